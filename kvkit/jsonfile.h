@@ -1,0 +1,14 @@
+#pragma once
+
+#include "kvkit_export.h"
+
+#include <QJsonObject>
+#include <QString>
+
+// Every record file is read and written whole through these two.
+// `object` is assigned only when the file holds a JSON document whose top level is an object.
+KVKIT_EXPORT bool readJSON(QString const& fileName, QJsonObject& object);
+
+// Writes the indented form of `object` (keys in ascending order). The file is replaced only by
+// a complete copy: on any failure the old file stays as it was and the result is false.
+KVKIT_EXPORT bool writeJSON(QString const& fileName, QJsonObject const& object);

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "kvkit_export.h"
+
+#include <QList>
+#include <QString>
+#include <QUuid>
+
+enum LoginType : int {
+    Login = 0,
+    FirstNameAndSurname = 1,
+    OnlyFromGroup = 2,
+};
+
+enum AnswerType : int {
+    LocalAnswers = 0,
+    ServerAnswers = 1,
+};
+
+// The stored name of a login type ("Login", ...); empty for a value without a name.
+KVKIT_EXPORT QString loginTypeName(int type);
+// The login type stored under `name` (exact match), or FirstNameAndSurname for any other text.
+KVKIT_EXPORT LoginType loginTypeFromName(QString const& name);
+
+// The settings of one training installation, kept in a JSON settings file.
+struct KVKIT_EXPORT TrainingSettings {
+    explicit TrainingSettings(QString filePath);
+
+    bool read();
+    bool write() const;
+
+    // Absolute path of "localData" in the working folder, made when missing; empty when it cannot be made.
+    QString localDataPath() const;
+    QString localGroupsPath() const;
+    int answerType() const;
+
+    QString filePath;
+    QString lastLogin;
+    QString lastFirstName;
+    QString lastSurname;
+    QString sectionsPath;
+    QString solutionsPath;
+    QString groupsPath;
+    LoginType loginType = FirstNameAndSurname;
+    bool areAllGroupsAllowed = true;
+    QList<QUuid> customGroups;
+    // Whether `solutionsPath` named a folder at the last successful read(); never stored.
+    bool solutionsDirExists = false;
+};

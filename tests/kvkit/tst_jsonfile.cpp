@@ -1,0 +1,164 @@
+#include "jsonfile.h"
+#include "savefile.h"
+
+#include "smalldisk.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// A device that takes only its first `capacity` bytes, as a full disk does.
+class FillingBuffer : public QBuffer
+{
+public:
+    explicit FillingBuffer(qint64 capacity)
+        : m_capacity(capacity)
+    {
+    }
+
+protected:
+    qint64 writeData(char const* data, qint64 length) override
+    {
+        qint64 const room = qMax<qint64>(0, m_capacity - size());
+        return QBuffer::writeData(data, qMin(length, room));
+    }
+
+private:
+    qint64 m_capacity;
+};
+
+bool writeFile(QString const& path, QByteArray const& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray fileBytes(QString const& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestJsonFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readAcceptsOnlyObjectDocuments_data();
+    void readAcceptsOnlyObjectDocuments();
+    void readWithEmptyNameTouchesNothing();
+    void writeSortsKeysAndIndents();
+    void writeIntoMissingFolderFails();
+    void writeAllRejectsShortWrite();
+    void failedWriteOnFullDiskKeepsOldFile();
+};
+
+void TestJsonFile::readAcceptsOnlyObjectDocuments_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("empty object") << QByteArray("{}") << true;
+    QTest::newRow("object with members") << QByteArray(R"({"a": 1, "b": [true]})") << true;
+    QTest::newRow("top-level array") << QByteArray("[1, 2]") << false;
+    QTest::newRow("top-level string") << QByteArray(R"("text")") << false;
+    QTest::newRow("empty file") << QByteArray() << false;
+    QTest::newRow("truncated object") << QByteArray(R"({"a": )") << false;
+    QTest::newRow("NUL byte inside") << QByteArray("{\"a\"\0: 1}", 9) << false;
+}
+
+void TestJsonFile::readAcceptsOnlyObjectDocuments()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, accepted);
+    QTemporaryDir dir;
+    QString const path = dir.filePath(QStringLiteral("file.json"));
+    QVERIFY(writeFile(path, content));
+
+    QJsonObject object{{QStringLiteral("untouched"), true}};
+    QCOMPARE(readJSON(path, object), accepted);
+    if (!accepted)
+        QCOMPARE(object, (QJsonObject{{QStringLiteral("untouched"), true}}));
+}
+
+void TestJsonFile::readWithEmptyNameTouchesNothing()
+{
+    QTemporaryDir dir;
+    QString const previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir.path()));
+    QJsonObject object;
+    bool const result = readJSON(QString(), object);
+    QStringList const entries = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    QDir::setCurrent(previous);
+    QVERIFY(!result);
+    QVERIFY(entries.isEmpty());
+    QVERIFY(!readJSON(dir.filePath(QStringLiteral("missing.json")), object));
+}
+
+void TestJsonFile::writeSortsKeysAndIndents()
+{
+    QTemporaryDir dir;
+    QString const path = dir.filePath(QStringLiteral("section.kvs"));
+    QJsonObject object;
+    object.insert(QStringLiteral("name"), QStringLiteral("Раздел"));
+    object.insert(QStringLiteral("id"), 7);
+    object.insert(QStringLiteral("cases"), QJsonArray());
+    QVERIFY(writeJSON(path, object));
+
+    QByteArray const bytes = fileBytes(path);
+    QCOMPARE(bytes, QJsonDocument(object).toJson());
+    QVERIFY(bytes.indexOf("\"cases\"") < bytes.indexOf("\"id\""));
+    QVERIFY(bytes.indexOf("\"id\"") < bytes.indexOf("\"name\""));
+    QVERIFY(bytes.contains("\n    \"id\": 7"));
+
+    QJsonObject read;
+    QVERIFY(readJSON(path, read));
+    QCOMPARE(read, object);
+}
+
+void TestJsonFile::writeIntoMissingFolderFails()
+{
+    QTemporaryDir dir;
+    QString const path = dir.filePath(QStringLiteral("missing/file.json"));
+    QVERIFY(!writeJSON(path, QJsonObject()));
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("missing"))));
+    QVERIFY(!writeJSON(QString(), QJsonObject()));
+}
+
+void TestJsonFile::writeAllRejectsShortWrite()
+{
+    FillingBuffer full(10);
+    QVERIFY(full.open(QIODevice::WriteOnly));
+    QVERIFY(!writeAll(full, QByteArray(100, 'x')));
+
+    FillingBuffer roomy(1000);
+    QVERIFY(roomy.open(QIODevice::WriteOnly));
+    QVERIFY(writeAll(roomy, QByteArray(100, 'x')));
+    QCOMPARE(roomy.data(), QByteArray(100, 'x'));
+}
+
+void TestJsonFile::failedWriteOnFullDiskKeepsOldFile()
+{
+    SmallDisk disk(64);
+    if (!disk.isMounted())
+        QSKIP("mounting a small tmpfs is not allowed here, so a full disk cannot be arranged");
+    QString const path = disk.filePath(QStringLiteral("Settings.json"));
+    QJsonObject const small{{QStringLiteral("sectionsPath"), QStringLiteral("sections")}};
+    QVERIFY(writeJSON(path, small));
+    QByteArray const before = fileBytes(path);
+
+    QJsonObject const large{{QStringLiteral("blob"), QString(200 * 1024, QLatin1Char('x'))}};
+    QVERIFY(!writeJSON(path, large));
+    QCOMPARE(fileBytes(path), before);
+    QCOMPARE(QDir(disk.path()).entryList(QDir::Files), QStringList{QStringLiteral("Settings.json")});
+}
+
+QTEST_GUILESS_MAIN(TestJsonFile)
+#include "tst_jsonfile.moc"

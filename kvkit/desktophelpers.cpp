@@ -1,0 +1,121 @@
+#include "desktophelpers.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QProcess>
+#include <QUrl>
+
+#ifndef Q_OS_WIN
+#include <QDBusConnection>
+#include <QDBusMessage>
+#endif
+
+namespace {
+
+bool isExistingFolder(QString const& path)
+{
+    return QFileInfo(path).isDir();
+}
+
+QString absoluteCleanPath(QString const& path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+QString fileUri(QString const& path)
+{
+    return QString::fromLatin1(QUrl::fromLocalFile(absoluteCleanPath(path)).toEncoded());
+}
+
+// The boxes are built by hand: the static QMessageBox helpers would make OK the default button.
+int showBox(QWidget* parent, QMessageBox::Icon icon, QString const& title, QString const& text,
+    QMessageBox::StandardButtons buttons)
+{
+    QMessageBox box(icon, title, text, buttons, parent);
+    return box.exec();
+}
+
+bool userAgreesToCreate(QWidget* parent, QString const& name)
+{
+    QString const text = QStringLiteral("Папка ") + name + QStringLiteral(" не существует. Создать?");
+    return showBox(parent, QMessageBox::Question, QStringLiteral("Отсутствует папка"), text,
+               QMessageBox::Yes | QMessageBox::No)
+        == QMessageBox::Yes;
+}
+
+void warnCreationFailed(QWidget* parent, QString const& name)
+{
+    QString const text = QStringLiteral("Не удалось создать папку ") + name
+        + QStringLiteral(". Проверьте правильность написания пути.");
+    showBox(parent, QMessageBox::Warning, QStringLiteral("Ошибка при создании"), text, QMessageBox::Ok);
+}
+
+#ifndef Q_OS_WIN
+// Long enough for a running file manager to answer, short enough not to stall the GUI thread
+// when the service hangs; the xdg-open fallback follows.
+int const fileManagerTimeoutMs = 2000;
+
+bool askFileManagerService(QString const& path)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return false;
+    FileManagerRequest const request = fileManagerRequest(path);
+    QString const service = QStringLiteral("org.freedesktop.FileManager1");
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        service, QStringLiteral("/org/freedesktop/FileManager1"), service, request.method);
+    call << request.uris << QString();
+    return bus.call(call, QDBus::Block, fileManagerTimeoutMs).type() == QDBusMessage::ReplyMessage;
+}
+#endif
+
+} // namespace
+
+bool createDirDialog(QWidget* parent, QString const& path, QString const& name)
+{
+    if (!userAgreesToCreate(parent, name))
+        return false;
+    if (!QDir().mkpath(path)) {
+        warnCreationFailed(parent, name);
+        return false;
+    }
+    return true;
+}
+
+QStringList explorerArguments(QString const& path)
+{
+    // Spelled out rather than QDir::toNativeSeparators so that the argument is the same on
+    // whatever platform builds it; on Windows the two agree.
+    QString const nativePath = QString(path).replace(QLatin1Char('/'), QLatin1Char('\\'));
+    if (isExistingFolder(path))
+        return { nativePath };
+    return { QStringLiteral("/select,") + nativePath };
+}
+
+FileManagerRequest fileManagerRequest(QString const& path)
+{
+    if (isExistingFolder(path))
+        return { QStringLiteral("ShowFolders"), { fileUri(path) } };
+    return { QStringLiteral("ShowItems"), { fileUri(path) } };
+}
+
+QString xdgOpenTarget(QString const& path)
+{
+    if (isExistingFolder(path))
+        return absoluteCleanPath(path);
+    return QFileInfo(absoluteCleanPath(path)).absolutePath();
+}
+
+bool showInExplorer(QString const& path)
+{
+#ifdef Q_OS_WIN
+    return QProcess::startDetached(QStringLiteral("explorer.exe"), explorerArguments(path));
+#else
+    if (askFileManagerService(path))
+        return true;
+    // QDesktopServices::openUrl would report success even when xdg-open fails; startDetached at
+    // least tells whether a process was started.
+    return QProcess::startDetached(QStringLiteral("xdg-open"), { xdgOpenTarget(path) });
+#endif
+}

@@ -15,10 +15,19 @@ QList<Group> groupList;
 QHash<QUuid, Group const*> groupIndex;
 Group const emptyGroup;
 
-void putInto(QHash<QUuid, Group>& table, QList<Group> const& groups)
+// A group keeps the place where its id first appeared and a later group of that id replaces it
+// there, so the login form lists the groups in the same order on every start.
+void putInto(QList<Group>& merged, QHash<QUuid, int>& places, QList<Group> const& groups)
 {
-    for (Group const& group : groups)
-        table.insert(group.id, group);
+    for (Group const& group : groups) {
+        auto const place = places.constFind(group.id);
+        if (place != places.constEnd()) {
+            merged[*place] = group;
+            continue;
+        }
+        places.insert(group.id, merged.size());
+        merged.append(group);
+    }
 }
 
 QList<Group> loadedIfPresent(QString const& path)
@@ -29,11 +38,12 @@ QList<Group> loadedIfPresent(QString const& path)
 // A shared group replaces a local one of the same id whole: its members are not united.
 QList<Group> mergedGroups(QString const& localPath, QString const& sharedPath)
 {
-    QHash<QUuid, Group> table;
-    putInto(table, loadedIfPresent(localPath));
+    QList<Group> merged;
+    QHash<QUuid, int> places;
+    putInto(merged, places, loadedIfPresent(localPath));
     if (QFileInfo::exists(sharedPath))
-        putInto(table, Group::load(sharedPath));
-    return table.values();
+        putInto(merged, places, Group::load(sharedPath));
+    return merged;
 }
 
 QList<Group> allowedGroups(QList<Group> const& groups, QList<QUuid> const& allowedIds)

@@ -140,7 +140,7 @@ void TestGroupRegistry::sharedGroupReplacesLocalGroupOfTheSameId()
     GroupRegistry::loadGroups();
 
     QList<Group> const& groups = GroupRegistry::groups();
-    QCOMPARE(sortedNames(groups), (QStringList { "Историки", "Математики", "Художники" }));
+    QCOMPARE(groupNames(groups), (QStringList { "Математики", "Историки", "Художники" }));
     Group const& maths = GroupRegistry::groupById(mathsId);
     QCOMPARE(maths.name, QStringLiteral("Математики"));
     QCOMPARE(maths.sortedUserNames, QStringList { "Волков" });

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "kvkit_export.h"
+
+#include <QDir>
+#include <QString>
+
+// The folder at `path`, created with its missing parents when it does not exist yet.
+KVKIT_EXPORT QDir getDir(QString const& path);
+
+// Creates the folder `name` under `parent`, or the first free of "name_0" ... "name_99", and
+// gives its absolute path; empty when none could be made or `name` is not a single folder name.
+KVKIT_EXPORT QString getNewDir(QString const& parent, QString const& name);
+
+// An absolute path in `dir` for the last component of `fileName`, or for the first free of
+// "base_0.suffix" ... "base_99.suffix"; empty when all are taken. Creates nothing.
+KVKIT_EXPORT QString getNewFileName(QString const& dir, QString const& fileName);
+
+// True when the folder has no entries at all, hidden ones included (or does not exist).
+KVKIT_EXPORT bool isDirEmpty(QDir const& dir);
+KVKIT_EXPORT bool isDirEmpty(QString const& path);
+
+// Makes `target` a copy of `source`. The old target is replaced only by a complete copy: on
+// any failure it stays as it was and the result is false.
+KVKIT_EXPORT bool copyWithOverwrite(QString const& source, QString const& target);
+
+// Copies the visible contents of the existing folder `source` into the existing folder
+// `target`, recursively; stops with false at the first file that is already there or fails.
+KVKIT_EXPORT bool copyDir(QDir const& source, QDir const& target);
+KVKIT_EXPORT bool copyDir(QString const& source, QString const& target);
+
+// The absolute path of the relative `name` inside `folder`, or a null string when the name is
+// empty or absolute, has a drive letter, climbs out with "..", or passes through a link that
+// leads out of the folder. Names taken from data files go through this before any write.
+KVKIT_EXPORT QString pathInside(QDir const& folder, QString const& name);

@@ -1,0 +1,37 @@
+#include "htmlfile.h"
+
+#include "savefile.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextCodec>
+#include <QTextDocument>
+#include <QTextDocumentWriter>
+
+QString readHTML(QString const& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    QByteArray const bytes = file.readAll();
+    // Without a byte-order mark or a charset declaration the text is taken as UTF-8: Latin-1,
+    // the usual fallback, cannot hold the Cyrillic documents of this system.
+    QTextCodec* const codec = QTextCodec::codecForHtml(bytes, QTextCodec::codecForName("UTF-8"));
+    QString const text = codec->toUnicode(bytes);
+    return Qt::mightBeRichText(text) ? text : QString();
+}
+
+bool writeHTML(QString const& fileName, QTextDocument* document)
+{
+    if (fileName.isEmpty() || document == nullptr)
+        return false;
+    // The writer closes its device when done, which a QSaveFile must not be; so the document
+    // is formatted in memory first and then saved whole.
+    QBuffer buffer;
+    QByteArray const format = QFileInfo(fileName).suffix().toLower().toLatin1();
+    QTextDocumentWriter writer(&buffer, format);
+    if (!writer.write(document))
+        return false;
+    return saveWhole(fileName, buffer.data());
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "answer.h"
+#include "case.h"
+#include "kvkit_export.h"
+#include "section.h"
+
+#include <QDir>
+#include <QList>
+#include <QString>
+#include <QUuid>
+
+// One user's answers to one section, kept in a solution folder: the solution file ("*.kvsol")
+// and the answer documents beside it.
+struct KVKIT_EXPORT Solution {
+    // For `section`: its id and the file name B + ".kvsol"; no user, folder or answers.
+    static Solution createSolution(Section const& section);
+
+    QDir dir() const;
+    bool isValid() const;
+    // The same case ids and versions in the same order; nothing else is compared.
+    bool isEqual(Solution const& other) const;
+    // This solution's section id, file name and user name in the folder `dirPath`, no answers.
+    Solution cloneHeader(QString const& dirPath) const;
+    // The index of the held answer for that case when it is older than `answer`, -1 when it is
+    // as new or newer, the number of answers when the case is not held.
+    int indexOfOldAnswer(Answer const& answer) const;
+
+    bool open();
+    bool save() const;
+    // Moves the solution file and the answer documents into the existing folder `newDirPath`.
+    bool moveTo(QString const& newDirPath);
+
+    int finalAnswersNum() const;
+    // The first answer for `c`, or the default answer.
+    Answer answer(Case const& c) const;
+    // The first answer for `c`, appended when there is none; valid until the list changes.
+    Answer& addAnswer(Case const& c);
+    // Takes over the newer answers of `other` with their documents, then saves this solution.
+    bool merge(Solution const& other);
+
+    // Every solution that opens under `folder`, at any depth, in name order.
+    static QList<Solution> findAll(QString const& folder);
+
+    QUuid sectionId;
+    QString fileName;
+    QString userName;
+    QString dirPath;
+    QList<Answer> answers;
+};

@@ -1,0 +1,151 @@
+#include "htmlfile.h"
+
+#include "smalldisk.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCodec>
+#include <QTextDocument>
+
+namespace {
+
+bool writeFile(QString const& path, QByteArray const& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray fileBytes(QString const& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString const cyrillic = QStringLiteral("Ответ наставника");
+
+} // namespace
+
+class TestHtmlFile : public QObject {
+    Q_OBJECT
+
+private slots:
+    void readDecodesByDeclarationOrAsUtf8_data();
+    void readDecodesByDeclarationOrAsUtf8();
+    void readGivesNullWithoutDocument_data();
+    void readGivesNullWithoutDocument();
+    void writtenDocumentReadsBackIntact();
+    void writeFormatFollowsSuffix();
+    void writeFailsWithoutUsableTarget();
+    void failedWriteOnFullDiskKeepsOldDocument();
+};
+
+void TestHtmlFile::readDecodesByDeclarationOrAsUtf8_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QByteArray const body = "<p>" + cyrillic.toUtf8() + "</p>";
+    QByteArray const cp1251 = QTextCodec::codecForName("windows-1251")->fromUnicode(cyrillic);
+    QTest::newRow("UTF-8 without any declaration") << QByteArray("<html><body>" + body + "</body></html>");
+    QTest::newRow("UTF-8 with a charset declaration")
+        << QByteArray("<html><head><meta charset=\"utf-8\"></head><body>" + body + "</body></html>");
+    QTest::newRow("windows-1251 with a charset declaration") << QByteArray(
+        "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1251\">"
+        "</head><body><p>"
+        + cp1251 + "</p></body></html>");
+    QString const utf16 = QStringLiteral("<html><body><p>%1</p></body></html>").arg(cyrillic);
+    QTest::newRow("UTF-16 with a byte-order mark")
+        << QTextCodec::codecForName("UTF-16LE")->fromUnicode(QChar(QChar::ByteOrderMark) + utf16);
+}
+
+void TestHtmlFile::readDecodesByDeclarationOrAsUtf8()
+{
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    QString const path = dir.filePath(QStringLiteral("Кейс1 Вопрос.html"));
+    QVERIFY(writeFile(path, bytes));
+    QString const text = readHTML(path);
+    QVERIFY(text.contains(cyrillic));
+}
+
+void TestHtmlFile::readGivesNullWithoutDocument_data()
+{
+    QTest::addColumn<bool>("create");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("missing file") << false << QByteArray();
+    QTest::newRow("plain words without markup") << true << QByteArray("just a few words");
+    QTest::newRow("empty file") << true << QByteArray();
+}
+
+void TestHtmlFile::readGivesNullWithoutDocument()
+{
+    QFETCH(bool, create);
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    QString const path = dir.filePath(QStringLiteral("doc.html"));
+    if (create)
+        QVERIFY(writeFile(path, bytes));
+    QVERIFY(readHTML(path).isNull());
+    QVERIFY(readHTML(dir.path()).isNull());
+}
+
+void TestHtmlFile::writtenDocumentReadsBackIntact()
+{
+    QTemporaryDir dir;
+    QString const path = dir.filePath(QStringLiteral("Раздел Итоги.html"));
+    QTextDocument document;
+    document.setHtml(QStringLiteral("<p><b>%1</b></p>").arg(cyrillic));
+    QVERIFY(writeHTML(path, &document));
+
+    QString const text = readHTML(path);
+    QVERIFY(text.contains(cyrillic));
+    QTextDocument reread;
+    reread.setHtml(text);
+    QCOMPARE(reread.toPlainText(), cyrillic);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList { QStringLiteral("Раздел Итоги.html") });
+}
+
+void TestHtmlFile::writeFormatFollowsSuffix()
+{
+    QTemporaryDir dir;
+    QTextDocument document;
+    document.setHtml(QStringLiteral("<p>%1</p>").arg(cyrillic));
+    QVERIFY(writeHTML(dir.filePath(QStringLiteral("doc.HTML")), &document));
+    QVERIFY(fileBytes(dir.filePath(QStringLiteral("doc.HTML"))).contains("<!DOCTYPE HTML"));
+    QVERIFY(writeHTML(dir.filePath(QStringLiteral("doc.txt")), &document));
+    QCOMPARE(fileBytes(dir.filePath(QStringLiteral("doc.txt"))), cyrillic.toUtf8());
+    QVERIFY(!writeHTML(dir.filePath(QStringLiteral("doc.unknown")), &document));
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("doc.unknown"))));
+}
+
+void TestHtmlFile::writeFailsWithoutUsableTarget()
+{
+    QTemporaryDir dir;
+    QTextDocument document;
+    document.setPlainText(cyrillic);
+    QVERIFY(!writeHTML(QString(), &document));
+    QVERIFY(!writeHTML(dir.filePath(QStringLiteral("missing/doc.html")), &document));
+    QVERIFY(!writeHTML(dir.filePath(QStringLiteral("doc.html")), nullptr));
+    QVERIFY(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+}
+
+void TestHtmlFile::failedWriteOnFullDiskKeepsOldDocument()
+{
+    SmallDisk disk(64);
+    if (!disk.isMounted())
+        QSKIP("mounting a small tmpfs is not allowed here, so a full disk cannot be arranged");
+    QString const path = disk.filePath(QStringLiteral("Кейс1 Ответ.html"));
+    QTextDocument small;
+    small.setPlainText(cyrillic);
+    QVERIFY(writeHTML(path, &small));
+    QByteArray const before = fileBytes(path);
+
+    QTextDocument large;
+    large.setPlainText(QString(200 * 1024, QLatin1Char('x')));
+    QVERIFY(!writeHTML(path, &large));
+    QCOMPARE(fileBytes(path), before);
+    QCOMPARE(QDir(disk.path()).entryList(QDir::Files), QStringList { QStringLiteral("Кейс1 Ответ.html") });
+}
+
+QTEST_MAIN(TestHtmlFile)
+#include "tst_htmlfile.moc"

@@ -12,7 +12,11 @@
 #include <quazip/quazipfile.h>
 #include <quazip/quazipfileinfo.h>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include <cstdio>
+#endif
 
 namespace {
 
@@ -55,10 +59,17 @@ bool isCompleteArchive(QString const& path)
     return count >= 0 && read == count && zip.getZipError() == UNZ_OK;
 }
 
-// Qt's rename refuses an existing target; the C library's replaces it in one step (POSIX).
+// Qt's rename refuses an existing target; the system's own call replaces it in one step.
 bool renameOver(QString const& from, QString const& to)
 {
+#ifdef Q_OS_WIN
+    return MoveFileExW(reinterpret_cast<wchar_t const*>(QDir::toNativeSeparators(from).utf16()),
+                       reinterpret_cast<wchar_t const*>(QDir::toNativeSeparators(to).utf16()),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+        != 0;
+#else
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+#endif
 }
 
 bool isSymbolicLink(QuaZipFileInfo64 const& info)

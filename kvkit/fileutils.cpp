@@ -1,0 +1,183 @@
+#include "fileutils.h"
+
+#include "listing.h"
+#include "savefile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+int const numberedCandidates = 100;
+qint64 const copyChunkSize = 64 * 1024;
+
+// A name that names one entry of a folder, nothing above or below it.
+bool isSingleName(QString const& name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+        && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
+}
+
+// A link that leads nowhere is an entry too: writing to its name would create its target.
+bool hasEntry(QDir const& dir, QString const& name)
+{
+    QFileInfo const entry(dir.filePath(name));
+    return entry.exists() || entry.isSymLink();
+}
+
+bool hasDriveLetter(QString const& name)
+{
+    return name.size() >= 2 && name.at(1) == QLatin1Char(':') && name.at(0).isLetter();
+}
+
+// Backslashes count as separators: the target platform reads "..\\x" as climbing out.
+bool staysBelowLexically(QString const& name)
+{
+    QString const unified = QString(name).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (unified.isEmpty() || unified.startsWith(QLatin1Char('/')) || QDir::isAbsolutePath(name)
+        || hasDriveLetter(unified))
+        return false;
+    return !unified.split(QLatin1Char('/')).contains(QStringLiteral(".."));
+}
+
+bool isWithin(QString const& canonicalPath, QString const& canonicalRoot)
+{
+    QString const prefix
+        = canonicalRoot.endsWith(QLatin1Char('/')) ? canonicalRoot : canonicalRoot + QLatin1Char('/');
+    return canonicalPath == canonicalRoot || canonicalPath.startsWith(prefix);
+}
+
+// The nearest part of `path` that is on disk (a dangling link counts), with every link resolved;
+// empty when a link cannot be resolved.
+QString resolvedExistingPart(QString const& path)
+{
+    QFileInfo probe(path);
+    while (!probe.exists() && !probe.isSymLink())
+        probe.setFile(probe.absolutePath());
+    return probe.canonicalFilePath();
+}
+
+bool copyContent(QFile& source, QSaveFile& target)
+{
+    for (;;) {
+        QByteArray const chunk = source.read(copyChunkSize);
+        if (chunk.isEmpty())
+            return source.error() == QFileDevice::NoError;
+        if (!writeAll(target, chunk))
+            return false;
+    }
+}
+
+} // namespace
+
+QDir getDir(QString const& path)
+{
+    QDir const dir(path);
+    if (!dir.exists())
+        QDir().mkpath(dir.absolutePath());
+    return dir;
+}
+
+QString getNewDir(QString const& parent, QString const& name)
+{
+    // A name from a data file (a user name) must not make a folder outside `parent`.
+    if (!isSingleName(name))
+        return QString();
+    QDir dir(parent);
+    auto tryMake
+        = [&dir](QString const& candidate) { return !hasEntry(dir, candidate) && dir.mkdir(candidate); };
+    if (tryMake(name))
+        return dir.absoluteFilePath(name);
+    for (int i = 0; i < numberedCandidates; ++i) {
+        QString const candidate = QStringLiteral("%1_%2").arg(name).arg(i);
+        if (tryMake(candidate))
+            return dir.absoluteFilePath(candidate);
+    }
+    return QString();
+}
+
+QString getNewFileName(QString const& dir, QString const& fileName)
+{
+    int const lastSeparator
+        = qMax(fileName.lastIndexOf(QLatin1Char('/')), fileName.lastIndexOf(QLatin1Char('\\')));
+    QString const name = fileName.mid(lastSeparator + 1);
+    if (name.isEmpty())
+        return QString();
+    QDir const folder(dir);
+    if (!hasEntry(folder, name))
+        return folder.absoluteFilePath(name);
+    int const firstDot = name.indexOf(QLatin1Char('.'));
+    QString const base = firstDot < 0 ? name : name.left(firstDot);
+    QString const suffix = firstDot < 0 ? QString() : name.mid(firstDot + 1);
+    for (int i = 0; i < numberedCandidates; ++i) {
+        QString const candidate = QStringLiteral("%1_%2.%3").arg(base).arg(i).arg(suffix);
+        if (!hasEntry(folder, candidate))
+            return folder.absoluteFilePath(candidate);
+    }
+    return QString();
+}
+
+bool isDirEmpty(QDir const& dir)
+{
+    return dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty();
+}
+
+bool isDirEmpty(QString const& path)
+{
+    return isDirEmpty(QDir(path));
+}
+
+bool copyWithOverwrite(QString const& source, QString const& target)
+{
+    // The copy is made beside the target and only a complete one takes its place, so the old
+    // target survives a missing source, a read error or a full disk.
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    if (!copyContent(in, out)) {
+        out.cancelWriting();
+        return false;
+    }
+    return out.commit();
+}
+
+bool copyDir(QDir const& source, QDir const& target)
+{
+    if (!source.exists() || !target.exists())
+        return false;
+    QFileInfoList const entries
+        = source.entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot, nameOrder());
+    for (QFileInfo const& entry : entries) {
+        QString const targetPath = target.absoluteFilePath(entry.fileName());
+        if (entry.isDir()) {
+            target.mkdir(entry.fileName());
+            if (!copyDir(QDir(entry.absoluteFilePath()), QDir(targetPath)))
+                return false;
+        } else if (!QFile::copy(entry.absoluteFilePath(), targetPath)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool copyDir(QString const& source, QString const& target)
+{
+    return copyDir(QDir(source), QDir(target));
+}
+
+QString pathInside(QDir const& folder, QString const& name)
+{
+    if (!staysBelowLexically(name))
+        return QString();
+    QString const path = QDir::cleanPath(folder.absoluteFilePath(name));
+    QString const root = QFileInfo(folder.absolutePath()).canonicalFilePath();
+    // Without the folder on disk nothing inside it can be a link that leads out.
+    if (root.isEmpty())
+        return path;
+    QString const resolved = resolvedExistingPart(path);
+    return !resolved.isEmpty() && isWithin(resolved, root) ? path : QString();
+}

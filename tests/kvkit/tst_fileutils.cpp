@@ -1,0 +1,364 @@
+#include "fileutils.h"
+
+#include "smalldisk.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+bool writeFile(QString const& path, QByteArray const& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray fileBytes(QString const& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList entriesOf(QString const& path)
+{
+    return QDir(path).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Every file below `path` with its content, as "relative/path=content".
+QStringList treeOf(QString const& path)
+{
+    QStringList tree;
+    QDir const root(path);
+    QFileInfoList const entries
+        = root.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    for (QFileInfo const& entry : entries) {
+        if (entry.isDir()) {
+            for (QString const& inner : treeOf(entry.absoluteFilePath()))
+                tree << entry.fileName() + QLatin1Char('/') + inner;
+            tree << entry.fileName() + QLatin1Char('/');
+        } else {
+            tree << entry.fileName() + QLatin1Char('=')
+                    + QString::fromUtf8(fileBytes(entry.absoluteFilePath()));
+        }
+    }
+    return tree;
+}
+
+} // namespace
+
+class TestFileUtils : public QObject {
+    Q_OBJECT
+
+private slots:
+    void getDirCreatesMissingParents();
+    void getNewDirFindsFreeName();
+    void getNewDirGivesUpAfterHundredVariants();
+    void getNewDirRefusesNamesLeavingParent_data();
+    void getNewDirRefusesNamesLeavingParent();
+    void getNewFileNameFindsFreeName_data();
+    void getNewFileNameFindsFreeName();
+    void getNewFileNameGivesUpAfterHundredVariants();
+    void isDirEmptyCountsEveryEntry();
+    void copyWithOverwriteReplacesTarget();
+    void copyWithOverwriteKeepsTargetOnFailure_data();
+    void copyWithOverwriteKeepsTargetOnFailure();
+    void copyWithOverwriteOnFullDiskKeepsTarget();
+    void copyDirCopiesVisibleTree();
+    void copyDirStopsAtExistingFile();
+    void copyDirNeedsBothFolders();
+    void pathInsideAcceptsOnlyNamesBelowFolder_data();
+    void pathInsideAcceptsOnlyNamesBelowFolder();
+    void pathInsideRefusesLinksLeadingOut();
+};
+
+void TestFileUtils::getDirCreatesMissingParents()
+{
+    QTemporaryDir dir;
+    QString const path = dir.filePath(QStringLiteral("a/b/c"));
+    QDir const made = getDir(path);
+    QVERIFY(QFileInfo(path).isDir());
+    QCOMPARE(made.absolutePath(), path);
+    QCOMPARE(getDir(path).absolutePath(), path);
+
+    QString const blocked = dir.filePath(QStringLiteral("file/sub"));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("file")), "x"));
+    QVERIFY(!getDir(blocked).exists());
+}
+
+void TestFileUtils::getNewDirFindsFreeName()
+{
+    QTemporaryDir dir;
+    QString const name = QStringLiteral("Иванов Иван");
+    QCOMPARE(getNewDir(dir.path(), name), dir.filePath(name));
+    QCOMPARE(getNewDir(dir.path(), name), dir.filePath(name + QStringLiteral("_0")));
+    QVERIFY(writeFile(dir.filePath(name + QStringLiteral("_1")), "a file takes the name too"));
+    QCOMPARE(getNewDir(dir.path(), name), dir.filePath(name + QStringLiteral("_2")));
+    QVERIFY(QFileInfo(dir.filePath(name + QStringLiteral("_2"))).isDir());
+    QCOMPARE(getNewDir(dir.filePath(QStringLiteral("missing")), name), QString());
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("missing"))));
+}
+
+void TestFileUtils::getNewDirGivesUpAfterHundredVariants()
+{
+    QTemporaryDir dir;
+    QDir root(dir.path());
+    QVERIFY(root.mkdir(QStringLiteral("user")));
+    for (int i = 0; i < 100; ++i)
+        QVERIFY(root.mkdir(QStringLiteral("user_%1").arg(i)));
+    QCOMPARE(getNewDir(dir.path(), QStringLiteral("user")), QString());
+    QCOMPARE(entriesOf(dir.path()).size(), 101);
+}
+
+void TestFileUtils::getNewDirRefusesNamesLeavingParent_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("empty name") << QString();
+    QTest::newRow("the parent itself") << QStringLiteral(".");
+    QTest::newRow("the folder above") << QStringLiteral("..");
+    QTest::newRow("climbing out with a slash") << QStringLiteral("../escaped");
+    QTest::newRow("climbing out with a backslash") << QStringLiteral("..\\escaped");
+    QTest::newRow("a nested path") << QStringLiteral("a/b");
+}
+
+void TestFileUtils::getNewDirRefusesNamesLeavingParent()
+{
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    QString const parent = dir.filePath(QStringLiteral("users"));
+    QVERIFY(QDir().mkdir(parent));
+    QCOMPARE(getNewDir(parent, name), QString());
+    QCOMPARE(entriesOf(dir.path()), QStringList { QStringLiteral("users") });
+    QVERIFY(entriesOf(parent).isEmpty());
+}
+
+void TestFileUtils::getNewFileNameFindsFreeName_data()
+{
+    QTest::addColumn<QString>("existing");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("an absent name is used as it is")
+        << QString() << QStringLiteral("Ответы.zip") << QStringLiteral("Ответы.zip");
+    QTest::newRow("a present name with two dots gets _0 after the first part") << QStringLiteral(
+        "Раздел.итоги.zip") << QStringLiteral("Раздел.итоги.zip") << QStringLiteral("Раздел_0.итоги.zip");
+    QTest::newRow("a present name without a dot ends in a dot")
+        << QStringLiteral("Ответы") << QStringLiteral("Ответы") << QStringLiteral("Ответы_0.");
+    QTest::newRow("the folder part of the name is dropped")
+        << QString() << QStringLiteral("../elsewhere/Ответы.zip") << QStringLiteral("Ответы.zip");
+    QTest::newRow("a backslash folder part is dropped")
+        << QString() << QStringLiteral("..\\elsewhere\\Ответы.zip") << QStringLiteral("Ответы.zip");
+    QTest::newRow("a name ending in a separator has no file name")
+        << QString() << QStringLiteral("folder/") << QString();
+}
+
+void TestFileUtils::getNewFileNameFindsFreeName()
+{
+    QFETCH(QString, existing);
+    QFETCH(QString, fileName);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    if (!existing.isEmpty())
+        QVERIFY(writeFile(dir.filePath(existing), "old"));
+    QStringList const before = entriesOf(dir.path());
+    QString const result = getNewFileName(dir.path(), fileName);
+    QCOMPARE(result, expected.isEmpty() ? QString() : dir.filePath(expected));
+    QCOMPARE(entriesOf(dir.path()), before);
+}
+
+void TestFileUtils::getNewFileNameGivesUpAfterHundredVariants()
+{
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("a.zip")), ""));
+    for (int i = 0; i < 100; ++i)
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("a_%1.zip").arg(i)), ""));
+    QCOMPARE(getNewFileName(dir.path(), QStringLiteral("a.zip")), QString());
+    QVERIFY(QFile::link(dir.filePath(QStringLiteral("nowhere")), dir.filePath(QStringLiteral("b.zip"))));
+    QCOMPARE(getNewFileName(dir.path(), QStringLiteral("b.zip")), dir.filePath(QStringLiteral("b_0.zip")));
+}
+
+void TestFileUtils::isDirEmptyCountsEveryEntry()
+{
+    QTemporaryDir dir;
+    QVERIFY(isDirEmpty(dir.path()));
+    QVERIFY(isDirEmpty(QDir(dir.path())));
+    QVERIFY(isDirEmpty(dir.filePath(QStringLiteral("missing"))));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral(".hidden")), "x"));
+    QVERIFY(!isDirEmpty(dir.path()));
+
+    QTemporaryDir withLink;
+    QVERIFY(QFile::link(
+        withLink.filePath(QStringLiteral("nowhere")), withLink.filePath(QStringLiteral("dangling"))));
+    QVERIFY(!isDirEmpty(withLink.path()));
+
+    QTemporaryDir withFolder;
+    QVERIFY(QDir(withFolder.path()).mkdir(QStringLiteral("sub")));
+    QVERIFY(!isDirEmpty(QDir(withFolder.path())));
+}
+
+void TestFileUtils::copyWithOverwriteReplacesTarget()
+{
+    QTemporaryDir dir;
+    QString const source = dir.filePath(QStringLiteral("source.html"));
+    QString const target = dir.filePath(QStringLiteral("target.html"));
+    QByteArray const content = QByteArray(200 * 1024, 'a') + "end";
+    QVERIFY(writeFile(source, content));
+    QVERIFY(copyWithOverwrite(source, target));
+    QCOMPARE(fileBytes(target), content);
+    QVERIFY(writeFile(source, "newer"));
+    QVERIFY(copyWithOverwrite(source, target));
+    QCOMPARE(fileBytes(target), QByteArray("newer"));
+    QVERIFY(copyWithOverwrite(target, target));
+    QCOMPARE(fileBytes(target), QByteArray("newer"));
+    QCOMPARE(entriesOf(dir.path()),
+        (QStringList { QStringLiteral("source.html"), QStringLiteral("target.html") }));
+}
+
+void TestFileUtils::copyWithOverwriteKeepsTargetOnFailure_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("target");
+    QTest::newRow("missing source") << QStringLiteral("missing.html") << QStringLiteral("target.html");
+    QTest::newRow("a folder as source") << QStringLiteral("folder") << QStringLiteral("target.html");
+    QTest::newRow("target in a missing folder")
+        << QStringLiteral("source.html") << QStringLiteral("missing/t.html");
+    QTest::newRow("a folder as target") << QStringLiteral("source.html") << QStringLiteral("folder");
+}
+
+void TestFileUtils::copyWithOverwriteKeepsTargetOnFailure()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, target);
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("source.html")), "new"));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("target.html")), "old"));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+    QStringList const before = entriesOf(dir.path());
+    QVERIFY(!copyWithOverwrite(dir.filePath(source), dir.filePath(target)));
+    QCOMPARE(fileBytes(dir.filePath(QStringLiteral("target.html"))), QByteArray("old"));
+    QCOMPARE(entriesOf(dir.path()), before);
+    QVERIFY(QFileInfo(dir.filePath(QStringLiteral("folder"))).isDir());
+}
+
+void TestFileUtils::copyWithOverwriteOnFullDiskKeepsTarget()
+{
+    SmallDisk disk(64);
+    if (!disk.isMounted())
+        QSKIP("mounting a small tmpfs is not allowed here, so a full disk cannot be arranged");
+    QTemporaryDir dir;
+    QString const source = dir.filePath(QStringLiteral("large.html"));
+    QVERIFY(writeFile(source, QByteArray(300 * 1024, 'x')));
+    QString const target = disk.filePath(QStringLiteral("Кейс1 Ответ.html"));
+    QVERIFY(writeFile(target, "old answer"));
+    QVERIFY(!copyWithOverwrite(source, target));
+    QCOMPARE(fileBytes(target), QByteArray("old answer"));
+    QCOMPARE(entriesOf(disk.path()), QStringList { QStringLiteral("Кейс1 Ответ.html") });
+}
+
+void TestFileUtils::copyDirCopiesVisibleTree()
+{
+    QTemporaryDir source;
+    QTemporaryDir target;
+    QDir root(source.path());
+    QVERIFY(root.mkpath(QStringLiteral("Картинки/мелкие")));
+    QVERIFY(root.mkdir(QStringLiteral(".hiddenFolder")));
+    QVERIFY(writeFile(source.filePath(QStringLiteral("Раздел.kvs")), "section"));
+    QVERIFY(writeFile(source.filePath(QStringLiteral(".hidden")), "hidden"));
+    QVERIFY(writeFile(source.filePath(QStringLiteral("Картинки/a.png")), "a"));
+    QVERIFY(writeFile(source.filePath(QStringLiteral("Картинки/мелкие/b.png")), "b"));
+    QVERIFY(writeFile(source.filePath(QStringLiteral(".hiddenFolder/c.png")), "c"));
+    QVERIFY(QDir(target.path()).mkdir(QStringLiteral("Картинки")));
+
+    QVERIFY(copyDir(source.path(), target.path()));
+    QCOMPARE(treeOf(target.path()),
+        (QStringList {
+            QStringLiteral("Картинки/a.png=a"),
+            QStringLiteral("Картинки/мелкие/b.png=b"),
+            QStringLiteral("Картинки/мелкие/"),
+            QStringLiteral("Картинки/"),
+            QStringLiteral("Раздел.kvs=section"),
+        }));
+}
+
+void TestFileUtils::copyDirStopsAtExistingFile()
+{
+    QTemporaryDir source;
+    QTemporaryDir target;
+    for (QString const& name :
+        { QStringLiteral("a.html"), QStringLiteral("b.html"), QStringLiteral("c.html") })
+        QVERIFY(writeFile(source.filePath(name), name.toUtf8()));
+    QVERIFY(writeFile(target.filePath(QStringLiteral("b.html")), "kept"));
+    QVERIFY(!copyDir(QDir(source.path()), QDir(target.path())));
+    QCOMPARE(treeOf(target.path()),
+        (QStringList { QStringLiteral("a.html=a.html"), QStringLiteral("b.html=kept") }));
+}
+
+void TestFileUtils::copyDirNeedsBothFolders()
+{
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("a.html")), "a"));
+    QString const missing = dir.filePath(QStringLiteral("missing"));
+    QVERIFY(!copyDir(dir.path(), missing));
+    QVERIFY(!QFileInfo::exists(missing));
+    QVERIFY(!copyDir(missing, dir.path()));
+    QCOMPARE(entriesOf(dir.path()), QStringList { QStringLiteral("a.html") });
+}
+
+void TestFileUtils::pathInsideAcceptsOnlyNamesBelowFolder_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("inside");
+    QTest::newRow("a plain file name")
+        << QStringLiteral("Кейс1 Ответ.html") << QStringLiteral("Кейс1 Ответ.html");
+    QTest::newRow("a file in a subfolder")
+        << QStringLiteral("pictures/a.png") << QStringLiteral("pictures/a.png");
+    QTest::newRow("a harmless dot component")
+        << QStringLiteral("./pictures/./a.png") << QStringLiteral("pictures/a.png");
+    QTest::newRow("an empty name") << QString() << QString();
+    QTest::newRow("an absolute path") << QStringLiteral("/etc/passwd") << QString();
+    QTest::newRow("a drive letter") << QStringLiteral("C:/Windows/win.ini") << QString();
+    QTest::newRow("a drive letter without a slash") << QStringLiteral("c:win.ini") << QString();
+    QTest::newRow("climbing out with ..") << QStringLiteral("../other/a.html") << QString();
+    QTest::newRow("climbing out after a subfolder") << QStringLiteral("pictures/../../a.html") << QString();
+    QTest::newRow("climbing back in still climbs") << QStringLiteral("pictures/../a.html") << QString();
+    QTest::newRow("climbing out with backslashes") << QStringLiteral("..\\other\\a.html") << QString();
+    QTest::newRow("a leading backslash") << QStringLiteral("\\share\\a.html") << QString();
+    QTest::newRow("a resource path") << QStringLiteral(":/KVK_VERSION.txt") << QString();
+}
+
+void TestFileUtils::pathInsideAcceptsOnlyNamesBelowFolder()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, inside);
+    QTemporaryDir dir;
+    QDir const folder(dir.path());
+    QCOMPARE(pathInside(folder, name), inside.isEmpty() ? QString() : folder.filePath(inside));
+    QString const missing = dir.filePath(QStringLiteral("missing"));
+    QCOMPARE(pathInside(QDir(missing), name), inside.isEmpty() ? QString() : QDir(missing).filePath(inside));
+}
+
+void TestFileUtils::pathInsideRefusesLinksLeadingOut()
+{
+    QTemporaryDir outside;
+    QTemporaryDir dir;
+    QDir const folder(dir.path());
+    QVERIFY(folder.mkdir(QStringLiteral("real")));
+    QVERIFY(writeFile(outside.filePath(QStringLiteral("secret.txt")), "secret"));
+    QVERIFY(QFile::link(outside.path(), dir.filePath(QStringLiteral("out"))));
+    QVERIFY(
+        QFile::link(outside.filePath(QStringLiteral("secret.txt")), dir.filePath(QStringLiteral("file"))));
+    QVERIFY(QFile::link(dir.filePath(QStringLiteral("real")), dir.filePath(QStringLiteral("in"))));
+    QVERIFY(QFile::link(QStringLiteral("/nonexistent/target"), dir.filePath(QStringLiteral("dangling"))));
+
+    QCOMPARE(pathInside(folder, QStringLiteral("out/a.html")), QString());
+    QCOMPARE(pathInside(folder, QStringLiteral("file")), QString());
+    QCOMPARE(pathInside(folder, QStringLiteral("dangling")), QString());
+    QCOMPARE(pathInside(folder, QStringLiteral("in/a.html")), dir.filePath(QStringLiteral("in/a.html")));
+    QCOMPARE(pathInside(folder, QStringLiteral("real/new/a.html")),
+        dir.filePath(QStringLiteral("real/new/a.html")));
+}
+
+QTEST_GUILESS_MAIN(TestFileUtils)
+#include "tst_fileutils.moc"

@@ -125,7 +125,7 @@ private slots:
 
 private:
     Section makeSection(QString const& baseName, int caseCount) const;
-    // Writes a solution file `fileName` and its answer documents into `folder`.
+    // Writes the section's solution file for `userName` and its answer documents into `folder`.
     void writeSolution(QString const& folder, Section const& section, QString const& userName,
         QList<StoredAnswer> const& answers) const;
     QString localUserFolder() const { return m_dir->filePath(QStringLiteral("localData/") + user); }

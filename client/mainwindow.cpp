@@ -38,6 +38,6 @@ MainWindow::~MainWindow()
 
 void MainWindow::loadSettings()
 {
-    if (!settings().read())
+    if (!readSettings())
         QMessageBox::warning(this, noSettingsTitle, noSettingsText);
 }

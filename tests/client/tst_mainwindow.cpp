@@ -15,9 +15,9 @@
 namespace {
 
 QString const noSettingsTitle = QStringLiteral("Отсутствует файл с настройками");
-QString const noSettingsText = QStringLiteral(
-    "Не удалось прочесть файл с настройками. Возможно, приложение установлено не полностью. "
-    "Приложение может работать некорректно.");
+QString const noSettingsText
+    = QStringLiteral("Не удалось прочесть файл с настройками. Возможно, приложение установлено не полностью. "
+                     "Приложение может работать некорректно.");
 
 QByteArray fileBytes(QString const& path)
 {
@@ -27,8 +27,7 @@ QByteArray fileBytes(QString const& path)
 
 } // namespace
 
-class TestMainWindow : public QObject
-{
+class TestMainWindow : public QObject {
     Q_OBJECT
 
 private slots:
@@ -75,7 +74,7 @@ void TestMainWindow::buildsTheFrameAndLogsOneVersionLine()
 {
     MessageCapture capture;
     MainWindow window;
-    QCOMPARE(capture.debugLines(), QStringList{QStringLiteral("KVKit: v. \"1.0.0\"")});
+    QCOMPARE(capture.debugLines(), QStringList { QStringLiteral("KVKit: v. \"1.0.0\"") });
 
     auto* stack = window.findChild<QStackedWidget*>(QStringLiteral("stackedWidget"));
     auto* tabs = window.findChild<QTabWidget*>(QStringLiteral("tabWidget"));
@@ -123,6 +122,8 @@ void TestMainWindow::warnsOnceAfterShownWhenSettingsUnreadable()
 
     QCOMPARE(QFile::exists(QStringLiteral("Settings.json")), present);
     QCOMPARE(fileBytes(QStringLiteral("Settings.json")), content);
+    // A file that is there but unreadable is the organiser's and must not be replaced.
+    QCOMPARE(maySaveSettings(), !present);
 }
 
 void TestMainWindow::readsGoodSettingsSilently()
@@ -143,6 +144,7 @@ void TestMainWindow::readsGoodSettingsSilently()
     QTest::qWait(50);
     QVERIFY(answerer.boxes().isEmpty());
     QCOMPARE(&settings(), &settings());
+    QVERIFY(maySaveSettings());
     QCOMPARE(fileBytes(QStringLiteral("Settings.json")), content);
 }
 

@@ -1,0 +1,282 @@
+#include "loginform.h"
+
+#include "ui_loginform.h"
+
+#include "groupregistry.h"
+#include "settings.h"
+#include "validators.h"
+
+#include <QMessageBox>
+#include <QValidator>
+
+namespace {
+
+QString const outOfListItem = QStringLiteral("* Вне списка *");
+int const groupPromptIndex = 0;
+int const outOfListIndex = 1;
+int const maxLoginLength = 200;
+// The surname, one space and the first name: the two names share 200 characters.
+int const maxFullNameLength = 201;
+
+QString const emptyFirstNameTitle = QStringLiteral("Пустое имя");
+QString const emptyFirstNameText = QStringLiteral("Пожалуйста, введите имя.");
+QString const emptySurnameTitle = QStringLiteral("Пустая фамилия");
+QString const emptySurnameText = QStringLiteral("Пожалуйста, введите фамилию.");
+QString const tooLongTitle = QStringLiteral("Слишком длинное имя пользователя");
+QString const tooLongFullNameText
+    = QStringLiteral("Пожалуйста, введите корректные фамилию и имя длиной суммарно не больше 200 символов.");
+QString const emptyLoginTitle = QStringLiteral("Пустое имя пользователя");
+QString const emptyLoginText = QStringLiteral("Пожалуйста, введите логин.");
+QString const tooLongLoginText
+    = QStringLiteral("Пожалуйста, введите корректный логин длиной не больше 200 символов.");
+QString const noUserChosenTitle = QStringLiteral("Имя пользователя не выбрано");
+QString const noUserChosenText = QStringLiteral("Пожалуйста, выберите логин из списка.");
+QString const brokenStateTitle = QStringLiteral("Некорректное состояние");
+QString const brokenStateText = QStringLiteral("Пожалуйста, перезапустите приложение.");
+QString const unusableNameTitle = QStringLiteral("Недопустимое имя пользователя");
+QString const unusableNameText
+    = QStringLiteral("Под этим именем пользователя невозможно сохранить ответы. Пожалуйста, выберите "
+                     "или введите другое имя либо обратитесь к организатору обучения.");
+
+void giveValidator(QLineEdit* edit, QValidator* validator)
+{
+    validator->setParent(edit);
+    edit->setValidator(validator);
+}
+
+} // namespace
+
+LoginForm::LoginForm(QWidget* parent)
+    : QWidget(parent)
+    , ui(new Ui::LoginForm)
+{
+    ui->setupUi(this);
+    giveValidator(ui->firstNameEdit, firstNameValidator());
+    giveValidator(ui->surnameEdit, surnameValidator());
+    giveValidator(ui->userNameEdit, userNameValidator());
+    ui->customLoginWidget->hide();
+}
+
+LoginForm::~LoginForm()
+{
+    delete ui;
+}
+
+void LoginForm::applySettings()
+{
+    TrainingSettings const& s = settings();
+    if (s.loginType != Login) {
+        ui->stackedWidget->setCurrentWidget(ui->firstNameAndSurnamePage);
+        ui->firstNameEdit->setText(s.lastFirstName);
+        ui->surnameEdit->setText(s.lastSurname);
+    } else {
+        ui->stackedWidget->setCurrentWidget(ui->userNamePage);
+        ui->userNameEdit->setText(s.lastLogin);
+    }
+    if (s.loginType != OnlyFromGroup) {
+        customLoginAllowed = true;
+        ui->groupNameComboBox->addItem(outOfListItem);
+    }
+    QList<Group> const& groups = GroupRegistry::groups();
+    if (groups.isEmpty()) {
+        // Without a list the hints about not being in it make no sense.
+        ui->groupsWidget->hide();
+        ui->noFirstNameAndSurnameInListWidget->hide();
+        ui->noUserNameInListWidget->hide();
+        ui->customLoginWidget->show();
+    } else {
+        for (Group const& group : groups)
+            ui->groupNameComboBox->addItem(group.name, QVariant::fromValue(group.id));
+        ui->customLoginWidget->hide();
+        if (s.loginType == OnlyFromGroup)
+            ui->notInListWidget->hide();
+    }
+    validate();
+}
+
+QString LoginForm::userName() const
+{
+    return settings().lastLogin;
+}
+
+void LoginForm::validate()
+{
+    ui->enterButton->setEnabled(canEnter());
+}
+
+void LoginForm::on_enterButton_clicked()
+{
+    bool entered = false;
+    if (shows(ui->customLoginWidget)) {
+        QWidget const* page = ui->stackedWidget->currentWidget();
+        if (page == ui->firstNameAndSurnamePage)
+            entered = enterWithNames();
+        else if (page == ui->userNamePage)
+            entered = enterWithLogin();
+        else
+            reportBrokenState();
+    } else if (shows(ui->groupsWidget)) {
+        entered = enterFromGroup();
+    } else {
+        reportBrokenState();
+    }
+    if (!entered)
+        return;
+    // An existing file that could not be read is the organiser's; only a readable or missing
+    // one is replaced.
+    if (maySaveSettings())
+        settings().write();
+    emit login();
+}
+
+void LoginForm::on_notInListButton_clicked()
+{
+    ui->groupNameComboBox->setCurrentIndex(outOfListIndex);
+}
+
+void LoginForm::on_groupNameComboBox_currentIndexChanged(int index)
+{
+    bool const outOfList = index == outOfListIndex && customLoginAllowed;
+    if (index == groupPromptIndex || outOfList) {
+        ui->customLoginWidget->setVisible(outOfList);
+        ui->userNameComboBox->setCurrentIndex(0);
+        ui->userNameComboBox->setEnabled(false);
+    } else {
+        ui->customLoginWidget->hide();
+        showGroupMembers(index);
+    }
+    validate();
+}
+
+void LoginForm::on_userNameComboBox_currentIndexChanged(int)
+{
+    validate();
+}
+
+void LoginForm::on_surnameEdit_textChanged(QString const&)
+{
+    validate();
+}
+
+void LoginForm::on_firstNameEdit_textChanged(QString const&)
+{
+    validate();
+}
+
+void LoginForm::on_userNameEdit_textChanged(QString const&)
+{
+    validate();
+}
+
+// Visible whenever the form itself is, so the form behaves the same before it is first shown.
+bool LoginForm::shows(QWidget const* widget) const
+{
+    return widget->isVisibleTo(this);
+}
+
+bool LoginForm::canEnter() const
+{
+    if (shows(ui->customLoginWidget)) {
+        QWidget const* page = ui->stackedWidget->currentWidget();
+        if (page == ui->firstNameAndSurnamePage)
+            return !ui->firstNameEdit->text().isEmpty() && !ui->surnameEdit->text().isEmpty();
+        if (page == ui->userNamePage)
+            return !ui->userNameEdit->text().isEmpty();
+        return false;
+    }
+    if (shows(ui->groupsWidget))
+        return ui->userNameComboBox->currentIndex() > 0;
+    return false;
+}
+
+bool LoginForm::enterWithNames()
+{
+    QString const firstName = ui->firstNameEdit->text().trimmed();
+    QString const surname = ui->surnameEdit->text().trimmed();
+    if (firstName.isEmpty()) {
+        warn(emptyFirstNameTitle, emptyFirstNameText);
+        return false;
+    }
+    if (surname.isEmpty()) {
+        warn(emptySurnameTitle, emptySurnameText);
+        return false;
+    }
+    QString const fullName = surname + QLatin1Char(' ') + firstName;
+    if (fullName.size() > maxFullNameLength) {
+        warn(tooLongTitle, tooLongFullNameText);
+        return false;
+    }
+    if (!acceptsAsFolderName(fullName))
+        return false;
+    storeLogin(fullName, firstName, surname);
+    return true;
+}
+
+bool LoginForm::enterWithLogin()
+{
+    QString const login = ui->userNameEdit->text().trimmed();
+    if (login.isEmpty()) {
+        warn(emptyLoginTitle, emptyLoginText);
+        return false;
+    }
+    if (login.size() > maxLoginLength) {
+        warn(tooLongTitle, tooLongLoginText);
+        return false;
+    }
+    if (!acceptsAsFolderName(login))
+        return false;
+    storeLogin(login, QString(), QString());
+    return true;
+}
+
+bool LoginForm::enterFromGroup()
+{
+    if (ui->userNameComboBox->currentIndex() == 0) {
+        warn(noUserChosenTitle, noUserChosenText);
+        return false;
+    }
+    // Taken exactly as the groups file has it: neither trimmed nor limited in length.
+    QString const userName = ui->userNameComboBox->currentText();
+    if (!acceptsAsFolderName(userName))
+        return false;
+    storeLogin(userName, QString(), QString());
+    return true;
+}
+
+// The user name becomes a folder under the local and the shared solutions folders.
+bool LoginForm::acceptsAsFolderName(QString const& userName)
+{
+    if (isPlainFolderName(userName))
+        return true;
+    warn(unusableNameTitle, unusableNameText);
+    return false;
+}
+
+void LoginForm::storeLogin(QString const& userName, QString const& firstName, QString const& surname)
+{
+    TrainingSettings& s = settings();
+    s.lastLogin = userName;
+    s.lastFirstName = firstName;
+    s.lastSurname = surname;
+}
+
+void LoginForm::showGroupMembers(int index)
+{
+    QComboBox* names = ui->userNameComboBox;
+    names->setCurrentIndex(0);
+    names->setEnabled(true);
+    for (int item = names->count() - 1; item >= 1; --item)
+        names->removeItem(item);
+    QUuid const id = ui->groupNameComboBox->itemData(index).toUuid();
+    names->addItems(GroupRegistry::groupById(id).sortedUserNames);
+}
+
+void LoginForm::warn(QString const& title, QString const& text)
+{
+    QMessageBox::warning(this, title, text);
+}
+
+void LoginForm::reportBrokenState()
+{
+    QMessageBox::critical(this, brokenStateTitle, brokenStateText);
+}

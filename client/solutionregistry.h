@@ -1,0 +1,68 @@
+#pragma once
+
+#include "section.h"
+#include "solution.h"
+
+#include <QString>
+#include <QUuid>
+
+// The logged-in user's solutions in the two places where they are kept: the local data folder
+// and the shared solutions folder. Every other part of the client reaches them only through
+// here. Layout of a place: place folder / user name / solution folder / solution file.
+namespace SolutionRegistry {
+
+enum SolutionPlace : int {
+    Local = 0,
+    Server = 1,
+};
+
+void setCurrentUser(QString const& userName);
+QString currentUser();
+
+// Whether the shared place could be loaded at login; kept for the rest of the run.
+bool isServerAvailable();
+
+// Local: the settings' local data folder; Server: the settings' solutions path when it is an
+// existing folder. Null otherwise. The settings are read afresh at each call.
+QString placeFolder(SolutionPlace place);
+
+// The absolute path of the current user's folder under `base`, made when missing. Null when
+// there is no user, the user name cannot be one plain folder name, or the folder cannot be made.
+QString userFolder(QString const& base);
+
+// Makes a new, empty solution folder for `solution` in the user folder of `place` (named after
+// the solution file, numbered when taken) and sets its dirPath.
+bool prepareSolutionFolder(SolutionPlace place, Solution& solution);
+
+// False for Server while the shared place is unavailable.
+bool hasSolution(SolutionPlace place, QUuid const& sectionId);
+
+// The registered entry, a default (invalid) one inserted when there is none. Ask hasSolution
+// first. The reference is valid until the next call that registers a solution.
+Solution& solutionAt(SolutionPlace place, QUuid const& sectionId);
+
+// Saves `solution` (preparing its folder when it has none) and registers a copy on success.
+bool storeSolution(SolutionPlace place, Solution& solution);
+
+// A copy of the registered solution for `section`; on first use a new solution folder with an
+// answerless solution file is made and registered. Invalid on failure.
+Solution solutionFor(SolutionPlace place, Section const& section);
+
+// Merges `source` into `target` (stored first when it has no folder), saves and registers it.
+bool mergeSolution(Solution const& source, SolutionPlace place, Solution& target);
+
+// Merges every registered solution of `from` into its partner in `to`, creating partners that
+// are missing. Failures are silent.
+void syncSolutions(SolutionPlace from, SolutionPlace to);
+
+// Registers the current user's solutions found in the user folder of `place`.
+bool loadSolutions(SolutionPlace place);
+
+// Loads both places and, when the shared one is available, brings the two into agreement.
+// Run once at login, after setCurrentUser.
+void loadAllSolutions();
+
+// For tests only: back to the state of program start (no user, no shared place, no solutions).
+void resetForTests();
+
+} // namespace SolutionRegistry

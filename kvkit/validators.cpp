@@ -1,0 +1,84 @@
+#include "validators.h"
+
+#include <QRegExp>
+#include <QRegExpValidator>
+#include <QStringList>
+
+namespace {
+
+QRegExp const namePattern(QStringLiteral("[-а-яА-Я0-9 ]*"));
+QRegExp const userNamePattern(QStringLiteral("[-а-яА-Я a-zA-Z_0-9]*"));
+
+int const maxFolderNameLength = 255;
+QString const charactersWindowsRefuses = QStringLiteral("<>:\"/\\|?*");
+
+bool isNamePatternMatch(QString const& text)
+{
+    return namePattern.exactMatch(text);
+}
+
+bool hasRefusedCharacter(QString const& name)
+{
+    for (QChar const c : name)
+        if (c.category() == QChar::Other_Control || charactersWindowsRefuses.contains(c))
+            return true;
+    return false;
+}
+
+// Windows opens a device instead of a file for these, whatever extension follows.
+bool isReservedDeviceName(QString const& name)
+{
+    static QStringList const devices = [] {
+        QStringList names { QStringLiteral("CON"), QStringLiteral("PRN"), QStringLiteral("AUX"),
+            QStringLiteral("NUL"), QStringLiteral("CONIN$"), QStringLiteral("CONOUT$") };
+        QString const digits = QStringLiteral("0123456789¹²³");
+        for (QChar const digit : digits)
+            names << QStringLiteral("COM") + digit << QStringLiteral("LPT") + digit;
+        return names;
+    }();
+    QString stem = name.section(QLatin1Char('.'), 0, 0);
+    while (stem.endsWith(QLatin1Char(' ')))
+        stem.chop(1);
+    return devices.contains(stem, Qt::CaseInsensitive);
+}
+
+} // namespace
+
+QRegExpValidator* surnameValidator()
+{
+    return new QRegExpValidator(namePattern);
+}
+
+QRegExpValidator* firstNameValidator()
+{
+    return surnameValidator();
+}
+
+QRegExpValidator* userNameValidator()
+{
+    return new QRegExpValidator(userNamePattern);
+}
+
+bool isValidSurname(QString const& text)
+{
+    return isNamePatternMatch(text);
+}
+
+bool isValidFirstName(QString const& text)
+{
+    return isNamePatternMatch(text);
+}
+
+bool isValidUserName(QString const& text)
+{
+    return isNamePatternMatch(text);
+}
+
+bool isPlainFolderName(QString const& name)
+{
+    if (name.trimmed().isEmpty() || name.size() > maxFolderNameLength || !name.isValidUtf16())
+        return false;
+    if (name.endsWith(QLatin1Char('.')) || name.endsWith(QLatin1Char(' ')))
+        return false; // also refuses "." and ".."
+    return !hasRefusedCharacter(name) && !isReservedDeviceName(name);
+}

@@ -1,0 +1,747 @@
+#include "groupregistry.h"
+#include "jsonfile.h"
+#include "loginform.h"
+#include "settings.h"
+
+#include "modalanswerer.h"
+#include "typetext.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+QString const settingsFile = QStringLiteral("Settings.json");
+QString const groupPrompt = QStringLiteral("* Группа *");
+QString const outOfList = QStringLiteral("* Вне списка *");
+QString const loginPrompt = QStringLiteral("* Логин *");
+
+// Sorted members: Абрамов, Волков, Жукова; a leading space must survive the login unchanged.
+QByteArray const groupsFile = R"({"groups": [
+    {"id": "{6f1c7a52-3d0e-4b8a-9c51-0a2f4e6d8b10}", "name": "Математики",
+     "userNames": ["Волков", "Абрамов", " Жукова"]},
+    {"id": "{0b9e2d44-71a3-4c6f-8e25-d3c1b7a90f62}", "name": "Историки", "userNames": ["Быкова"]},
+    {"id": "{c3a5e7f9-1b2d-4e6f-8a0c-2e4f6a8c0e12}", "name": "Особые",
+     "userNames": ["..", "CON", "a/b", "", "Иванов.", "x\ny"]}
+]})";
+QStringList const groupNames { "Математики", "Историки", "Особые" };
+int const mathsIndex = 1; // among the groups, after the prompt and, when present, "* Вне списка *"
+
+enum Mode { NamesFromSettings, LoginFromSettings };
+
+QString repeated(QChar c, int times)
+{
+    return QString(times, c);
+}
+
+bool writeFile(QString const& path, QByteArray const& content)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+QByteArray fileBytes(QString const& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QJsonObject storedSettings()
+{
+    QJsonObject object;
+    readJSON(settingsFile, object);
+    return object;
+}
+
+QStringList itemTexts(QComboBox const* box)
+{
+    QStringList texts;
+    for (int i = 0; i < box->count(); ++i)
+        texts << box->itemText(i);
+    return texts;
+}
+
+} // namespace
+
+class TestLoginForm : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void showsTheWidgetsOfEachLoginType_data();
+    void showsTheWidgetsOfEachLoginType();
+    void prefillsTheLastUser_data();
+    void prefillsTheLastUser();
+    void outOfListShowsTheLoginPageAndGroupPromptHidesIt_data();
+    void outOfListShowsTheLoginPageAndGroupPromptHidesIt();
+    void anotherGroupReplacesTheNames();
+    void enterFollowsTheTypedText_data();
+    void enterFollowsTheTypedText();
+    void editsTakeOnlyAllowedCharacters_data();
+    void editsTakeOnlyAllowedCharacters();
+    void refusesTypedInputWithAWarning_data();
+    void refusesTypedInputWithAWarning();
+    void refusesGroupNamesThatCannotBeFolders_data();
+    void refusesGroupNamesThatCannotBeFolders();
+    void reportsStatesTheFormNeverMakes_data();
+    void reportsStatesTheFormNeverMakes();
+    void storesTheLastUserForEachKindOfLogin_data();
+    void storesTheLastUserForEachKindOfLogin();
+    void acceptsNamesAtTheLengthLimit_data();
+    void acceptsNamesAtTheLengthLimit();
+    void nextStartPrefillsTheTypedNames();
+    void keepsAnUnreadableSettingsFile_data();
+    void keepsAnUnreadableSettingsFile();
+    void createsAMissingSettingsFile();
+
+private:
+    void prepareFiles(LoginType type, bool withGroups, QJsonObject lastUser = {});
+    void openForm();
+    void openForm(LoginType type, bool withGroups, QJsonObject const& lastUser = {});
+    template <typename T> T* child(char const* name) const;
+    void chooseGroup(int groupIndex);
+    void chooseMember(QString const& name);
+    void clickEnter();
+
+    QTemporaryDir* m_workDir = nullptr;
+    QString m_previousDir;
+    std::unique_ptr<LoginForm> m_form;
+};
+
+void TestLoginForm::init()
+{
+    m_workDir = new QTemporaryDir;
+    m_previousDir = QDir::currentPath();
+    QDir::setCurrent(m_workDir->path());
+    settings() = TrainingSettings(settingsFile);
+}
+
+void TestLoginForm::cleanup()
+{
+    m_form.reset();
+    QDir::setCurrent(m_previousDir);
+    delete m_workDir;
+    m_workDir = nullptr;
+}
+
+// The files that start-up finds: the settings with a login type and the last user, and the
+// local groups file when there are groups.
+void TestLoginForm::prepareFiles(LoginType type, bool withGroups, QJsonObject lastUser)
+{
+    lastUser.insert(QStringLiteral("loginType"), loginTypeName(type));
+    lastUser.insert(QStringLiteral("sectionsPath"), QStringLiteral("sections"));
+    QVERIFY(writeJSON(settingsFile, lastUser));
+    if (withGroups)
+        QVERIFY(writeFile(QStringLiteral("localData/Groups.json"), groupsFile));
+}
+
+// Start-up as the main window runs it: settings, groups, then the form on screen.
+void TestLoginForm::openForm()
+{
+    readSettings();
+    GroupRegistry::loadGroups();
+    m_form.reset(new LoginForm(nullptr));
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    m_form->applySettings();
+}
+
+void TestLoginForm::openForm(LoginType type, bool withGroups, QJsonObject const& lastUser)
+{
+    prepareFiles(type, withGroups, lastUser);
+    openForm();
+}
+
+template <typename T> T* TestLoginForm::child(char const* name) const
+{
+    T* widget = m_form->findChild<T*>(QString::fromLatin1(name));
+    if (!widget)
+        qFatal("no widget %s", name);
+    return widget;
+}
+
+void TestLoginForm::chooseGroup(int groupIndex)
+{
+    auto* box = child<QComboBox>("groupNameComboBox");
+    box->setCurrentIndex(box->findText(groupNames.at(groupIndex)));
+}
+
+void TestLoginForm::chooseMember(QString const& name)
+{
+    auto* box = child<QComboBox>("userNameComboBox");
+    int const index = box->findText(name);
+    QVERIFY2(index > 0, qPrintable(name));
+    box->setCurrentIndex(index);
+}
+
+void TestLoginForm::clickEnter()
+{
+    QTest::mouseClick(child<QPushButton>("enterButton"), Qt::LeftButton);
+}
+
+void TestLoginForm::showsTheWidgetsOfEachLoginType_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("withGroups");
+    QTest::addColumn<bool>("groupsShown");
+    QTest::addColumn<bool>("notInListShown");
+    QTest::addColumn<bool>("customShown");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<bool>("hintsKept");
+    QTest::addColumn<QStringList>("groupItems");
+
+    QString const loginPage = QStringLiteral("userNamePage");
+    QString const namesPage = QStringLiteral("firstNameAndSurnamePage");
+    QStringList const withOutOfList = QStringList { groupPrompt, outOfList } + groupNames;
+    QTest::newRow("login with groups offers the groups and the way out of the list")
+        << int(Login) << true << true << true << false << loginPage << true << withOutOfList;
+    QTest::newRow("login without groups shows the login page alone")
+        << int(Login) << false << false << false << true << loginPage << false
+        << QStringList { groupPrompt, outOfList };
+    QTest::newRow("surname and first name with groups offers the groups and the way out")
+        << int(FirstNameAndSurname) << true << true << true << false << namesPage << true << withOutOfList;
+    QTest::newRow("surname and first name without groups shows the names page alone")
+        << int(FirstNameAndSurname) << false << false << false << true << namesPage << false
+        << QStringList { groupPrompt, outOfList };
+    QTest::newRow("only from a group offers the groups and no way out")
+        << int(OnlyFromGroup) << true << true << false << false << namesPage << true
+        << QStringList { groupPrompt } + groupNames;
+    QTest::newRow("only from a group without groups falls back to the names page")
+        << int(OnlyFromGroup) << false << false << false << true << namesPage << false
+        << QStringList { groupPrompt };
+}
+
+void TestLoginForm::showsTheWidgetsOfEachLoginType()
+{
+    QFETCH(int, type);
+    QFETCH(bool, withGroups);
+    QFETCH(bool, groupsShown);
+    QFETCH(bool, notInListShown);
+    QFETCH(bool, customShown);
+    QFETCH(QString, page);
+    QFETCH(bool, hintsKept);
+    QFETCH(QStringList, groupItems);
+    openForm(LoginType(type), withGroups);
+
+    QCOMPARE(child<QWidget>("groupsWidget")->isVisible(), groupsShown);
+    QCOMPARE(child<QWidget>("notInListWidget")->isVisible(), notInListShown);
+    QCOMPARE(child<QWidget>("customLoginWidget")->isVisible(), customShown);
+    QCOMPARE(child<QStackedWidget>("stackedWidget")->currentWidget()->objectName(), page);
+    QCOMPARE(!child<QWidget>("noUserNameInListWidget")->isHidden(), hintsKept);
+    QCOMPARE(!child<QWidget>("noFirstNameAndSurnameInListWidget")->isHidden(), hintsKept);
+    QCOMPARE(itemTexts(child<QComboBox>("groupNameComboBox")), groupItems);
+    QCOMPARE(itemTexts(child<QComboBox>("userNameComboBox")), QStringList { loginPrompt });
+    QVERIFY(!child<QComboBox>("userNameComboBox")->isEnabled());
+    QVERIFY(!child<QLabel>("chooseUserNameLabel")->isEnabled());
+    QVERIFY(!child<QPushButton>("enterButton")->isEnabled());
+}
+
+void TestLoginForm::prefillsTheLastUser_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("surname");
+    QTest::addColumn<QString>("firstName");
+    QTest::addColumn<QString>("login");
+    QTest::newRow("login type fills the login")
+        << int(Login) << QString() << QString() << QStringLiteral("Петров Иван");
+    QTest::newRow("surname and first name type fills both names")
+        << int(FirstNameAndSurname) << QStringLiteral("Петров") << QStringLiteral("Иван") << QString();
+    QTest::newRow("only from a group fills both names for the fallback page")
+        << int(OnlyFromGroup) << QStringLiteral("Петров") << QStringLiteral("Иван") << QString();
+}
+
+void TestLoginForm::prefillsTheLastUser()
+{
+    QFETCH(int, type);
+    QFETCH(QString, surname);
+    QFETCH(QString, firstName);
+    QFETCH(QString, login);
+    openForm(LoginType(type), false,
+        { { "lastLogin", "Петров Иван" }, { "lastSurname", "Петров" }, { "lastFirstName", "Иван" } });
+    QCOMPARE(child<QLineEdit>("surnameEdit")->text(), surname);
+    QCOMPARE(child<QLineEdit>("firstNameEdit")->text(), firstName);
+    QCOMPARE(child<QLineEdit>("userNameEdit")->text(), login);
+    QVERIFY(child<QPushButton>("enterButton")->isEnabled());
+    QCOMPARE(m_form->userName(), QStringLiteral("Петров Иван"));
+}
+
+void TestLoginForm::outOfListShowsTheLoginPageAndGroupPromptHidesIt_data()
+{
+    QTest::addColumn<bool>("byButton");
+    QTest::newRow("out of the list chosen in the group box") << false;
+    QTest::newRow("out of the list by the button") << true;
+}
+
+void TestLoginForm::outOfListShowsTheLoginPageAndGroupPromptHidesIt()
+{
+    QFETCH(bool, byButton);
+    openForm(Login, true, { { "lastLogin", "ivanov" } });
+    auto* groupBox = child<QComboBox>("groupNameComboBox");
+    auto* custom = child<QWidget>("customLoginWidget");
+    auto* names = child<QComboBox>("userNameComboBox");
+    auto* enter = child<QPushButton>("enterButton");
+
+    chooseGroup(0);
+    chooseMember(QStringLiteral("Волков"));
+    QVERIFY(enter->isEnabled());
+    if (byButton)
+        QTest::mouseClick(child<QPushButton>("notInListButton"), Qt::LeftButton);
+    else
+        groupBox->setCurrentIndex(groupBox->findText(outOfList));
+    QCOMPARE(groupBox->currentText(), outOfList);
+    QVERIFY(custom->isVisible());
+    QCOMPARE(child<QStackedWidget>("stackedWidget")->currentWidget()->objectName(),
+        QStringLiteral("userNamePage"));
+    QCOMPARE(child<QLineEdit>("userNameEdit")->text(), QStringLiteral("ivanov"));
+    QCOMPARE(names->currentIndex(), 0);
+    QVERIFY(!names->isEnabled());
+    QVERIFY(enter->isEnabled());
+
+    groupBox->setCurrentIndex(0);
+    QVERIFY(!custom->isVisible());
+    QVERIFY(!names->isEnabled());
+    QCOMPARE(names->currentIndex(), 0);
+    QVERIFY(!enter->isEnabled());
+}
+
+void TestLoginForm::anotherGroupReplacesTheNames()
+{
+    openForm(OnlyFromGroup, true);
+    auto* names = child<QComboBox>("userNameComboBox");
+    auto* enter = child<QPushButton>("enterButton");
+
+    chooseGroup(0);
+    QVERIFY(names->isEnabled());
+    QCOMPARE(itemTexts(names), (QStringList { loginPrompt, " Жукова", "Абрамов", "Волков" }));
+    QVERIFY(!enter->isEnabled());
+    chooseMember(QStringLiteral("Абрамов"));
+    QVERIFY(enter->isEnabled());
+
+    chooseGroup(1);
+    QCOMPARE(itemTexts(names), (QStringList { loginPrompt, "Быкова" }));
+    QCOMPARE(names->currentIndex(), 0);
+    QVERIFY(!enter->isEnabled());
+    QVERIFY(!child<QLabel>("chooseUserNameLabel")->isEnabled());
+
+    child<QComboBox>("groupNameComboBox")->setCurrentIndex(0);
+    QVERIFY(!names->isEnabled());
+    QCOMPARE(itemTexts(names), (QStringList { loginPrompt, "Быкова" }));
+}
+
+void TestLoginForm::enterFollowsTheTypedText_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("surname");
+    QTest::addColumn<QString>("firstName");
+    QTest::addColumn<QString>("login");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("nothing typed on the names page") << int(FirstNameAndSurname) << ""
+                                                     << ""
+                                                     << "" << false;
+    QTest::newRow("a surname without a first name") << int(FirstNameAndSurname) << "Ким"
+                                                    << ""
+                                                    << "" << false;
+    QTest::newRow("a first name without a surname") << int(FirstNameAndSurname) << ""
+                                                    << "Ли"
+                                                    << "" << false;
+    QTest::newRow("both names") << int(FirstNameAndSurname) << "Ким"
+                                << "Ли"
+                                << "" << true;
+    QTest::newRow("both names of spaces only") << int(FirstNameAndSurname) << " "
+                                               << "  "
+                                               << "" << true;
+    QTest::newRow("a login typed on the names page") << int(FirstNameAndSurname) << ""
+                                                     << ""
+                                                     << "kim" << false;
+    QTest::newRow("nothing typed on the login page") << int(Login) << ""
+                                                     << ""
+                                                     << "" << false;
+    QTest::newRow("a login") << int(Login) << ""
+                             << ""
+                             << "kim" << true;
+    QTest::newRow("a login of one space") << int(Login) << ""
+                                          << ""
+                                          << " " << true;
+    QTest::newRow("names typed on the login page") << int(Login) << "Ким"
+                                                   << "Ли"
+                                                   << "" << false;
+}
+
+void TestLoginForm::enterFollowsTheTypedText()
+{
+    QFETCH(int, type);
+    QFETCH(QString, surname);
+    QFETCH(QString, firstName);
+    QFETCH(QString, login);
+    QFETCH(bool, enabled);
+    openForm(LoginType(type), false);
+    typeText(child<QLineEdit>("surnameEdit"), surname);
+    typeText(child<QLineEdit>("firstNameEdit"), firstName);
+    typeText(child<QLineEdit>("userNameEdit"), login);
+    QCOMPARE(child<QPushButton>("enterButton")->isEnabled(), enabled);
+}
+
+void TestLoginForm::editsTakeOnlyAllowedCharacters_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("held");
+    QTest::newRow("a surname loses ё") << "surnameEdit"
+                                       << "Сёмина"
+                                       << "Смина";
+    QTest::newRow("a first name loses Latin letters") << "firstNameEdit"
+                                                      << "Anna"
+                                                      << "";
+    QTest::newRow("a login keeps Latin letters, digits and the underscore") << "userNameEdit"
+                                                                            << "anna_01"
+                                                                            << "anna_01";
+    QTest::newRow("a login loses dots and slashes") << "userNameEdit"
+                                                    << "../anna"
+                                                    << "anna";
+}
+
+void TestLoginForm::editsTakeOnlyAllowedCharacters()
+{
+    QFETCH(QString, edit);
+    QFETCH(QString, typed);
+    QFETCH(QString, held);
+    openForm(Login, false);
+    auto* lineEdit = m_form->findChild<QLineEdit*>(edit);
+    QVERIFY(lineEdit);
+    typeText(lineEdit, typed);
+    QCOMPARE(lineEdit->text(), held);
+}
+
+void TestLoginForm::refusesTypedInputWithAWarning_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("surname");
+    QTest::addColumn<QString>("firstName");
+    QTest::addColumn<QString>("login");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+
+    QString const tooLong = QStringLiteral("Слишком длинное имя пользователя");
+    QString const unusableTitle = QStringLiteral("Недопустимое имя пользователя");
+    QString const unusableText
+        = QStringLiteral("Под этим именем пользователя невозможно сохранить ответы. Пожалуйста, выберите "
+                         "или введите другое имя либо обратитесь к организатору обучения.");
+    QTest::newRow("a first name of spaces only") << int(FirstNameAndSurname) << "Иванова"
+                                                 << "   "
+                                                 << ""
+                                                 << "Пустое имя"
+                                                 << "Пожалуйста, введите имя.";
+    QTest::newRow("both names of spaces only report the first name") << int(FirstNameAndSurname) << " "
+                                                                     << " "
+                                                                     << ""
+                                                                     << "Пустое имя"
+                                                                     << "Пожалуйста, введите имя.";
+    QTest::newRow("a surname of spaces only") << int(FirstNameAndSurname) << "  "
+                                              << "Анна"
+                                              << ""
+                                              << "Пустая фамилия"
+                                              << "Пожалуйста, введите фамилию.";
+    QTest::newRow("names of 100 and 101 characters")
+        << int(FirstNameAndSurname) << repeated(QChar(0x0436), 100) << repeated(QChar(0x0430), 101) << ""
+        << tooLong << "Пожалуйста, введите корректные фамилию и имя длиной суммарно не больше 200 символов.";
+    QTest::newRow("a login of spaces only") << int(Login) << ""
+                                            << ""
+                                            << "   "
+                                            << "Пустое имя пользователя"
+                                            << "Пожалуйста, введите логин.";
+    QTest::newRow("a login of 201 characters")
+        << int(Login) << ""
+        << "" << repeated('a', 201) << tooLong
+        << "Пожалуйста, введите корректный логин длиной не больше 200 символов.";
+    QTest::newRow("a login naming a device") << int(Login) << ""
+                                             << ""
+                                             << "con" << unusableTitle << unusableText;
+    QTest::newRow("a login naming a numbered device") << int(Login) << ""
+                                                      << ""
+                                                      << " LPT1 " << unusableTitle << unusableText;
+}
+
+void TestLoginForm::refusesTypedInputWithAWarning()
+{
+    QFETCH(int, type);
+    QFETCH(QString, surname);
+    QFETCH(QString, firstName);
+    QFETCH(QString, login);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    openForm(LoginType(type), false);
+    QByteArray const settingsBefore = fileBytes(settingsFile);
+    typeText(child<QLineEdit>("surnameEdit"), surname);
+    typeText(child<QLineEdit>("firstNameEdit"), firstName);
+    typeText(child<QLineEdit>("userNameEdit"), login);
+    QSignalSpy logins(m_form.get(), SIGNAL(login()));
+
+    ModalAnswerer answerer;
+    answerer.answer(QMessageBox::Ok);
+    clickEnter();
+    QCOMPARE(answerer.boxes().size(), 1);
+    AnsweredBox const box = answerer.boxes().first();
+    QCOMPARE(box.icon, QMessageBox::Warning);
+    QCOMPARE(box.title, title);
+    QCOMPARE(box.text, text);
+    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+
+    QCOMPARE(logins.count(), 0);
+    QVERIFY(settings().lastLogin.isEmpty());
+    QCOMPARE(fileBytes(settingsFile), settingsBefore);
+    QCOMPARE(child<QLineEdit>("userNameEdit")->text(), login);
+    QCOMPARE(child<QLineEdit>("surnameEdit")->text(), surname);
+}
+
+void TestLoginForm::refusesGroupNamesThatCannotBeFolders_data()
+{
+    QTest::addColumn<QString>("member");
+    QTest::newRow("the parent folder") << "..";
+    QTest::newRow("a device name") << "CON";
+    QTest::newRow("a path") << "a/b";
+    QTest::newRow("a trailing dot") << "Иванов.";
+    QTest::newRow("a line break") << "x\ny";
+    QTest::newRow("the empty name") << "";
+}
+
+void TestLoginForm::refusesGroupNamesThatCannotBeFolders()
+{
+    QFETCH(QString, member);
+    openForm(OnlyFromGroup, true);
+    QByteArray const settingsBefore = fileBytes(settingsFile);
+    chooseGroup(2);
+    chooseMember(member);
+    QSignalSpy logins(m_form.get(), SIGNAL(login()));
+
+    ModalAnswerer answerer;
+    answerer.answer(QMessageBox::Ok);
+    clickEnter();
+    QCOMPARE(answerer.boxes().size(), 1);
+    QCOMPARE(answerer.boxes().first().icon, QMessageBox::Warning);
+    QCOMPARE(answerer.boxes().first().title, QStringLiteral("Недопустимое имя пользователя"));
+    QCOMPARE(answerer.boxes().first().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(logins.count(), 0);
+    QVERIFY(settings().lastLogin.isEmpty());
+    QCOMPARE(fileBytes(settingsFile), settingsBefore);
+    QCOMPARE(child<QComboBox>("userNameComboBox")->currentText(), member);
+}
+
+void TestLoginForm::reportsStatesTheFormNeverMakes_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QString const broken = QStringLiteral("Некорректное состояние");
+    QString const restart = QStringLiteral("Пожалуйста, перезапустите приложение.");
+    QTest::newRow("group login with no name chosen")
+        << "no name chosen" << int(QMessageBox::Warning) << "Имя пользователя не выбрано"
+        << "Пожалуйста, выберите логин из списка.";
+    QTest::newRow("custom login on neither page")
+        << "unknown page" << int(QMessageBox::Critical) << broken << restart;
+    QTest::newRow("neither the groups nor the custom login shown")
+        << "nothing shown" << int(QMessageBox::Critical) << broken << restart;
+}
+
+// "Войти" is disabled in each of these states, so the slot is called as the click would.
+void TestLoginForm::reportsStatesTheFormNeverMakes()
+{
+    QFETCH(QString, state);
+    QFETCH(int, icon);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    openForm(Login, true, { { "lastLogin", "ivanov" } });
+    if (state == QLatin1String("unknown page")) {
+        auto* pages = child<QStackedWidget>("stackedWidget");
+        pages->setCurrentIndex(pages->addWidget(new QWidget));
+        child<QComboBox>("groupNameComboBox")->setCurrentIndex(1);
+    } else if (state == QLatin1String("nothing shown")) {
+        child<QWidget>("groupsWidget")->hide();
+    }
+    QSignalSpy logins(m_form.get(), SIGNAL(login()));
+
+    ModalAnswerer answerer;
+    answerer.answer(QMessageBox::Ok);
+    QVERIFY(QMetaObject::invokeMethod(m_form.get(), "on_enterButton_clicked"));
+    QCOMPARE(answerer.boxes().size(), 1);
+    AnsweredBox const box = answerer.boxes().first();
+    QCOMPARE(int(box.icon), icon);
+    QCOMPARE(box.title, title);
+    QCOMPARE(box.text, text);
+    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(logins.count(), 0);
+    QCOMPARE(storedSettings().value("lastLogin").toString(), QStringLiteral("ivanov"));
+}
+
+void TestLoginForm::storesTheLastUserForEachKindOfLogin_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("withGroups");
+    QTest::addColumn<QString>("surname");
+    QTest::addColumn<QString>("firstName");
+    QTest::addColumn<QString>("login");
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<QStringList>("stored");
+
+    QTest::newRow("surname and first name are trimmed and joined by one space")
+        << int(FirstNameAndSurname) << false << "  Петрова "
+        << " Анна-Мария  "
+        << ""
+        << "" << QStringList { "Петрова Анна-Мария", "Анна-Мария", "Петрова" };
+    QTest::newRow("surname and first name when only groups are allowed but none exist")
+        << int(OnlyFromGroup) << false << "Ким"
+        << "Ли"
+        << ""
+        << "" << QStringList { "Ким Ли", "Ли", "Ким" };
+    QTest::newRow("a login is trimmed and clears the names") << int(Login) << false << ""
+                                                             << ""
+                                                             << "  ivan_petrov 2 "
+                                                             << "" << QStringList { "ivan_petrov 2", "", "" };
+    QTest::newRow("a name from a group is taken unchanged") << int(OnlyFromGroup) << true << ""
+                                                            << ""
+                                                            << ""
+                                                            << " Жукова" << QStringList { " Жукова", "", "" };
+    QTest::newRow("a name from a group when typing is allowed too")
+        << int(FirstNameAndSurname) << true << ""
+        << ""
+        << ""
+        << "Волков" << QStringList { "Волков", "", "" };
+}
+
+void TestLoginForm::storesTheLastUserForEachKindOfLogin()
+{
+    QFETCH(int, type);
+    QFETCH(bool, withGroups);
+    QFETCH(QString, surname);
+    QFETCH(QString, firstName);
+    QFETCH(QString, login);
+    QFETCH(QString, member);
+    QFETCH(QStringList, stored);
+    openForm(LoginType(type), withGroups,
+        { { "lastLogin", "Старый Вход" }, { "lastSurname", "Старый" }, { "lastFirstName", "Вход" } });
+    child<QLineEdit>("surnameEdit")->clear();
+    child<QLineEdit>("firstNameEdit")->clear();
+    child<QLineEdit>("userNameEdit")->clear();
+    typeText(child<QLineEdit>("surnameEdit"), surname);
+    typeText(child<QLineEdit>("firstNameEdit"), firstName);
+    typeText(child<QLineEdit>("userNameEdit"), login);
+    if (!member.isEmpty()) {
+        chooseGroup(0);
+        chooseMember(member);
+    }
+    QSignalSpy logins(m_form.get(), SIGNAL(login()));
+    // The settings must be on disk by the time the signal arrives.
+    QJsonObject atSignal;
+    connect(m_form.get(), &LoginForm::login, this, [&atSignal] { atSignal = storedSettings(); });
+
+    clickEnter();
+    QCOMPARE(logins.count(), 1);
+    QCOMPARE(m_form->userName(), stored.at(0));
+    QJsonObject const file = storedSettings();
+    QCOMPARE(atSignal, file);
+    QCOMPARE((QStringList { file.value("lastLogin").toString(), file.value("lastFirstName").toString(),
+                 file.value("lastSurname").toString() }),
+        stored);
+    QCOMPARE(file.value("lastLogin").toString(), settings().lastLogin);
+    QCOMPARE(file.value("sectionsPath").toString(), QStringLiteral("sections"));
+    QCOMPARE(file.value("loginType").toString(), loginTypeName(type));
+}
+
+void TestLoginForm::acceptsNamesAtTheLengthLimit_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("surname");
+    QTest::addColumn<QString>("firstName");
+    QTest::addColumn<QString>("login");
+    QTest::addColumn<int>("storedLength");
+    QTest::newRow("names of 100 and 100 characters")
+        << int(FirstNameAndSurname) << repeated(QChar(0x0436), 100) << repeated(QChar(0x0430), 100) << ""
+        << 201;
+    QTest::newRow("a login of 200 characters after trimming") << int(Login) << ""
+                                                              << ""
+                                                              << "  " + repeated('a', 200) + "  " << 200;
+}
+
+void TestLoginForm::acceptsNamesAtTheLengthLimit()
+{
+    QFETCH(int, type);
+    QFETCH(QString, surname);
+    QFETCH(QString, firstName);
+    QFETCH(QString, login);
+    QFETCH(int, storedLength);
+    openForm(LoginType(type), false);
+    typeText(child<QLineEdit>("surnameEdit"), surname);
+    typeText(child<QLineEdit>("firstNameEdit"), firstName);
+    typeText(child<QLineEdit>("userNameEdit"), login);
+    QSignalSpy logins(m_form.get(), SIGNAL(login()));
+    clickEnter();
+    QCOMPARE(logins.count(), 1);
+    QCOMPARE(storedSettings().value("lastLogin").toString().size(), storedLength);
+}
+
+void TestLoginForm::nextStartPrefillsTheTypedNames()
+{
+    openForm(FirstNameAndSurname, false);
+    typeText(child<QLineEdit>("surnameEdit"), QStringLiteral("Орлова"));
+    typeText(child<QLineEdit>("firstNameEdit"), QStringLiteral("Вера"));
+    clickEnter();
+
+    settings() = TrainingSettings(settingsFile);
+    openForm();
+    QCOMPARE(child<QLineEdit>("surnameEdit")->text(), QStringLiteral("Орлова"));
+    QCOMPARE(child<QLineEdit>("firstNameEdit")->text(), QStringLiteral("Вера"));
+    QCOMPARE(m_form->userName(), QStringLiteral("Орлова Вера"));
+    QVERIFY(child<QPushButton>("enterButton")->isEnabled());
+}
+
+void TestLoginForm::keepsAnUnreadableSettingsFile_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("an empty file") << QByteArray();
+    QTest::newRow("a typo in the JSON")
+        << QByteArray(R"({"sectionsPath": "sections",, "loginType": "Login"})");
+    QTest::newRow("an array at the top") << QByteArray(R"([{"loginType": "Login"}])");
+}
+
+// The organiser's file with a typo must survive a login; only the pre-filling is lost.
+void TestLoginForm::keepsAnUnreadableSettingsFile()
+{
+    QFETCH(QByteArray, content);
+    QVERIFY(writeFile(settingsFile, content));
+    openForm();
+    QVERIFY(!maySaveSettings());
+    typeText(child<QLineEdit>("surnameEdit"), QStringLiteral("Орлова"));
+    typeText(child<QLineEdit>("firstNameEdit"), QStringLiteral("Вера"));
+    QSignalSpy logins(m_form.get(), SIGNAL(login()));
+    clickEnter();
+    QCOMPARE(logins.count(), 1);
+    QCOMPARE(m_form->userName(), QStringLiteral("Орлова Вера"));
+    QCOMPARE(fileBytes(settingsFile), content);
+}
+
+void TestLoginForm::createsAMissingSettingsFile()
+{
+    openForm();
+    QVERIFY(maySaveSettings());
+    typeText(child<QLineEdit>("surnameEdit"), QStringLiteral("Орлова"));
+    typeText(child<QLineEdit>("firstNameEdit"), QStringLiteral("Вера"));
+    clickEnter();
+    QJsonObject const file = storedSettings();
+    QCOMPARE(file.value("lastLogin").toString(), QStringLiteral("Орлова Вера"));
+    QCOMPARE(file.value("loginType").toString(), QStringLiteral("FirstNameAndSurname"));
+}
+
+QTEST_MAIN(TestLoginForm)
+#include "tst_loginform.moc"

@@ -1,0 +1,178 @@
+#include "validators.h"
+
+#include "typetext.h"
+
+#include <QLineEdit>
+#include <QRegExpValidator>
+#include <QScopedPointer>
+#include <QTest>
+
+namespace {
+
+QString repeated(QString const& text, int times)
+{
+    QString result;
+    for (int i = 0; i < times; ++i)
+        result += text;
+    return result;
+}
+
+// What a line edit holds after `text` is typed into it key by key.
+QString typedThrough(QValidator* validator, QString const& text)
+{
+    QLineEdit edit;
+    edit.setValidator(validator);
+    typeText(&edit, text);
+    return edit.text();
+}
+
+} // namespace
+
+class TestValidators : public QObject {
+    Q_OBJECT
+
+private slots:
+    void checksUseTheNamePattern_data();
+    void checksUseTheNamePattern();
+    void validatorsAcceptTheirPatterns_data();
+    void validatorsAcceptTheirPatterns();
+    void validatorsBelongToTheCaller();
+    void lineEditsTakeOnlyAllowedCharacters_data();
+    void lineEditsTakeOnlyAllowedCharacters();
+    void plainFolderNames_data();
+    void plainFolderNames();
+};
+
+void TestValidators::checksUseTheNamePattern_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("the empty text") << QString() << true;
+    QTest::newRow("Cyrillic capitals and small letters") << QStringLiteral("Анна-Мария Ямщикова") << true;
+    QTest::newRow("digits, spaces and hyphens only") << QStringLiteral(" 12 - 3 ") << true;
+    QTest::newRow("the letter ё") << QStringLiteral("Семён") << false;
+    QTest::newRow("the letter Ё") << QStringLiteral("Ёлкин") << false;
+    QTest::newRow("Latin letters only") << QStringLiteral("ivanov") << false;
+    QTest::newRow("an underscore") << QStringLiteral("Иван_Петров") << false;
+    QTest::newRow("a tab") << QStringLiteral("Иван\tПетров") << false;
+    QTest::newRow("a dot") << QStringLiteral("Иванов.") << false;
+}
+
+void TestValidators::checksUseTheNamePattern()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    QCOMPARE((QVector<bool> { isValidSurname(text), isValidFirstName(text), isValidUserName(text) }),
+        QVector<bool>(3, valid));
+}
+
+void TestValidators::validatorsAcceptTheirPatterns_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("name");
+    QTest::addColumn<bool>("userName");
+    QTest::newRow("Cyrillic with digits, space and hyphen") << QStringLiteral("Петров-2 И") << true << true;
+    QTest::newRow("Latin letters only") << QStringLiteral("Ivanov") << false << true;
+    QTest::newRow("Latin with underscore and digits") << QStringLiteral("ivan_petrov_01") << false << true;
+    QTest::newRow("the letter ё") << QStringLiteral("Пётр") << false << false;
+    QTest::newRow("a dot") << QStringLiteral("ivan.petrov") << false << false;
+    QTest::newRow("a slash") << QStringLiteral("ivan/petrov") << false << false;
+}
+
+void TestValidators::validatorsAcceptTheirPatterns()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, name);
+    QFETCH(bool, userName);
+    QScopedPointer<QRegExpValidator> const surname(surnameValidator());
+    QScopedPointer<QRegExpValidator> const firstName(firstNameValidator());
+    QScopedPointer<QRegExpValidator> const login(userNameValidator());
+    auto accepts = [&text](QValidator const& validator) {
+        QString input = text;
+        int position = 0;
+        return validator.validate(input, position) == QValidator::Acceptable;
+    };
+    QCOMPARE((QVector<bool> { accepts(*surname), accepts(*firstName), accepts(*login) }),
+        (QVector<bool> { name, name, userName }));
+}
+
+void TestValidators::validatorsBelongToTheCaller()
+{
+    QScopedPointer<QRegExpValidator> const first(surnameValidator());
+    QScopedPointer<QRegExpValidator> const second(surnameValidator());
+    QScopedPointer<QRegExpValidator> const login(userNameValidator());
+    QVERIFY(!first->parent() && !login->parent());
+    QVERIFY(first.data() != second.data());
+}
+
+void TestValidators::lineEditsTakeOnlyAllowedCharacters_data()
+{
+    QTest::addColumn<bool>("userNameRule");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("held");
+    QTest::newRow("a surname loses ё") << false << QStringLiteral("Семёнов") << QStringLiteral("Семнов");
+    QTest::newRow("a surname loses Latin letters")
+        << false << QStringLiteral("Иvanов") << QStringLiteral("Иов");
+    QTest::newRow("a login keeps Latin letters and the underscore")
+        << true << QStringLiteral("ivan_petrov") << QStringLiteral("ivan_petrov");
+    QTest::newRow("a login loses dots and slashes")
+        << true << QStringLiteral("../x/y") << QStringLiteral("xy");
+}
+
+void TestValidators::lineEditsTakeOnlyAllowedCharacters()
+{
+    QFETCH(bool, userNameRule);
+    QFETCH(QString, typed);
+    QFETCH(QString, held);
+    QScopedPointer<QRegExpValidator> const validator(userNameRule ? userNameValidator() : surnameValidator());
+    QCOMPARE(typedThrough(validator.data(), typed), held);
+}
+
+void TestValidators::plainFolderNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("plain");
+    QTest::newRow("a Cyrillic full name") << QStringLiteral("Иванов Пётр") << true;
+    QTest::newRow("a Latin login with underscore") << QStringLiteral("ivan_petrov") << true;
+    QTest::newRow("a name with an inner dot") << QStringLiteral("И.П. Сидоров") << true;
+    QTest::newRow("a name with a leading space") << QStringLiteral(" Ким") << true;
+    QTest::newRow("a device name inside a longer word") << QStringLiteral("console") << true;
+    QTest::newRow("255 characters") << repeated(QStringLiteral("я"), 255) << true;
+    QTest::newRow("the empty name") << QString() << false;
+    QTest::newRow("spaces only") << QStringLiteral("   ") << false;
+    QTest::newRow("one dot") << QStringLiteral(".") << false;
+    QTest::newRow("two dots") << QStringLiteral("..") << false;
+    QTest::newRow("a path upwards") << QStringLiteral("../Иванов") << false;
+    QTest::newRow("a slash") << QStringLiteral("a/b") << false;
+    QTest::newRow("a backslash") << QStringLiteral("a\\b") << false;
+    QTest::newRow("an absolute path") << QStringLiteral("/etc") << false;
+    QTest::newRow("a drive letter") << QStringLiteral("C:") << false;
+    QTest::newRow("a line break") << QStringLiteral("Иванов\nПетров") << false;
+    QTest::newRow("a NUL character") << QString(QChar(0)) + QStringLiteral("x") << false;
+    QTest::newRow("a C1 control character") << QStringLiteral("x") + QChar(0x85) << false;
+    QTest::newRow("a question mark") << QStringLiteral("кто?") << false;
+    QTest::newRow("an asterisk") << QStringLiteral("*") << false;
+    QTest::newRow("angle brackets") << QStringLiteral("<Иванов>") << false;
+    QTest::newRow("a double quote") << QStringLiteral("\"Иванов\"") << false;
+    QTest::newRow("a vertical bar") << QStringLiteral("a|b") << false;
+    QTest::newRow("a trailing dot") << QStringLiteral("Иванов И.") << false;
+    QTest::newRow("a trailing space") << QStringLiteral("Иванов ") << false;
+    QTest::newRow("the device CON") << QStringLiteral("CON") << false;
+    QTest::newRow("the device nul in small letters") << QStringLiteral("nul") << false;
+    QTest::newRow("the device COM1") << QStringLiteral("COM1") << false;
+    QTest::newRow("the device LPT9 with an extension") << QStringLiteral("lpt9.txt") << false;
+    QTest::newRow("the device AUX with a space before the extension") << QStringLiteral("AUX .x") << false;
+    QTest::newRow("the device COM with a superscript digit") << QStringLiteral("COM¹") << false;
+    QTest::newRow("256 characters") << repeated(QStringLiteral("я"), 256) << false;
+    QTest::newRow("a lone surrogate") << QStringLiteral("x") + QChar(0xd800) << false;
+}
+
+void TestValidators::plainFolderNames()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, plain);
+    QCOMPARE(isPlainFolderName(name), plain);
+}
+
+QTEST_MAIN(TestValidators)
+#include "tst_validators.moc"

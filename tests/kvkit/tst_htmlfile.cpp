@@ -70,27 +70,23 @@ void TestHtmlFile::readDecodesByDeclarationOrAsUtf8()
 
 void TestHtmlFile::readGivesNullWithoutDocument_data()
 {
-    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("create");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("missing file") << QStringLiteral("missing.html") << QByteArray();
-    QTest::newRow("plain words without markup")
-        << QStringLiteral("plain.html") << QByteArray("just a few words");
-    QTest::newRow("empty file") << QStringLiteral("empty.html") << QByteArray("");
-    QTest::newRow("a folder of that name") << QStringLiteral("folder.html") << QByteArray();
+    QTest::newRow("missing file") << false << QByteArray();
+    QTest::newRow("plain words without markup") << true << QByteArray("just a few words");
+    QTest::newRow("empty file") << true << QByteArray();
 }
 
 void TestHtmlFile::readGivesNullWithoutDocument()
 {
-    QFETCH(QString, name);
+    QFETCH(bool, create);
     QFETCH(QByteArray, bytes);
     QTemporaryDir dir;
-    QString const path = dir.filePath(name);
-    if (name == QLatin1String("folder.html"))
-        QVERIFY(QDir(dir.path()).mkdir(name));
-    else if (name != QLatin1String("missing.html"))
+    QString const path = dir.filePath(QStringLiteral("doc.html"));
+    if (create)
         QVERIFY(writeFile(path, bytes));
-    QString const text = readHTML(path);
-    QVERIFY(text.isNull());
+    QVERIFY(readHTML(path).isNull());
+    QVERIFY(readHTML(dir.path()).isNull());
 }
 
 void TestHtmlFile::writtenDocumentReadsBackIntact()

@@ -1,0 +1,197 @@
+#include "solution.h"
+
+#include "fileutils.h"
+#include "jsonfile.h"
+#include "listing.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace {
+
+QString const sectionIdKey = QStringLiteral("sectionId");
+QString const userNameKey = QStringLiteral("userName");
+QString const answersKey = QStringLiteral("answers");
+
+QList<Answer> readAnswers(QJsonValue const& value)
+{
+    QList<Answer> answers;
+    for (QJsonValue const& element : value.toArray())
+        answers.append(Answer::fromJson(element.toObject()));
+    return answers;
+}
+
+QJsonArray answersToJson(QList<Answer> const& answers)
+{
+    QJsonArray array;
+    for (Answer const& answer : answers)
+        array.append(answer.toJson());
+    return array;
+}
+
+// Document names come from solution files, which may lie in a folder that every learner can
+// write to: a name is usable only when it stays inside both folders.
+bool moveNamed(QDir const& from, QDir const& to, QString const& name)
+{
+    QString const source = pathInside(from, name);
+    QString const target = pathInside(to, name);
+    return !source.isNull() && !target.isNull() && QFile::rename(source, target);
+}
+
+} // namespace
+
+Solution Solution::createSolution(Section const& section)
+{
+    Solution solution;
+    solution.sectionId = section.id;
+    solution.fileName = QFileInfo(section.filePath).baseName() + QStringLiteral(".kvsol");
+    return solution;
+}
+
+QDir Solution::dir() const
+{
+    return QDir(dirPath);
+}
+
+bool Solution::isValid() const
+{
+    return !sectionId.isNull() && !userName.isEmpty();
+}
+
+bool Solution::isEqual(Solution const& other) const
+{
+    if (answers.size() != other.answers.size())
+        return false;
+    for (int i = 0; i < answers.size(); ++i) {
+        Answer const& mine = answers.at(i);
+        Answer const& theirs = other.answers.at(i);
+        if (mine.caseId != theirs.caseId || mine.version != theirs.version)
+            return false;
+    }
+    return true;
+}
+
+Solution Solution::cloneHeader(QString const& dirPath) const
+{
+    Solution clone;
+    clone.sectionId = sectionId;
+    clone.fileName = fileName;
+    clone.userName = userName;
+    clone.dirPath = dirPath;
+    return clone;
+}
+
+int Solution::indexOfOldAnswer(Answer const& answer) const
+{
+    for (int i = 0; i < answers.size(); ++i)
+        if (answers.at(i).caseId == answer.caseId)
+            return answers.at(i).version < answer.version ? i : -1;
+    return answers.size();
+}
+
+bool Solution::open()
+{
+    QJsonObject object;
+    if (!readJSON(dir().absoluteFilePath(fileName), object))
+        return false;
+    sectionId = QUuid(object.value(sectionIdKey).toString());
+    if (sectionId.isNull())
+        return false;
+    userName = object.value(userNameKey).toString();
+    if (userName.isEmpty())
+        return false;
+    answers = readAnswers(object.value(answersKey));
+    return true;
+}
+
+bool Solution::save() const
+{
+    QJsonObject const object {
+        { sectionIdKey, sectionId.toString() },
+        { userNameKey, userName },
+        { answersKey, answersToJson(answers) },
+    };
+    return writeJSON(dir().absoluteFilePath(fileName), object);
+}
+
+bool Solution::moveTo(QString const& newDirPath)
+{
+    QDir const target(newDirPath);
+    if (!target.exists())
+        return false;
+    QDir const from = dir();
+    if (!moveNamed(from, target, fileName))
+        return false;
+    for (Answer const& answer : qAsConst(answers))
+        if (!moveNamed(from, target, answer.fileName))
+            return false;
+    dirPath = newDirPath;
+    return true;
+}
+
+int Solution::finalAnswersNum() const
+{
+    int count = 0;
+    for (Answer const& answer : answers)
+        if (answer.isFinal())
+            ++count;
+    return count;
+}
+
+Answer Solution::answer(Case const& c) const
+{
+    for (Answer const& held : answers)
+        if (held.caseId == c.id)
+            return held;
+    return Answer();
+}
+
+Answer& Solution::addAnswer(Case const& c)
+{
+    for (Answer& held : answers)
+        if (held.caseId == c.id)
+            return held;
+    answers.append(Answer::createAnswer(c));
+    return answers.last();
+}
+
+bool Solution::merge(Solution const& other)
+{
+    QDir const here = dir();
+    QDir const there = other.dir();
+    QList<Answer> const incoming = other.answers;
+    for (Answer const& answer : incoming) {
+        int const index = indexOfOldAnswer(answer);
+        if (index < 0)
+            continue;
+        QString const source = pathInside(there, answer.fileName);
+        QString const target = pathInside(here, answer.fileName);
+        // An answer whose document name is unusable is not taken over; the others still are.
+        if (source.isNull() || target.isNull())
+            continue;
+        if (!copyWithOverwrite(source, target))
+            return false;
+        if (index == answers.size())
+            answers.append(answer);
+        else
+            answers[index] = answer;
+    }
+    return save();
+}
+
+QList<Solution> Solution::findAll(QString const& folder)
+{
+    QList<Solution> solutions;
+    walkFolders(folder, [&solutions](QString const& path) {
+        for (QFileInfo const& file : filesInNameOrder(QDir(path), QStringLiteral("*.kvsol"))) {
+            Solution solution;
+            solution.dirPath = path;
+            solution.fileName = file.fileName();
+            if (solution.open())
+                solutions.append(solution);
+        }
+    });
+    return solutions;
+}

@@ -1,0 +1,558 @@
+#include "solution.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QString const sectionId = QStringLiteral("{5d7c2a10-8e3b-4f61-9c2d-0a1b2c3d4e5f}");
+
+bool writeFile(QString const& path, QByteArray const& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray fileBytes(QString const& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList entriesOf(QString const& path)
+{
+    return QDir(path).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QJsonObject parse(QByteArray const& json)
+{
+    return QJsonDocument::fromJson(json).object();
+}
+
+Case makeCase(int number)
+{
+    Case c = Case::createCase();
+    c.answerFileName = QStringLiteral("Раздел Кейс%1 Ответ.html").arg(number);
+    return c;
+}
+
+Answer makeAnswer(Case const& c, int version)
+{
+    Answer answer = Answer::createAnswer(c);
+    answer.version = version;
+    return answer;
+}
+
+Solution makeSolution(QString const& dirPath, QList<Answer> const& answers)
+{
+    Solution solution;
+    solution.sectionId = QUuid(sectionId);
+    solution.fileName = QStringLiteral("Раздел.kvsol");
+    solution.userName = QStringLiteral("Иванов Иван");
+    solution.dirPath = dirPath;
+    solution.answers = answers;
+    return solution;
+}
+
+// The solution with every answer document written (content "<folder tag>:<version>") and saved.
+Solution writeSolution(QString const& dirPath, QByteArray const& tag, QList<Answer> const& answers)
+{
+    Solution solution = makeSolution(dirPath, answers);
+    for (Answer const& answer : answers)
+        writeFile(solution.dir().filePath(answer.fileName), tag + ':' + QByteArray::number(answer.version));
+    solution.save();
+    return solution;
+}
+
+QByteArray solutionFile(QString const& userName, QString const& answers = QStringLiteral("[]"))
+{
+    return QStringLiteral(R"({"sectionId": "%1", "userName": "%2", "answers": %3})")
+        .arg(sectionId, userName, answers)
+        .toUtf8();
+}
+
+} // namespace
+
+class TestSolution : public QObject {
+    Q_OBJECT
+
+private slots:
+    void createAnswerTakesCaseAndStartsAtZero();
+    void answerValidityAndFinality_data();
+    void answerValidityAndFinality();
+    void answerReadsLeniently_data();
+    void answerReadsLeniently();
+    void answerRoundTripsThroughJson();
+    void createSolutionNamesFileAfterSection();
+    void isEqualComparesCaseIdsAndVersionsInOrder_data();
+    void isEqualComparesCaseIdsAndVersionsInOrder();
+    void cloneHeaderKeepsOnlyHeader();
+    void indexOfOldAnswerFindsOlderHeldAnswer_data();
+    void indexOfOldAnswerFindsOlderHeldAnswer();
+    void answerLookupAndAdd();
+    void openReadsEveryField();
+    void openRejectsBadFiles_data();
+    void openRejectsBadFiles();
+    void saveWritesSortedKeysAndReadsBack();
+    void saveIntoMissingFolderFails();
+    void mergeTakesOverNewerAnswers();
+    void mergeStopsWhenDocumentIsMissing();
+    void mergeSkipsNamesLeavingFolders_data();
+    void mergeSkipsNamesLeavingFolders();
+    void moveToMovesFileAndDocuments();
+    void moveToFailsWithoutMovingWhenFolderMissing();
+    void moveToRefusesNamesLeavingFolder();
+    void findAllWalksFoldersInNameOrder();
+};
+
+void TestSolution::createAnswerTakesCaseAndStartsAtZero()
+{
+    Case const c = makeCase(1);
+    Answer const answer = Answer::createAnswer(c);
+    QCOMPARE(answer.caseId, c.id);
+    QCOMPARE(answer.fileName, c.answerFileName);
+    QCOMPARE(answer.version, 0);
+    QVERIFY(answer.isValid());
+    QVERIFY(!answer.isFinal());
+    Answer const empty;
+    QVERIFY(empty.caseId.isNull() && empty.fileName.isEmpty() && empty.version == 0);
+    QCOMPARE(FinalVersion, 1048576);
+}
+
+void TestSolution::answerValidityAndFinality_data()
+{
+    QTest::addColumn<bool>("hasCaseId");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<int>("version");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<bool>("final");
+    QString const name = QStringLiteral("a.html");
+    QTest::newRow("a final answer") << true << name << FinalVersion << true << true;
+    QTest::newRow("an interim answer") << true << name << 41 << true << false;
+    QTest::newRow("a version above final") << true << name << FinalVersion + 1 << true << false;
+    QTest::newRow("final without a file name") << true << QString() << FinalVersion << false << false;
+    QTest::newRow("final without a case id") << false << name << FinalVersion << false << false;
+}
+
+void TestSolution::answerValidityAndFinality()
+{
+    QFETCH(bool, hasCaseId);
+    QFETCH(QString, fileName);
+    QFETCH(int, version);
+    QFETCH(bool, valid);
+    QFETCH(bool, final);
+    Answer answer;
+    answer.caseId = hasCaseId ? QUuid::createUuid() : QUuid();
+    answer.fileName = fileName;
+    answer.version = version;
+    QCOMPARE(answer.isValid(), valid);
+    QCOMPARE(answer.isFinal(), final);
+    answer.markAsFinal();
+    QCOMPARE(answer.version, FinalVersion);
+    QCOMPARE(answer.isFinal(), valid);
+}
+
+void TestSolution::answerReadsLeniently_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<bool>("hasCaseId");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<int>("version");
+    QByteArray const id = "\"caseId\": \"{0f6b1c52-3a4d-4e8f-9a1b-2c3d4e5f6a7b}\", \"fileName\": \"a.html\"";
+    QTest::newRow("without a version it reads as final")
+        << "{" + id + "}" << true << "a.html" << FinalVersion;
+    QTest::newRow("an interim version") << "{" + id + ", \"version\": 3}" << true << "a.html" << 3;
+    QTest::newRow("a fractional version reads as final")
+        << "{" + id + ", \"version\": 2.5}" << true << "a.html" << FinalVersion;
+    QTest::newRow("a version as a string reads as final")
+        << "{" + id + ", \"version\": \"3\"}" << true << "a.html" << FinalVersion;
+    QTest::newRow("an enormous version reads as final")
+        << "{" + id + ", \"version\": 1e300}" << true << "a.html" << FinalVersion;
+    QTest::newRow("a negative version is kept") << "{" + id + ", \"version\": -7}" << true << "a.html" << -7;
+    QTest::newRow("a case id that is no UUID reads as null")
+        << QByteArray(R"({"caseId": "case-1", "version": 0})") << false << QString() << 0;
+    QTest::newRow("an empty object") << QByteArray("{}") << false << QString() << FinalVersion;
+}
+
+void TestSolution::answerReadsLeniently()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(bool, hasCaseId);
+    QFETCH(QString, fileName);
+    QFETCH(int, version);
+    Answer const answer = Answer::fromJson(parse(json));
+    QCOMPARE(!answer.caseId.isNull(), hasCaseId);
+    QCOMPARE(answer.fileName, fileName);
+    QCOMPARE(answer.version, version);
+}
+
+void TestSolution::answerRoundTripsThroughJson()
+{
+    Answer const answer = makeAnswer(makeCase(2), 5);
+    QJsonObject const json = answer.toJson();
+    QCOMPARE(json.keys(), (QStringList { "caseId", "fileName", "version" }));
+    QCOMPARE(json.value(QStringLiteral("caseId")).toString(), answer.caseId.toString());
+    Answer const reread = Answer::fromJson(json);
+    QCOMPARE(reread.caseId, answer.caseId);
+    QCOMPARE(reread.fileName, answer.fileName);
+    QCOMPARE(reread.version, 5);
+}
+
+void TestSolution::createSolutionNamesFileAfterSection()
+{
+    Section section = Section::createSection(QStringLiteral("sections/Раздел.v2.kvs"));
+    Solution solution = Solution::createSolution(section);
+    QCOMPARE(solution.sectionId, section.id);
+    QCOMPARE(solution.fileName, QStringLiteral("Раздел.kvsol"));
+    QVERIFY(solution.userName.isEmpty() && solution.dirPath.isEmpty() && solution.answers.isEmpty());
+    QVERIFY(!solution.isValid());
+    solution.userName = QStringLiteral("Иванов Иван");
+    QVERIFY(solution.isValid());
+    QVERIFY(!Solution().isValid());
+}
+
+void TestSolution::isEqualComparesCaseIdsAndVersionsInOrder_data()
+{
+    QTest::addColumn<int>("variant");
+    QTest::addColumn<bool>("equal");
+    QTest::newRow("the same answers") << 0 << true;
+    QTest::newRow("the same answers in a different order") << 1 << false;
+    QTest::newRow("one version differs") << 2 << false;
+    QTest::newRow("file names, user and folder differ") << 3 << true;
+    QTest::newRow("one answer fewer") << 4 << false;
+}
+
+void TestSolution::isEqualComparesCaseIdsAndVersionsInOrder()
+{
+    QFETCH(int, variant);
+    QFETCH(bool, equal);
+    Case const first = makeCase(1);
+    Case const second = makeCase(2);
+    Solution const mine = makeSolution(QStringLiteral("a"), { makeAnswer(first, 1), makeAnswer(second, 2) });
+    Solution theirs = mine;
+    if (variant == 1)
+        std::swap(theirs.answers[0], theirs.answers[1]);
+    else if (variant == 2)
+        theirs.answers[1].version = 3;
+    else if (variant == 3) {
+        theirs.answers[0].fileName = QStringLiteral("other.html");
+        theirs.userName = QStringLiteral("Петров Пётр");
+        theirs.dirPath = QStringLiteral("b");
+        theirs.sectionId = QUuid::createUuid();
+    } else if (variant == 4)
+        theirs.answers.removeLast();
+    QCOMPARE(mine.isEqual(theirs), equal);
+    QCOMPARE(theirs.isEqual(mine), equal);
+    QVERIFY(Solution().isEqual(makeSolution(QStringLiteral("x"), {})));
+}
+
+void TestSolution::cloneHeaderKeepsOnlyHeader()
+{
+    Solution const solution = makeSolution(QStringLiteral("local"), { makeAnswer(makeCase(1), 1) });
+    Solution const clone = solution.cloneHeader(QStringLiteral("server/user"));
+    QCOMPARE(clone.sectionId, solution.sectionId);
+    QCOMPARE(clone.fileName, solution.fileName);
+    QCOMPARE(clone.userName, solution.userName);
+    QCOMPARE(clone.dirPath, QStringLiteral("server/user"));
+    QVERIFY(clone.answers.isEmpty());
+}
+
+void TestSolution::indexOfOldAnswerFindsOlderHeldAnswer_data()
+{
+    QTest::addColumn<int>("heldVersion");
+    QTest::addColumn<int>("incomingVersion");
+    QTest::addColumn<bool>("sameCase");
+    QTest::addColumn<int>("index");
+    QTest::newRow("equal versions are not older") << 3 << 3 << true << -1;
+    QTest::newRow("a lower held version is replaced") << 2 << 3 << true << 1;
+    QTest::newRow("a higher held version stays") << FinalVersion << 3 << true << -1;
+    QTest::newRow("a case not held is appended") << 2 << 3 << false << 3;
+}
+
+void TestSolution::indexOfOldAnswerFindsOlderHeldAnswer()
+{
+    QFETCH(int, heldVersion);
+    QFETCH(int, incomingVersion);
+    QFETCH(bool, sameCase);
+    QFETCH(int, index);
+    Case const other = makeCase(1);
+    Case const held = makeCase(2);
+    Solution const solution = makeSolution(
+        QString(), { makeAnswer(other, 0), makeAnswer(held, heldVersion), makeAnswer(held, 0) });
+    QCOMPARE(solution.indexOfOldAnswer(makeAnswer(sameCase ? held : makeCase(3), incomingVersion)), index);
+}
+
+void TestSolution::answerLookupAndAdd()
+{
+    Case const first = makeCase(1);
+    Case const second = makeCase(2);
+    Solution solution = makeSolution(QString(), {});
+    QVERIFY(solution.answer(first).caseId.isNull());
+
+    Answer& added = solution.addAnswer(first);
+    added.version = 4;
+    QCOMPARE(&solution.addAnswer(first), &solution.answers[0]);
+    QCOMPARE(solution.answers.size(), 1);
+    QCOMPARE(solution.answer(first).version, 4);
+    QCOMPARE(solution.answer(first).fileName, first.answerFileName);
+
+    solution.addAnswer(second).markAsFinal();
+    QCOMPARE(solution.answers.size(), 2);
+    QCOMPARE(solution.finalAnswersNum(), 1);
+    solution.addAnswer(first).markAsFinal();
+    QCOMPARE(solution.finalAnswersNum(), 2);
+    solution.answers[0].fileName.clear();
+    QCOMPARE(solution.finalAnswersNum(), 1);
+}
+
+void TestSolution::openReadsEveryField()
+{
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("Раздел.kvsol")),
+        solutionFile(QStringLiteral("Иванов Иван"),
+            QStringLiteral(R"([{"caseId": "{0f6b1c52-3a4d-4e8f-9a1b-2c3d4e5f6a7b}",
+                                                       "fileName": "a.html", "version": 2}, 7, {}])"))));
+    Solution solution;
+    solution.dirPath = dir.path();
+    solution.fileName = QStringLiteral("Раздел.kvsol");
+    QVERIFY(solution.open());
+    QVERIFY(solution.isValid());
+    QCOMPARE(solution.sectionId, QUuid(sectionId));
+    QCOMPARE(solution.userName, QStringLiteral("Иванов Иван"));
+    QCOMPARE(solution.answers.size(), 3);
+    QCOMPARE(solution.answers.at(0).version, 2);
+    QVERIFY(!solution.answers.at(1).isValid());
+    QCOMPARE(solution.answers.at(2).version, FinalVersion);
+}
+
+void TestSolution::openRejectsBadFiles_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("malformed JSON") << QByteArray(R"({"sectionId": )");
+    QTest::newRow("a top-level array") << QByteArray("[]");
+    QTest::newRow("no user name") << QStringLiteral(R"({"sectionId": "%1"})").arg(sectionId).toUtf8();
+    QTest::newRow("an empty user name") << solutionFile(QString());
+    QTest::newRow("a user name of the wrong type")
+        << QStringLiteral(R"({"sectionId": "%1", "userName": 5})").arg(sectionId).toUtf8();
+    QTest::newRow("no section id") << QByteArray(R"({"userName": "Иванов"})");
+    QTest::newRow("a section id that is no UUID")
+        << QByteArray(R"({"sectionId": "x", "userName": "Иванов"})");
+}
+
+void TestSolution::openRejectsBadFiles()
+{
+    QFETCH(QByteArray, content);
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("a.kvsol")), content));
+    Solution solution;
+    solution.dirPath = dir.path();
+    solution.fileName = QStringLiteral("a.kvsol");
+    QVERIFY(!solution.open());
+    QVERIFY(Solution::findAll(dir.path()).isEmpty());
+}
+
+void TestSolution::saveWritesSortedKeysAndReadsBack()
+{
+    QTemporaryDir dir;
+    Solution const solution
+        = makeSolution(dir.path(), { makeAnswer(makeCase(1), 2), makeAnswer(makeCase(2), 0) });
+    QVERIFY(solution.save());
+    QJsonObject const object = parse(fileBytes(dir.filePath(solution.fileName)));
+    QCOMPARE(object.keys(), (QStringList { "answers", "sectionId", "userName" }));
+    QCOMPARE(object.value(QStringLiteral("answers")).toArray().size(), 2);
+
+    Solution reread = solution.cloneHeader(dir.path());
+    QVERIFY(reread.open());
+    QVERIFY(reread.isEqual(solution));
+    QCOMPARE(reread.answers.at(0).fileName, solution.answers.at(0).fileName);
+}
+
+void TestSolution::saveIntoMissingFolderFails()
+{
+    QTemporaryDir dir;
+    QVERIFY(!makeSolution(dir.filePath(QStringLiteral("missing")), {}).save());
+    QVERIFY(entriesOf(dir.path()).isEmpty());
+}
+
+void TestSolution::mergeTakesOverNewerAnswers()
+{
+    QTemporaryDir localDir;
+    QTemporaryDir serverDir;
+    Case const finalThere = makeCase(1);
+    Case const tie = makeCase(2);
+    Case const newerHere = makeCase(3);
+    Case const onlyThere = makeCase(4);
+    Solution server = writeSolution(serverDir.path(), "server",
+        { makeAnswer(finalThere, 3), makeAnswer(tie, 2), makeAnswer(newerHere, 5) });
+    Solution const local = writeSolution(localDir.path(), "local",
+        { makeAnswer(finalThere, FinalVersion), makeAnswer(tie, 2), makeAnswer(newerHere, 1),
+            makeAnswer(onlyThere, 0) });
+
+    QVERIFY(server.merge(local));
+    QCOMPARE(server.answers.size(), 4);
+    QCOMPARE(server.answers.at(0).version, FinalVersion);
+    QCOMPARE(server.answers.at(1).version, 2);
+    QCOMPARE(server.answers.at(2).version, 5);
+    QCOMPARE(server.answers.at(3).caseId, onlyThere.id);
+    QDir const here(serverDir.path());
+    QCOMPARE(fileBytes(here.filePath(finalThere.answerFileName)), QByteArray("local:1048576"));
+    QCOMPARE(fileBytes(here.filePath(tie.answerFileName)), QByteArray("server:2"));
+    QCOMPARE(fileBytes(here.filePath(newerHere.answerFileName)), QByteArray("server:5"));
+    QCOMPARE(fileBytes(here.filePath(onlyThere.answerFileName)), QByteArray("local:0"));
+
+    Solution stored = server.cloneHeader(serverDir.path());
+    QVERIFY(stored.open());
+    QVERIFY(stored.isEqual(server));
+}
+
+void TestSolution::mergeStopsWhenDocumentIsMissing()
+{
+    QTemporaryDir localDir;
+    QTemporaryDir serverDir;
+    Case const first = makeCase(1);
+    Case const second = makeCase(2);
+    Solution server = writeSolution(serverDir.path(), "server", { makeAnswer(second, 0) });
+    QByteArray const storedBefore = fileBytes(serverDir.filePath(server.fileName));
+    Solution const local
+        = writeSolution(localDir.path(), "local", { makeAnswer(first, 1), makeAnswer(second, 2) });
+    QVERIFY(QFile::remove(localDir.filePath(first.answerFileName)));
+
+    QVERIFY(!server.merge(local));
+    QCOMPARE(fileBytes(serverDir.filePath(server.fileName)), storedBefore);
+    QCOMPARE(server.answers.size(), 1);
+    QCOMPARE(fileBytes(serverDir.filePath(second.answerFileName)), QByteArray("server:0"));
+}
+
+void TestSolution::mergeSkipsNamesLeavingFolders_data()
+{
+    QTest::addColumn<QString>("badName");
+    QTest::newRow("a name climbing out of the folder") << QStringLiteral("../victim.html");
+    QTest::newRow("a name climbing out with backslashes") << QStringLiteral("..\\victim.html");
+    QTest::newRow("an absolute name") << QStringLiteral("@WORK@/victim.html");
+    QTest::newRow("a link in the other folder leading out") << QStringLiteral("link.html");
+    QTest::newRow("an empty name") << QString();
+}
+
+void TestSolution::mergeSkipsNamesLeavingFolders()
+{
+    QFETCH(QString, badName);
+    QTemporaryDir work;
+    QDir root(work.path());
+    QVERIFY(root.mkpath(QStringLiteral("shared/user")));
+    QVERIFY(root.mkpath(QStringLiteral("local/user")));
+    QString const victim = work.filePath(QStringLiteral("victim.html"));
+    QString const sharedVictim = work.filePath(QStringLiteral("shared/victim.html"));
+    QVERIFY(writeFile(victim, "victim"));
+    QVERIFY(writeFile(sharedVictim, "shared victim"));
+    badName.replace(QStringLiteral("@WORK@"), work.path());
+
+    QString const sharedDir = work.filePath(QStringLiteral("shared/user"));
+    QString const localDir = work.filePath(QStringLiteral("local/user"));
+    QVERIFY(QFile::link(victim, sharedDir + QStringLiteral("/link.html")));
+    Case const good = makeCase(1);
+    Answer hostile = makeAnswer(makeCase(2), FinalVersion);
+    hostile.fileName = badName;
+    Solution shared = makeSolution(sharedDir, { hostile, makeAnswer(good, FinalVersion) });
+    QVERIFY(writeFile(shared.dir().filePath(good.answerFileName), "good"));
+    QVERIFY(shared.save());
+    Solution local = writeSolution(localDir, "local", {});
+
+    // Taking the shared copy in must neither read nor write through the hostile name...
+    QVERIFY(local.merge(shared));
+    QCOMPARE(local.answers.size(), 1);
+    QCOMPARE(local.answers.at(0).caseId, good.id);
+    QCOMPARE(entriesOf(localDir), (QStringList { good.answerFileName, local.fileName }));
+    QCOMPARE(entriesOf(work.filePath(QStringLiteral("local"))), QStringList { QStringLiteral("user") });
+
+    // ...and neither may giving the local copy out to the shared one.
+    Answer outgoing = hostile;
+    outgoing.version = FinalVersion;
+    local.answers.append(outgoing);
+    Solution sharedCopy = shared.cloneHeader(sharedDir);
+    QVERIFY(sharedCopy.merge(local));
+    QCOMPARE(fileBytes(victim), QByteArray("victim"));
+    QCOMPARE(fileBytes(sharedVictim), QByteArray("shared victim"));
+    QCOMPARE(sharedCopy.answers.size(), 1);
+}
+
+void TestSolution::moveToMovesFileAndDocuments()
+{
+    QTemporaryDir from;
+    QTemporaryDir to;
+    Solution solution
+        = writeSolution(from.path(), "answer", { makeAnswer(makeCase(1), 1), makeAnswer(makeCase(2), 2) });
+    QStringList const files = entriesOf(from.path());
+    QVERIFY(solution.moveTo(to.path()));
+    QCOMPARE(solution.dirPath, to.path());
+    QVERIFY(entriesOf(from.path()).isEmpty());
+    QCOMPARE(entriesOf(to.path()), files);
+    QVERIFY(solution.open());
+}
+
+void TestSolution::moveToFailsWithoutMovingWhenFolderMissing()
+{
+    QTemporaryDir from;
+    Solution solution = writeSolution(from.path(), "answer", { makeAnswer(makeCase(1), 1) });
+    QStringList const files = entriesOf(from.path());
+    QString const missing = from.filePath(QStringLiteral("missing"));
+    QVERIFY(!solution.moveTo(missing));
+    QCOMPARE(solution.dirPath, from.path());
+    QCOMPARE(entriesOf(from.path()), files);
+}
+
+void TestSolution::moveToRefusesNamesLeavingFolder()
+{
+    QTemporaryDir work;
+    QDir root(work.path());
+    QVERIFY(root.mkpath(QStringLiteral("from/user")));
+    QVERIFY(root.mkpath(QStringLiteral("to/user")));
+    QString const outside = work.filePath(QStringLiteral("from/precious.html"));
+    QVERIFY(writeFile(outside, "precious"));
+    Answer hostile = makeAnswer(makeCase(1), 1);
+    hostile.fileName = QStringLiteral("../precious.html");
+    Solution solution = writeSolution(work.filePath(QStringLiteral("from/user")), "a", {});
+    solution.answers.append(hostile);
+    QVERIFY(!solution.moveTo(work.filePath(QStringLiteral("to/user"))));
+    QCOMPARE(fileBytes(outside), QByteArray("precious"));
+    QCOMPARE(entriesOf(work.filePath(QStringLiteral("to"))), QStringList { QStringLiteral("user") });
+    QCOMPARE(solution.dirPath, work.filePath(QStringLiteral("from/user")));
+}
+
+void TestSolution::findAllWalksFoldersInNameOrder()
+{
+    QTemporaryDir dir;
+    QDir root(dir.path());
+    QVERIFY(root.mkpath(QStringLiteral("Петров/Раздел")));
+    QVERIFY(root.mkpath(QStringLiteral("Иванов/Раздел")));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("b.kvsol")), solutionFile(QStringLiteral("корень b"))));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("a.kvsol")), solutionFile(QStringLiteral("корень a"))));
+    QVERIFY(
+        writeFile(dir.filePath(QStringLiteral("a.kvsol.Xy12Zq")), solutionFile(QStringLiteral("временный"))));
+    QVERIFY(writeFile(
+        dir.filePath(QStringLiteral("Петров/Раздел/r.kvsol")), solutionFile(QStringLiteral("Петров"))));
+    QVERIFY(writeFile(
+        dir.filePath(QStringLiteral("Иванов/Раздел/r.kvsol")), solutionFile(QStringLiteral("Иванов"))));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("Иванов/empty.kvsol")), solutionFile(QString())));
+
+    QString const relativeStart = QDir::current().relativeFilePath(dir.path());
+    QList<Solution> const solutions = Solution::findAll(relativeStart);
+    QStringList users;
+    for (Solution const& solution : solutions)
+        users << solution.userName;
+    QCOMPARE(users,
+        (QStringList { QStringLiteral("корень a"), QStringLiteral("корень b"), QStringLiteral("Иванов"),
+            QStringLiteral("Петров") }));
+    QCOMPARE(solutions.at(0).dirPath, relativeStart);
+    QCOMPARE(solutions.at(0).fileName, QStringLiteral("a.kvsol"));
+    QCOMPARE(solutions.at(2).dirPath, dir.filePath(QStringLiteral("Иванов/Раздел")));
+    QVERIFY(Solution::findAll(dir.filePath(QStringLiteral("a.kvsol"))).isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestSolution)
+#include "tst_solution.moc"

@@ -6,6 +6,9 @@ namespace Ui {
 class MainWindow;
 }
 
+class LoginForm;
+class SectionsForm;
+
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -16,7 +19,12 @@ public:
 
 private slots:
     void loadSettings();
+    void onLogin();
 
 private:
+    void addSectionsTab();
+
     Ui::MainWindow* ui;
+    LoginForm* loginForm;
+    SectionsForm* sectionsForm;
 };

@@ -1,13 +1,27 @@
+#include "loginform.h"
 #include "mainwindow.h"
+#include "sectionsform.h"
+#include "sectionwidget.h"
 #include "settings.h"
+#include "solutionregistry.h"
 
 #include "messagecapture.h"
 #include "modalanswerer.h"
+#include "typetext.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,6 +39,77 @@ QByteArray fileBytes(QString const& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+bool writeFile(QString const& path, QByteArray const& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+template <typename T> T* child(QWidget const& parent, char const* name)
+{
+    return parent.findChild<T*>(QLatin1String(name));
+}
+
+QByteArray const trainingSettings = R"({
+    "loginType": "FirstNameAndSurname",
+    "sectionsPath": "sections",
+    "solutionsPath": "shared"
+})";
+
+// Two sections of two cases; in the shared folder the user has entered the first case of "Этика".
+QByteArray const ethicsSection = R"({
+    "cases": [
+        {"answerFileName": "Этика Кейс1 Ответ.html", "id": "{11111111-0000-4000-8000-000000000001}",
+         "name": "Первый", "questionFileName": "Этика Кейс1 Вопрос.html"},
+        {"answerFileName": "Этика Кейс2 Ответ.html", "id": "{11111111-0000-4000-8000-000000000002}",
+         "name": "Второй", "questionFileName": "Этика Кейс2 Вопрос.html"}
+    ],
+    "description": "Про этику.",
+    "id": "{aaaaaaaa-0000-4000-8000-000000000001}",
+    "name": "Этика"
+})";
+QByteArray const parentsSection = R"({
+    "cases": [
+        {"answerFileName": "Родители Кейс1 Ответ.html", "id": "{22222222-0000-4000-8000-000000000001}",
+         "name": "Первый", "questionFileName": "Родители Кейс1 Вопрос.html"},
+        {"answerFileName": "Родители Кейс2 Ответ.html", "id": "{22222222-0000-4000-8000-000000000002}",
+         "name": "Второй", "questionFileName": "Родители Кейс2 Вопрос.html"}
+    ],
+    "description": "",
+    "id": "{bbbbbbbb-0000-4000-8000-000000000001}",
+    "name": "Родители"
+})";
+QByteArray const sharedEthicsSolution = R"({
+    "answers": [
+        {"caseId": "{11111111-0000-4000-8000-000000000001}", "fileName": "Этика Кейс1 Ответ.html", "version": 1048576}
+    ],
+    "sectionId": "{aaaaaaaa-0000-4000-8000-000000000001}",
+    "userName": "Иванов Иван"
+})";
+
+QList<SectionWidget*> sectionEntries(MainWindow const& window)
+{
+    QList<SectionWidget*> entries;
+    QLayout* const layout = child<QWidget>(window, "sectionsList")->layout();
+    for (int i = 0; i < layout->count(); ++i)
+        if (auto* entry = qobject_cast<SectionWidget*>(layout->itemAt(i)->widget()))
+            entries.append(entry);
+    return entries;
+}
+
+// Waits for the start-up to set the login form up, then logs in with a typed surname and name.
+void logInByName(MainWindow& window, QString const& surname, QString const& firstName)
+{
+    auto* surnameEdit = child<QLineEdit>(window, "surnameEdit");
+    QTRY_VERIFY(surnameEdit->isVisible());
+    typeText(surnameEdit, surname);
+    typeText(child<QLineEdit>(window, "firstNameEdit"), firstName);
+    auto* enter = window.findChild<LoginForm*>()->findChild<QPushButton*>(QStringLiteral("enterButton"));
+    QVERIFY(enter->isEnabled());
+    QTest::mouseClick(enter, Qt::LeftButton);
+}
+
 } // namespace
 
 class TestMainWindow : public QObject {
@@ -40,6 +125,11 @@ private slots:
     void warnsOnceAfterShownWhenSettingsUnreadable();
     void readsGoodSettingsSilently();
 
+    void startsOnTheLoginPageWithAPermanentSectionsTab();
+    void listsTheSectionsBeforeTheLogin();
+    void loginGreetsTheUserAndShowsTheSyncedProgress();
+    void loginWithoutSettingsShowsAnEmptyList();
+
 private:
     QTemporaryDir* m_workDir = nullptr;
     QString m_previousDir;
@@ -50,6 +140,8 @@ void TestMainWindow::init()
     m_workDir = new QTemporaryDir;
     m_previousDir = QDir::currentPath();
     QDir::setCurrent(m_workDir->path());
+    settings() = TrainingSettings(QStringLiteral("Settings.json"));
+    SolutionRegistry::resetForTests();
 }
 
 void TestMainWindow::cleanup()
@@ -146,6 +238,87 @@ void TestMainWindow::readsGoodSettingsSilently()
     QCOMPARE(&settings(), &settings());
     QVERIFY(maySaveSettings());
     QCOMPARE(fileBytes(QStringLiteral("Settings.json")), content);
+}
+
+void TestMainWindow::startsOnTheLoginPageWithAPermanentSectionsTab()
+{
+    MainWindow window;
+    auto* stack = child<QStackedWidget>(window, "stackedWidget");
+    auto* tabs = child<QTabWidget>(window, "tabWidget");
+    QCOMPARE(stack->count(), 2);
+    QVERIFY(qobject_cast<LoginForm*>(stack->currentWidget()));
+    QCOMPARE(stack->widget(0), child<QWidget>(window, "mainPage"));
+    QCOMPARE(tabs->count(), 1);
+    QVERIFY(qobject_cast<SectionsForm*>(tabs->widget(0)));
+    QCOMPARE(tabs->tabText(0), QStringLiteral("Список разделов"));
+    QVERIFY(!tabs->tabBar()->tabButton(0, QTabBar::LeftSide));
+    QVERIFY(!tabs->tabBar()->tabButton(0, QTabBar::RightSide));
+}
+
+void TestMainWindow::listsTheSectionsBeforeTheLogin()
+{
+    QVERIFY(writeFile(QStringLiteral("Settings.json"), trainingSettings));
+    QVERIFY(writeFile(QStringLiteral("sections/Этика.kvs"), ethicsSection));
+    QVERIFY(writeFile(QStringLiteral("sections/sub/Родители.kvs"), parentsSection));
+    MainWindow window;
+    window.show();
+    QTRY_COMPARE(sectionEntries(window).size(), 2);
+    QList<SectionWidget*> const entries = sectionEntries(window);
+    QCOMPARE(child<QGroupBox>(*entries.at(0), "groupBox")->title(), QStringLiteral("Раздел \"Этика\""));
+    QCOMPARE(child<QGroupBox>(*entries.at(1), "groupBox")->title(), QStringLiteral("Раздел \"Родители\""));
+    for (SectionWidget* entry : entries)
+        QCOMPARE(child<QPushButton>(*entry, "enterButton")->text(), QStringLiteral("Начать"));
+    QVERIFY(!window.isMaximized());
+}
+
+void TestMainWindow::loginGreetsTheUserAndShowsTheSyncedProgress()
+{
+    QVERIFY(writeFile(QStringLiteral("Settings.json"), trainingSettings));
+    QVERIFY(writeFile(QStringLiteral("sections/Этика.kvs"), ethicsSection));
+    QVERIFY(writeFile(QStringLiteral("sections/sub/Родители.kvs"), parentsSection));
+    QVERIFY(writeFile(QStringLiteral("shared/Иванов Иван/Этика/Этика.kvsol"), sharedEthicsSolution));
+    QVERIFY(writeFile(QStringLiteral("shared/Иванов Иван/Этика/Этика Кейс1 Ответ.html"), "<p>ответ</p>"));
+
+    MainWindow window;
+    window.show();
+    QTRY_COMPARE(sectionEntries(window).size(), 2);
+    logInByName(window, QStringLiteral("Иванов"), QStringLiteral("Иван"));
+
+    QCOMPARE(QJsonDocument::fromJson(fileBytes(QStringLiteral("Settings.json")))
+                 .object()
+                 .value(QStringLiteral("lastLogin"))
+                 .toString(),
+        QStringLiteral("Иванов Иван"));
+    QCOMPARE(child<QLabel>(window, "greetingsLabel")->text(), QStringLiteral("Здравствуйте, Иванов Иван!"));
+    QVERIFY(window.isMaximized());
+    QCOMPARE(
+        child<QStackedWidget>(window, "stackedWidget")->currentWidget(), child<QWidget>(window, "mainPage"));
+    QCOMPARE(child<QTabWidget>(window, "tabWidget")->currentWidget(), window.findChild<SectionsForm*>());
+
+    QList<SectionWidget*> const entries = sectionEntries(window);
+    QCOMPARE(child<QPushButton>(*entries.at(0), "enterButton")->text(), QStringLiteral("Продолжить"));
+    QCOMPARE(child<QProgressBar>(*entries.at(0), "progressBar")->value(), 1);
+    QCOMPARE(child<QPushButton>(*entries.at(1), "enterButton")->text(), QStringLiteral("Начать"));
+    // The shared answer has been brought to the local computer.
+    QCOMPARE(fileBytes(QStringLiteral("localData/Иванов Иван/Этика/Этика Кейс1 Ответ.html")),
+        QByteArray("<p>ответ</p>"));
+}
+
+void TestMainWindow::loginWithoutSettingsShowsAnEmptyList()
+{
+    ModalAnswerer answerer;
+    answerer.answer(QMessageBox::Ok);
+    MainWindow window;
+    window.show();
+    QTRY_COMPARE(answerer.boxes().size(), 1);
+    QCOMPARE(answerer.boxes().first().title, noSettingsTitle);
+    logInByName(window, QStringLiteral("Петрова"), QStringLiteral("Мария"));
+
+    QCOMPARE(child<QLabel>(window, "greetingsLabel")->text(), QStringLiteral("Здравствуйте, Петрова Мария!"));
+    QCOMPARE(
+        child<QStackedWidget>(window, "stackedWidget")->currentWidget(), child<QWidget>(window, "mainPage"));
+    QVERIFY(sectionEntries(window).isEmpty());
+    QVERIFY(QFileInfo(QStringLiteral("localData/Петрова Мария")).isDir());
 }
 
 QTEST_MAIN(TestMainWindow)

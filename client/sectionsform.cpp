@@ -1,0 +1,45 @@
+#include "sectionsform.h"
+
+#include "ui_sectionsform.h"
+
+#include "sectionwidget.h"
+
+namespace {
+QString const greeting = QStringLiteral("Здравствуйте, %1!");
+} // namespace
+
+SectionsForm::SectionsForm(QWidget* parent)
+    : QWidget(parent)
+    , ui(new Ui::SectionsForm)
+{
+    ui->setupUi(this);
+}
+
+SectionsForm::~SectionsForm()
+{
+    delete ui;
+}
+
+void SectionsForm::setUserName(QString const& name)
+{
+    ui->greetingsLabel->setText(greeting.arg(name));
+}
+
+void SectionsForm::setSections(QList<Section> sections)
+{
+    qDeleteAll(sectionWidgets);
+    sectionWidgets.clear();
+    for (Section const& section : sections) {
+        auto* entry = new SectionWidget(this);
+        entry->setSection(section);
+        sectionWidgets.append(entry);
+        ui->sectionsList->layout()->addWidget(entry);
+        connect(entry, SIGNAL(requestedOpen(Section)), this, SIGNAL(requestedOpen(Section)));
+    }
+}
+
+void SectionsForm::updateProgress()
+{
+    for (SectionWidget* entry : sectionWidgets)
+        entry->updateProgress();
+}

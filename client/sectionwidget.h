@@ -1,0 +1,41 @@
+#pragma once
+
+#include "section.h"
+
+#include <QMetaType>
+#include <QWidget>
+
+// Sections travel by value in the signals of the list and the main window.
+Q_DECLARE_METATYPE(Section)
+
+namespace Ui {
+class SectionWidget;
+}
+
+// One entry of the list of sections: name, description, number of cases, the user's progress
+// and the button that asks for the section to be opened.
+class SectionWidget : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit SectionWidget(QWidget* parent = nullptr);
+    ~SectionWidget() override;
+
+    void setSection(Section const& section);
+
+signals:
+    void requestedOpen(Section section);
+
+public slots:
+    // Shows the final answers of the user's local solution; an entry never moves back.
+    void updateProgress();
+
+private slots:
+    void on_enterButton_clicked();
+
+private:
+    void showComplete();
+
+    Ui::SectionWidget* ui;
+    Section section;
+};

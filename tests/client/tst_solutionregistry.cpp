@@ -1,0 +1,529 @@
+#include "fileutils.h"
+#include "settings.h"
+#include "solutionregistry.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace SolutionRegistry;
+
+namespace {
+
+QString const user = QStringLiteral("Иванов Иван");
+
+struct StoredAnswer {
+    int caseIndex;
+    int version;
+    QString text;
+};
+
+QByteArray fileBytes(QString const& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(QString const& path, QByteArray const& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QJsonObject readObject(QString const& path)
+{
+    return QJsonDocument::fromJson(fileBytes(path)).object();
+}
+
+// Every file below `root` with its size and modification time, to tell whether anything was
+// written.
+QStringList treeState(QString const& root)
+{
+    QStringList state;
+    QDirIterator it(
+        root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        QFileInfo const info = it.fileInfo();
+        state << QStringLiteral("%1 %2 %3")
+                     .arg(info.filePath())
+                     .arg(info.size())
+                     .arg(info.lastModified().toMSecsSinceEpoch());
+    }
+    state.sort();
+    return state;
+}
+
+void ageFiles(QString const& root)
+{
+    QDateTime const old(QDate(2001, 1, 1), QTime(12, 0));
+    QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        file.open(QIODevice::ReadWrite);
+        file.setFileTime(old, QFileDevice::FileModificationTime);
+    }
+}
+
+// Case id to version, as the solution file on disk says.
+QHash<QUuid, int> storedVersions(QString const& solutionFile)
+{
+    QHash<QUuid, int> versions;
+    for (QJsonValue const& value : readObject(solutionFile).value(QStringLiteral("answers")).toArray()) {
+        QJsonObject const answer = value.toObject();
+        versions.insert(QUuid(answer.value(QStringLiteral("caseId")).toString()),
+            answer.value(QStringLiteral("version")).toInt());
+    }
+    return versions;
+}
+
+QStringList subfolders(QString const& path)
+{
+    return QDir(path).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+} // namespace
+
+class TestSolutionRegistry : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void localPlaceIsTheLocalDataFolder();
+    void serverPlaceNeedsAnExistingFolder_data();
+    void serverPlaceNeedsAnExistingFolder();
+    void userFolderIsMadeForAPlainName();
+    void userFolderRefusesNamesThatAreNoPlainFolderName_data();
+    void userFolderRefusesNamesThatAreNoPlainFolderName();
+    void userFolderRefusesAnUnusableBase();
+
+    void firstSolutionForMakesANumberedFolderOnce_data();
+    void firstSolutionForMakesANumberedFolderOnce();
+    void nothingIsMadeBeforeTheLogin();
+    void storeSolutionRegistersOnlyWhatWasSaved();
+    void emptyEntryOfSolutionAtNeverPassesForASolution();
+
+    void loadRegistersOnlyTheUsersOwnSolutions();
+    void laterFoundFileForTheSameSectionWins();
+    void unavailableServerRefusesEveryCallWithoutTouchingTheDisk_data();
+    void unavailableServerRefusesEveryCallWithoutTouchingTheDisk();
+
+    void syncTakesTheHigherVersionPerCaseInBothPlaces();
+    void syncCopiesASectionKnownInOnePlaceOnly_data();
+    void syncCopiesASectionKnownInOnePlaceOnly();
+    void syncOfEqualSolutionsWritesNoFile();
+    void mergeSolutionTransfersIntoTheServerPlace();
+
+private:
+    Section makeSection(QString const& baseName, int caseCount) const;
+    // Writes the section's solution file for `userName` and its answer documents into `folder`.
+    void writeSolution(QString const& folder, Section const& section, QString const& userName,
+        QList<StoredAnswer> const& answers) const;
+    QString localUserFolder() const { return m_dir->filePath(QStringLiteral("localData/") + user); }
+    QString serverUserFolder() const { return m_dir->filePath(QStringLiteral("shared/") + user); }
+
+    QTemporaryDir* m_dir = nullptr;
+    QString m_previousDir;
+    QString m_previousSolutionsPath;
+};
+
+void TestSolutionRegistry::init()
+{
+    m_dir = new QTemporaryDir;
+    m_previousDir = QDir::currentPath();
+    m_previousSolutionsPath = settings().solutionsPath;
+    QDir::setCurrent(m_dir->path());
+    QDir().mkdir(QStringLiteral("shared"));
+    settings().solutionsPath = m_dir->filePath(QStringLiteral("shared"));
+    resetForTests();
+    setCurrentUser(user);
+}
+
+void TestSolutionRegistry::cleanup()
+{
+    resetForTests();
+    settings().solutionsPath = m_previousSolutionsPath;
+    QDir::setCurrent(m_previousDir);
+    delete m_dir;
+    m_dir = nullptr;
+}
+
+Section TestSolutionRegistry::makeSection(QString const& baseName, int caseCount) const
+{
+    Section section
+        = Section::createSection(m_dir->filePath(QStringLiteral("sections/%1.kvs").arg(baseName)));
+    section.name = baseName;
+    for (int n = 1; n <= caseCount; ++n) {
+        Case c;
+        c.id = QUuid::createUuid();
+        c.name = QStringLiteral("Кейс %1").arg(n);
+        c.questionFileName = QStringLiteral("%1 Кейс%2 Вопрос.html").arg(baseName).arg(n);
+        c.answerFileName = QStringLiteral("%1 Кейс%2 Ответ.html").arg(baseName).arg(n);
+        section.cases.append(c);
+    }
+    return section;
+}
+
+void TestSolutionRegistry::writeSolution(QString const& folder, Section const& section,
+    QString const& userName, QList<StoredAnswer> const& answers) const
+{
+    QStringList answerObjects;
+    for (StoredAnswer const& answer : answers) {
+        Case const& c = section.cases.at(answer.caseIndex);
+        answerObjects << QStringLiteral(R"({"caseId": "%1", "fileName": "%2", "version": %3})")
+                             .arg(c.id.toString(), c.answerFileName)
+                             .arg(answer.version);
+        QVERIFY(writeFile(QDir(folder).filePath(c.answerFileName), answer.text.toUtf8()));
+    }
+    QString const json = QStringLiteral(R"({"answers": [%1], "sectionId": "%2", "userName": "%3"})")
+                             .arg(answerObjects.join(QStringLiteral(", ")), section.id.toString(), userName);
+    QString const fileName = QFileInfo(section.filePath).baseName() + QStringLiteral(".kvsol");
+    QVERIFY(writeFile(QDir(folder).filePath(fileName), json.toUtf8()));
+}
+
+void TestSolutionRegistry::localPlaceIsTheLocalDataFolder()
+{
+    QString const expected = m_dir->filePath(QStringLiteral("localData"));
+    QCOMPARE(placeFolder(Local), expected);
+    QVERIFY(QFileInfo(expected).isDir());
+    QVERIFY(placeFolder(static_cast<SolutionPlace>(7)).isNull());
+}
+
+void TestSolutionRegistry::serverPlaceNeedsAnExistingFolder_data()
+{
+    QTest::addColumn<QString>("solutionsPath");
+    QTest::addColumn<bool>("usable");
+    QTest::newRow("an existing folder") << QStringLiteral("shared") << true;
+    QTest::newRow("an empty path") << QString() << false;
+    QTest::newRow("a path that does not exist") << QStringLiteral("nowhere") << false;
+    QTest::newRow("a regular file") << QStringLiteral("file") << false;
+}
+
+void TestSolutionRegistry::serverPlaceNeedsAnExistingFolder()
+{
+    QFETCH(QString, solutionsPath);
+    QFETCH(bool, usable);
+    QVERIFY(writeFile(QStringLiteral("file"), "x"));
+    settings().solutionsPath = solutionsPath;
+    QString const folder = placeFolder(Server);
+    QCOMPARE(folder.isNull(), !usable);
+    if (usable)
+        QCOMPARE(QFileInfo(folder).absoluteFilePath(), m_dir->filePath(solutionsPath));
+    QVERIFY(!QFileInfo::exists(QStringLiteral("nowhere")));
+}
+
+void TestSolutionRegistry::userFolderIsMadeForAPlainName()
+{
+    QString const base = m_dir->filePath(QStringLiteral("base"));
+    QVERIFY(QDir().mkdir(base));
+    QString const made = userFolder(base);
+    QCOMPARE(made, QDir(base).absoluteFilePath(user));
+    QVERIFY(QFileInfo(made).isDir());
+    QCOMPARE(userFolder(base), made);
+}
+
+void TestSolutionRegistry::userFolderRefusesNamesThatAreNoPlainFolderName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("no name") << QString();
+    QTest::newRow("the current folder") << QStringLiteral(".");
+    QTest::newRow("the parent folder") << QStringLiteral("..");
+    QTest::newRow("a name climbing out") << QStringLiteral("../escaped");
+    QTest::newRow("a name with a slash") << QStringLiteral("Иванов/Иван");
+    QTest::newRow("a name with a backslash") << QStringLiteral("Иванов\\Иван");
+    QTest::newRow("an absolute path") << QStringLiteral("/absolute");
+}
+
+void TestSolutionRegistry::userFolderRefusesNamesThatAreNoPlainFolderName()
+{
+    QFETCH(QString, name);
+    QString const base = m_dir->filePath(QStringLiteral("place/base"));
+    QVERIFY(QDir().mkpath(base));
+    setCurrentUser(name);
+    QVERIFY(!placeFolder(Local).isNull());
+    QStringList const before = treeState(m_dir->path());
+
+    QVERIFY(userFolder(base).isNull());
+    Solution solution = Solution::createSolution(makeSection(QStringLiteral("Этика"), 1));
+    solution.userName = name;
+    QVERIFY(!prepareSolutionFolder(Local, solution));
+    QVERIFY(solution.dirPath.isEmpty());
+    QVERIFY(!solutionFor(Local, makeSection(QStringLiteral("Этика"), 1)).isValid());
+    QVERIFY(!loadSolutions(Local));
+
+    QCOMPARE(treeState(m_dir->path()), before);
+    QVERIFY(!QFileInfo::exists(QStringLiteral("/absolute")));
+}
+
+void TestSolutionRegistry::userFolderRefusesAnUnusableBase()
+{
+    QVERIFY(writeFile(QStringLiteral("file"), "x"));
+    QVERIFY(userFolder(m_dir->filePath(QStringLiteral("file"))).isNull());
+    QVERIFY(userFolder(m_dir->filePath(QStringLiteral("missing"))).isNull());
+    // An empty base would otherwise be the working folder.
+    QVERIFY(userFolder(QString()).isNull());
+    QVERIFY(!QFileInfo::exists(m_dir->filePath(user)));
+}
+
+void TestSolutionRegistry::firstSolutionForMakesANumberedFolderOnce_data()
+{
+    QTest::addColumn<QStringList>("existingFolders");
+    QTest::addColumn<QString>("expectedFolder");
+    QTest::newRow("the section's name is free") << QStringList() << QStringLiteral("Этика");
+    QTest::newRow("the section's name is taken")
+        << QStringList { QStringLiteral("Этика") } << QStringLiteral("Этика_0");
+    QTest::newRow("the name and its first number are taken")
+        << QStringList { QStringLiteral("Этика"), QStringLiteral("Этика_0") } << QStringLiteral("Этика_1");
+}
+
+void TestSolutionRegistry::firstSolutionForMakesANumberedFolderOnce()
+{
+    QFETCH(QStringList, existingFolders);
+    QFETCH(QString, expectedFolder);
+    for (QString const& folder : existingFolders)
+        QVERIFY(QDir().mkpath(localUserFolder() + QLatin1Char('/') + folder));
+    Section const section = makeSection(QStringLiteral("Этика"), 2);
+
+    Solution const first = solutionFor(Local, section);
+    QVERIFY(first.isValid());
+    QCOMPARE(first.userName, user);
+    QCOMPARE(first.sectionId, section.id);
+    QCOMPARE(first.dirPath, QDir(localUserFolder()).absoluteFilePath(expectedFolder));
+    QJsonObject const file = readObject(first.dir().filePath(QStringLiteral("Этика.kvsol")));
+    QCOMPARE(file.value(QStringLiteral("userName")).toString(), user);
+    QCOMPARE(QUuid(file.value(QStringLiteral("sectionId")).toString()), section.id);
+    QVERIFY(file.value(QStringLiteral("answers")).toArray().isEmpty());
+    QVERIFY(hasSolution(Local, section.id));
+
+    QStringList const before = treeState(m_dir->path());
+    Solution const second = solutionFor(Local, section);
+    QCOMPARE(second.dirPath, first.dirPath);
+    QCOMPARE(treeState(m_dir->path()), before);
+}
+
+void TestSolutionRegistry::nothingIsMadeBeforeTheLogin()
+{
+    resetForTests();
+    QVERIFY(currentUser().isNull());
+    QVERIFY(!solutionFor(Local, makeSection(QStringLiteral("Этика"), 1)).isValid());
+    QVERIFY(isDirEmpty(m_dir->filePath(QStringLiteral("localData"))));
+}
+
+void TestSolutionRegistry::storeSolutionRegistersOnlyWhatWasSaved()
+{
+    Section const section = makeSection(QStringLiteral("Этика"), 1);
+    Solution solution = Solution::createSolution(section);
+    solution.userName = user;
+    QVERIFY(storeSolution(Local, solution));
+    QVERIFY(QFileInfo(solution.dir().filePath(QStringLiteral("Этика.kvsol"))).isFile());
+
+    Answer& answer = solution.addAnswer(section.cases.first());
+    answer.markAsFinal();
+    QVERIFY(storeSolution(Local, solution));
+    QCOMPARE(solutionFor(Local, section).finalAnswersNum(), 1);
+
+    Solution lost = solution;
+    lost.answers.clear();
+    lost.dirPath = m_dir->filePath(QStringLiteral("missing"));
+    QVERIFY(!storeSolution(Local, lost));
+    QCOMPARE(solutionAt(Local, section.id).finalAnswersNum(), 1);
+}
+
+void TestSolutionRegistry::emptyEntryOfSolutionAtNeverPassesForASolution()
+{
+    Section const section = makeSection(QStringLiteral("Этика"), 1);
+    QVERIFY(!hasSolution(Local, section.id));
+    QVERIFY(!solutionAt(Local, section.id).isValid());
+    QVERIFY(hasSolution(Local, section.id));
+
+    Solution const made = solutionFor(Local, section);
+    QVERIFY(made.isValid());
+    QVERIFY(solutionAt(Local, section.id).isValid());
+}
+
+void TestSolutionRegistry::loadRegistersOnlyTheUsersOwnSolutions()
+{
+    Section const own = makeSection(QStringLiteral("Своё"), 1);
+    Section const otherCase = makeSection(QStringLiteral("Регистр"), 1);
+    Section const otherUser = makeSection(QStringLiteral("Чужое"), 1);
+    writeSolution(localUserFolder() + QStringLiteral("/Своё"), own, user,
+        { { 0, FinalVersion, QStringLiteral("ответ") } });
+    writeSolution(localUserFolder() + QStringLiteral("/Регистр"), otherCase, user.toLower(), {});
+    writeSolution(localUserFolder() + QStringLiteral("/Чужое"), otherUser, QStringLiteral("Петров Пётр"), {});
+    QVERIFY(writeFile(localUserFolder() + QStringLiteral("/Битое/Битое.kvsol"), R"({"sectionId": )"));
+
+    QVERIFY(loadSolutions(Local));
+    QVERIFY(hasSolution(Local, own.id));
+    QCOMPARE(solutionAt(Local, own.id).finalAnswersNum(), 1);
+    QVERIFY(!hasSolution(Local, otherCase.id));
+    QVERIFY(!hasSolution(Local, otherUser.id));
+}
+
+void TestSolutionRegistry::laterFoundFileForTheSameSectionWins()
+{
+    Section const section = makeSection(QStringLiteral("Этика"), 2);
+    writeSolution(
+        localUserFolder() + QStringLiteral("/a"), section, user, { { 0, 1, QStringLiteral("раньше") } });
+    writeSolution(
+        localUserFolder() + QStringLiteral("/b"), section, user, { { 1, 1, QStringLiteral("позже") } });
+
+    QVERIFY(loadSolutions(Local));
+    QCOMPARE(QFileInfo(solutionAt(Local, section.id).dirPath).fileName(), QStringLiteral("b"));
+}
+
+void TestSolutionRegistry::unavailableServerRefusesEveryCallWithoutTouchingTheDisk_data()
+{
+    QTest::addColumn<QString>("solutionsPath");
+    QTest::addColumn<bool>("fileAsUserFolder");
+    QTest::newRow("no solutions path") << QString() << false;
+    QTest::newRow("a solutions path that does not exist") << QStringLiteral("nowhere") << false;
+    QTest::newRow("a file as the solutions path") << QStringLiteral("shared/file") << false;
+    QTest::newRow("a file where the user folder belongs") << QStringLiteral("shared") << true;
+}
+
+void TestSolutionRegistry::unavailableServerRefusesEveryCallWithoutTouchingTheDisk()
+{
+    QFETCH(QString, solutionsPath);
+    QFETCH(bool, fileAsUserFolder);
+    QVERIFY(writeFile(QStringLiteral("shared/file"), "x"));
+    if (fileAsUserFolder)
+        QVERIFY(writeFile(serverUserFolder(), "x"));
+    settings().solutionsPath = solutionsPath;
+    Section const section = makeSection(QStringLiteral("Этика"), 1);
+    writeSolution(localUserFolder() + QStringLiteral("/Этика"), section, user,
+        { { 0, FinalVersion, QStringLiteral("ответ") } });
+
+    loadAllSolutions();
+    QVERIFY(!isServerAvailable());
+    QVERIFY(hasSolution(Local, section.id));
+    QVERIFY(!hasSolution(Server, section.id));
+
+    // Even a shared folder that appears after the login stays unused for the run (in the last
+    // row the file keeps the user folder from being made).
+    QDir().mkpath(QStringLiteral("shared/") + user);
+    settings().solutionsPath = m_dir->filePath(QStringLiteral("shared"));
+    QStringList const before = treeState(m_dir->path());
+    QVERIFY(!solutionFor(Server, section).isValid());
+    Solution local = solutionFor(Local, section);
+    Solution target = local.cloneHeader(QString());
+    QVERIFY(!storeSolution(Server, target));
+    QVERIFY(!mergeSolution(local, Server, target));
+    QVERIFY(target.dirPath.isEmpty());
+    QCOMPARE(treeState(m_dir->path()), before);
+}
+
+void TestSolutionRegistry::syncTakesTheHigherVersionPerCaseInBothPlaces()
+{
+    Section const section = makeSection(QStringLiteral("Этика"), 3);
+    QString const localFolder = localUserFolder() + QStringLiteral("/Этика");
+    QString const serverFolder = serverUserFolder() + QStringLiteral("/Этика");
+    writeSolution(localFolder, section, user,
+        { { 0, 2, QStringLiteral("local interim") }, { 1, FinalVersion, QStringLiteral("local final") } });
+    writeSolution(serverFolder, section, user,
+        { { 0, FinalVersion, QStringLiteral("server final") }, { 1, 5, QStringLiteral("server interim") },
+            { 2, 1, QStringLiteral("server only") } });
+
+    loadAllSolutions();
+    QVERIFY(isServerAvailable());
+
+    QStringList const expected { QStringLiteral("server final"), QStringLiteral("local final"),
+        QStringLiteral("server only") };
+    QList<int> const versions { FinalVersion, FinalVersion, 1 };
+    for (SolutionPlace const place : { Local, Server }) {
+        Solution const registered = solutionAt(place, section.id);
+        QCOMPARE(registered.dirPath, place == Local ? localFolder : serverFolder);
+        QHash<QUuid, int> const stored
+            = storedVersions(registered.dir().filePath(QStringLiteral("Этика.kvsol")));
+        QCOMPARE(stored.size(), 3);
+        for (int i = 0; i < 3; ++i) {
+            Case const& c = section.cases.at(i);
+            QCOMPARE(registered.answer(c).version, versions.at(i));
+            QCOMPARE(stored.value(c.id), versions.at(i));
+            QCOMPARE(
+                QString::fromUtf8(fileBytes(registered.dir().filePath(c.answerFileName))), expected.at(i));
+        }
+    }
+}
+
+void TestSolutionRegistry::syncCopiesASectionKnownInOnePlaceOnly_data()
+{
+    QTest::addColumn<bool>("onServer");
+    QTest::newRow("known only in the shared folder") << true;
+    QTest::newRow("known only on the local computer") << false;
+}
+
+void TestSolutionRegistry::syncCopiesASectionKnownInOnePlaceOnly()
+{
+    QFETCH(bool, onServer);
+    Section const section = makeSection(QStringLiteral("Этика"), 2);
+    QString const from = onServer ? serverUserFolder() : localUserFolder();
+    QString const to = onServer ? localUserFolder() : serverUserFolder();
+    writeSolution(from + QStringLiteral("/старое"), section, user,
+        { { 0, FinalVersion, QStringLiteral("первый") }, { 1, 3, QStringLiteral("второй") } });
+
+    loadAllSolutions();
+    QCOMPARE(subfolders(to), QStringList { QStringLiteral("Этика") });
+    Solution const copy = solutionAt(onServer ? Local : Server, section.id);
+    QVERIFY(copy.isValid());
+    QCOMPARE(copy.dirPath, to + QStringLiteral("/Этика"));
+    QVERIFY(copy.isEqual(solutionAt(onServer ? Server : Local, section.id)));
+    QCOMPARE(readObject(copy.dir().filePath(QStringLiteral("Этика.kvsol")))
+                 .value(QStringLiteral("answers"))
+                 .toArray()
+                 .size(),
+        2);
+    QCOMPARE(fileBytes(copy.dir().filePath(section.cases.at(0).answerFileName)), QByteArray("первый"));
+    QCOMPARE(fileBytes(copy.dir().filePath(section.cases.at(1).answerFileName)), QByteArray("второй"));
+}
+
+void TestSolutionRegistry::syncOfEqualSolutionsWritesNoFile()
+{
+    Section const section = makeSection(QStringLiteral("Этика"), 2);
+    QList<StoredAnswer> const answers { { 0, FinalVersion, QStringLiteral("первый") },
+        { 1, 4, QStringLiteral("второй") } };
+    writeSolution(localUserFolder() + QStringLiteral("/Этика"), section, user, answers);
+    writeSolution(serverUserFolder() + QStringLiteral("/Этика"), section, user, answers);
+    ageFiles(m_dir->path());
+    QStringList const before = treeState(m_dir->path());
+
+    loadAllSolutions();
+    QVERIFY(isServerAvailable());
+    QVERIFY(hasSolution(Local, section.id) && hasSolution(Server, section.id));
+    QCOMPARE(treeState(m_dir->path()), before);
+}
+
+void TestSolutionRegistry::mergeSolutionTransfersIntoTheServerPlace()
+{
+    Section const section = makeSection(QStringLiteral("Этика"), 1);
+    loadAllSolutions();
+    QVERIFY(isServerAvailable());
+
+    Solution local = solutionFor(Local, section);
+    local.addAnswer(section.cases.first()).markAsFinal();
+    QVERIFY(writeFile(local.dir().filePath(section.cases.first().answerFileName), "ответ"));
+    QVERIFY(storeSolution(Local, local));
+
+    Solution server = solutionFor(Server, section);
+    QVERIFY(server.isValid());
+    QCOMPARE(server.dirPath, serverUserFolder() + QStringLiteral("/Этика"));
+    QVERIFY(mergeSolution(local, Server, server));
+    QCOMPARE(solutionAt(Server, section.id).finalAnswersNum(), 1);
+    QCOMPARE(fileBytes(server.dir().filePath(section.cases.first().answerFileName)), QByteArray("ответ"));
+    QCOMPARE(readObject(server.dir().filePath(QStringLiteral("Этика.kvsol")))
+                 .value(QStringLiteral("answers"))
+                 .toArray()
+                 .size(),
+        1);
+}
+
+QTEST_GUILESS_MAIN(TestSolutionRegistry)
+#include "tst_solutionregistry.moc"

@@ -38,6 +38,18 @@ TrainingForm::~TrainingForm()
     delete ui;
 }
 
+// Stretch factors share out only the space beyond the pages' size hints, which the pages' long
+// texts and wide buttons nearly use up; so the quarter is set once the form has its real width.
+void TrainingForm::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (splitterPlaced)
+        return;
+    splitterPlaced = true;
+    int const width = ui->splitter->width();
+    ui->splitter->setSizes({ width / 4, width - width / 4 });
+}
+
 bool TrainingForm::setSection(Section const& section)
 {
     if (!section.isValid())

@@ -32,6 +32,9 @@ public:
 signals:
     void savedSolution(Solution solution);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private slots:
     void on_listWidget_itemSelectionChanged();
     void on_listWidget_itemClicked(QListWidgetItem* item);
@@ -65,4 +68,5 @@ private:
     QListWidgetItem* firstCaseItem = nullptr;
     QListWidgetItem* totalItem = nullptr;
     TotalPage* totalPage = nullptr;
+    bool splitterPlaced = false;
 };

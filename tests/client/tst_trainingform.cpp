@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTextEdit>
@@ -100,6 +101,7 @@ private slots:
     void cleanup();
 
     void loadsEveryCaseNumberedWithQuestionIcons();
+    void listTakesAQuarterOfTheWidth();
     void leavesOutCasesThatFailToLoad_data();
     void leavesOutCasesThatFailToLoad();
     void sectionWithFailedCaseNeverCompletes();
@@ -181,6 +183,17 @@ void TestTrainingForm::loadsEveryCaseNumberedWithQuestionIcons()
     QCOMPARE(currentItemText(*form), instruction);
     QCOMPARE(shownPage(*form), QStringLiteral("instructionPage"));
     QVERIFY(m_answerer->boxes().isEmpty());
+}
+
+void TestTrainingForm::listTakesAQuarterOfTheWidth()
+{
+    m_fixture->addCase(QStringLiteral("Кейс с длинным названием, которое не помещается в список"));
+    auto const form = openForm();
+    QVERIFY(form);
+    auto* splitter = form->findChild<QSplitter*>(QStringLiteral("splitter"));
+    int const listWidth = form->findChild<QWidget*>(QStringLiteral("verticalLayoutWidget"))->width();
+    QVERIFY2(qAbs(listWidth - splitter->width() / 4) <= splitter->handleWidth() + 1,
+        qPrintable(QStringLiteral("%1 of %2").arg(listWidth).arg(splitter->width())));
 }
 
 void TestTrainingForm::leavesOutCasesThatFailToLoad_data()

@@ -1,0 +1,138 @@
+#include "questionpage.h"
+#include "ui_questionpage.h"
+
+#include "documentfile.h"
+#include "documentimage.h"
+#include "fileutils.h"
+#include "folderdocument.h"
+#include "htmlfile.h"
+#include "solution.h"
+#include "solutionregistry.h"
+
+QuestionPage::QuestionPage(QWidget* parent)
+    : QWidget(parent)
+    , ui(new Ui::QuestionPage)
+{
+    ui->setupUi(this);
+    // A saved answer is HTML read back from disk; whatever it names is never loaded.
+    auto* answerDocument = new FolderDocument(ui->answerEdit);
+    ui->answerEdit->setDocument(answerDocument);
+    answerDocument->setDefaultFont(ui->answerEdit->font());
+}
+
+QuestionPage::~QuestionPage()
+{
+    delete ui;
+}
+
+bool QuestionPage::setCase(Section const& section, Case const& c)
+{
+    QString const question = readDocumentFile(section.dir().absoluteFilePath(c.questionFileName));
+    if (question.isEmpty())
+        return false;
+    ui->questionBrowser->setFolder(section.dir());
+    setImageAndHTML(section.dir(), c.questionImage, question, ui->questionBrowser);
+    loadSavedAnswer(section, c);
+    ui->titleLabel->setText(QStringLiteral("Кейс \"%1\"").arg(c.name));
+    this->section = section;
+    currentCase = c;
+    updateButtons();
+    return true;
+}
+
+void QuestionPage::loadSavedAnswer(Section const& section, Case const& c)
+{
+    Solution const solution = SolutionRegistry::solutionFor(SolutionRegistry::Local, section);
+    if (!solution.isValid())
+        return;
+    Answer const answer = solution.answer(c);
+    if (!answer.isValid())
+        return;
+    QString const text = readDocumentFile(pathInside(solution.dir(), answer.fileName));
+    if (text.isEmpty())
+        return;
+    ui->answerEdit->setHtml(text);
+    ui->answerEdit->document()->setModified(false);
+    answered = answer.isFinal();
+}
+
+void QuestionPage::setItem(QListWidgetItem* item)
+{
+    this->item = item;
+}
+
+bool QuestionPage::isAnswered() const
+{
+    return answered;
+}
+
+bool QuestionPage::isModified() const
+{
+    return ui->answerEdit->document()->isModified();
+}
+
+bool QuestionPage::writeAnswer(Solution& solution)
+{
+    // Without a folder of its own the document would land in the working folder.
+    if (solution.dirPath.isEmpty())
+        return false;
+    Solution updated = solution;
+    Answer& answer = updated.addAnswer(currentCase);
+    if (answered)
+        answer.markAsFinal();
+    else
+        ++answer.version;
+    // The name comes from the section file: it must not lead the write out of the folder.
+    QString const path = pathInside(updated.dir(), answer.fileName);
+    if (path.isEmpty() || !writeHTML(path, ui->answerEdit->document()))
+        return false;
+    solution = updated;
+    ui->answerEdit->document()->setModified(false);
+    return true;
+}
+
+void QuestionPage::lockAnswer()
+{
+    ui->answerEdit->setReadOnly(true);
+    ui->enterButton->hide();
+    ui->toMentorAnswerButton->show();
+}
+
+void QuestionPage::updateButtons()
+{
+    if (answered) {
+        lockAnswer();
+        return;
+    }
+    updateEnterButton();
+    ui->enterButton->show();
+    ui->toMentorAnswerButton->hide();
+}
+
+void QuestionPage::updateEnterButton()
+{
+    ui->enterButton->setEnabled(!ui->answerEdit->document()->isEmpty());
+}
+
+void QuestionPage::onPageOpened()
+{
+    if (!ui->answerEdit->isReadOnly())
+        ui->answerEdit->setFocus(Qt::OtherFocusReason);
+}
+
+void QuestionPage::on_answerEdit_textChanged()
+{
+    updateEnterButton();
+}
+
+void QuestionPage::on_enterButton_clicked()
+{
+    answered = true;
+    lockAnswer();
+    emit enteredAnswer(item);
+}
+
+void QuestionPage::on_toMentorAnswerButton_clicked()
+{
+    emit requestedMentorAnswer(item);
+}

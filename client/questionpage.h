@@ -1,0 +1,62 @@
+#pragma once
+
+#include "case.h"
+#include "section.h"
+
+#include <QWidget>
+
+class QListWidgetItem;
+struct Solution;
+
+namespace Ui {
+class QuestionPage;
+}
+
+// One case of the open section: its question with its picture, and the editor for the user's
+// answer. "Ввести ответ" makes the answer final and read-only; the page saves nothing itself,
+// it tells the form and writes its answer into a solution when asked.
+class QuestionPage : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit QuestionPage(QWidget* parent = nullptr);
+    ~QuestionPage() override;
+
+    // Shows the question and any answer saved in the local solution; false, with nothing
+    // changed, when the question document is missing or empty.
+    bool setCase(Section const& section, Case const& c);
+    // The list item that the signals carry.
+    void setItem(QListWidgetItem* item);
+    bool isAnswered() const;
+    // Whether the answer has changes that no writeAnswer has saved.
+    bool isModified() const;
+    // Writes the answer document into the solution's folder and puts the case's answer, final
+    // once entered or else one version higher, into `solution`. On failure `solution` and the
+    // modified state stay as they were.
+    bool writeAnswer(Solution& solution);
+    void lockAnswer();
+    void updateButtons();
+
+signals:
+    void enteredAnswer(QListWidgetItem* item);
+    void requestedMentorAnswer(QListWidgetItem* item);
+
+public slots:
+    // Called right before the page is shown.
+    void onPageOpened();
+
+private slots:
+    void on_answerEdit_textChanged();
+    void on_enterButton_clicked();
+    void on_toMentorAnswerButton_clicked();
+
+private:
+    void loadSavedAnswer(Section const& section, Case const& c);
+    void updateEnterButton();
+
+    Ui::QuestionPage* ui;
+    Section section;
+    Case currentCase;
+    QListWidgetItem* item = nullptr;
+    bool answered = false;
+};

@@ -1,0 +1,68 @@
+#include "totalpage.h"
+#include "ui_totalpage.h"
+
+#include "documentfile.h"
+#include "section.h"
+#include "solutionregistry.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+
+TotalPage::TotalPage(QWidget* parent)
+    : QWidget(parent)
+    , ui(new Ui::TotalPage)
+{
+    ui->setupUi(this);
+    connect(ui->transferButton, SIGNAL(clicked()), this, SIGNAL(requestedTransfer()));
+}
+
+TotalPage::~TotalPage()
+{
+    delete ui;
+}
+
+void TotalPage::setSection(Section const& section)
+{
+    sectionName = section.name;
+    if (!showAfterword(section))
+        ui->totalWidget->hide();
+}
+
+bool TotalPage::showAfterword(Section const& section)
+{
+    if (section.totalFileName.isEmpty())
+        return false;
+    QString const text = readDocumentFile(section.dir().absoluteFilePath(section.totalFileName));
+    if (text.isEmpty())
+        return false;
+    ui->totalBrowser->setFolder(section.dir());
+    ui->totalBrowser->setHtml(text);
+    return !ui->totalBrowser->document()->isEmpty();
+}
+
+void TotalPage::showTransferSuccess()
+{
+    ui->stackedWidget->setCurrentWidget(ui->successWidget);
+}
+
+void TotalPage::showTransferError()
+{
+    ui->stackedWidget->setCurrentWidget(ui->transferErrorWidget);
+}
+
+void TotalPage::showArchiveOffer()
+{
+    ui->stackedWidget->setCurrentWidget(ui->createArchiveWidget);
+}
+
+void TotalPage::on_archiveButton_clicked()
+{
+    QString const fileName = SolutionRegistry::currentUser() + QLatin1Char(' ')
+        + QFileInfo(sectionName).baseName() + QStringLiteral(".zip");
+    QString const proposed = QDir::homePath() + QLatin1Char('/') + fileName;
+    QString const path = QFileDialog::getSaveFileName(
+        this, QStringLiteral("Путь к архиву"), proposed, QStringLiteral("Архив (*.zip)"));
+    if (!path.isEmpty())
+        emit requestedArchiveSave(path);
+}

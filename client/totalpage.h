@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+struct Section;
+
+namespace Ui {
+class TotalPage;
+}
+
+// The last page of a finished section: congratulations, the state of the answers' transfer
+// (set by the form) and the section's afterword. Transfers and archives are only asked for.
+class TotalPage : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TotalPage(QWidget* parent = nullptr);
+    ~TotalPage() override;
+
+    // Takes the section's name and shows its afterword, or no afterword area without one.
+    void setSection(Section const& section);
+    void showTransferSuccess();
+    void showTransferError();
+    void showArchiveOffer();
+
+signals:
+    void requestedTransfer();
+    void requestedArchiveSave(QString path);
+
+private slots:
+    void on_archiveButton_clicked();
+
+private:
+    bool showAfterword(Section const& section);
+
+    QString sectionName;
+    Ui::TotalPage* ui;
+};

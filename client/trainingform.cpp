@@ -1,0 +1,261 @@
+#include "trainingform.h"
+#include "ui_trainingform.h"
+
+#include "mentoranswerpage.h"
+#include "questionpage.h"
+#include "solutionregistry.h"
+#include "totalpage.h"
+
+#include <QIcon>
+#include <QListWidgetItem>
+#include <QMessageBox>
+
+namespace {
+
+QString const loadErrorTitle = QStringLiteral("Ошибка при загрузке");
+QString const loadErrorText = QStringLiteral(
+    "Не удалось загрузить некоторые файлы кейсов: %1. Они не будут показаны в списке кейсов.");
+
+QIcon icon(char const* name)
+{
+    return QIcon(QStringLiteral(":/icons/") + QLatin1String(name));
+}
+
+} // namespace
+
+TrainingForm::TrainingForm(QWidget* parent)
+    : QWidget(parent)
+    , ui(new Ui::TrainingForm)
+{
+    ui->setupUi(this);
+    // The list takes a quarter of the width.
+    ui->splitter->setStretchFactor(0, 1);
+    ui->splitter->setStretchFactor(1, 3);
+}
+
+TrainingForm::~TrainingForm()
+{
+    delete ui;
+}
+
+// Stretch factors share out only the space beyond the pages' size hints, which the pages' long
+// texts and wide buttons nearly use up; so the quarter is set once the form has its real width.
+void TrainingForm::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (splitterPlaced)
+        return;
+    splitterPlaced = true;
+    int const width = ui->splitter->width();
+    ui->splitter->setSizes({ width / 4, width - width / 4 });
+}
+
+bool TrainingForm::setSection(Section const& section)
+{
+    if (!section.isValid())
+        return false;
+    removeCasePages();
+    this->section = section;
+    ui->titleLabel->setText(QStringLiteral("Раздел \"%1\"").arg(section.name));
+
+    instructionItem = new QListWidgetItem(icon("info.png"), QStringLiteral("Инструкция"), ui->listWidget);
+    ui->listWidget->setCurrentItem(instructionItem);
+
+    // Numbers count the loaded cases only.
+    int number = 1;
+    QListWidgetItem* previous = nullptr;
+    QStringList failures;
+    for (Case const& c : section.cases) {
+        QListWidgetItem* const item = addCase(c, number, failures);
+        if (item == nullptr)
+            continue;
+        if (previous != nullptr)
+            casePages[previous].nextItem = item;
+        if (firstCaseItem == nullptr)
+            firstCaseItem = item;
+        ++number;
+        previous = item;
+    }
+    if (firstCaseItem == nullptr)
+        return false;
+    if (isComplete()) {
+        showTotal();
+        ui->listWidget->setCurrentItem(totalItem);
+    }
+    reportFailures(failures);
+    return true;
+}
+
+void TrainingForm::removeCasePages()
+{
+    ui->listWidget->clear();
+    for (int index = ui->stackedWidget->count() - 1; index >= 0; --index) {
+        QWidget* const page = ui->stackedWidget->widget(index);
+        if (page == ui->instructionPage)
+            continue;
+        ui->stackedWidget->removeWidget(page);
+        page->deleteLater();
+    }
+    casePages.clear();
+    instructionItem = nullptr;
+    firstCaseItem = nullptr;
+    totalItem = nullptr;
+    totalPage = nullptr;
+}
+
+// The case's two pages and its list item, or null, with the failed document noted, when
+// either document cannot be read.
+QListWidgetItem* TrainingForm::addCase(Case const& c, int number, QStringList& failures)
+{
+    auto* questionPage = new QuestionPage;
+    if (!questionPage->setCase(section, c)) {
+        delete questionPage;
+        failures.append(c.name + QStringLiteral("/Вопрос"));
+        return nullptr;
+    }
+    auto* mentorAnswerPage = new MentorAnswerPage;
+    if (!mentorAnswerPage->setCase(section, c)) {
+        delete questionPage;
+        delete mentorAnswerPage;
+        failures.append(c.name + QStringLiteral("/Ответ"));
+        return nullptr;
+    }
+
+    CasePages pages;
+    pages.questionIndex = ui->stackedWidget->addWidget(questionPage);
+    pages.mentorAnswerIndex = ui->stackedWidget->addWidget(mentorAnswerPage);
+    auto* item = new QListWidgetItem(icon(questionPage->isAnswered() ? "answered.png" : "question.png"),
+        QStringLiteral("%1. Кейс \"%2\"").arg(number).arg(c.name), ui->listWidget);
+    casePages.insert(item, pages);
+
+    questionPage->setItem(item);
+    connect(
+        questionPage, SIGNAL(enteredAnswer(QListWidgetItem*)), this, SLOT(onAnswerEntered(QListWidgetItem*)));
+    connect(questionPage, SIGNAL(requestedMentorAnswer(QListWidgetItem*)), this,
+        SLOT(toMentorAnswer(QListWidgetItem*)));
+    mentorAnswerPage->setItem(item);
+    connect(mentorAnswerPage, SIGNAL(requestedBack(QListWidgetItem*)), this,
+        SLOT(backToQuestion(QListWidgetItem*)));
+    connect(mentorAnswerPage, SIGNAL(requestedNext(QListWidgetItem*)), this, SLOT(next(QListWidgetItem*)));
+    return item;
+}
+
+void TrainingForm::reportFailures(QStringList const& failures)
+{
+    if (failures.isEmpty())
+        return;
+    QMessageBox::warning(this, loadErrorTitle, loadErrorText.arg(failures.join(QStringLiteral("; "))));
+}
+
+// Counted over every case of the section file, so a case that failed to load keeps the
+// section from ever being complete.
+bool TrainingForm::isComplete() const
+{
+    Solution const solution = SolutionRegistry::solutionFor(SolutionRegistry::Local, section);
+    return solution.isValid() && solution.finalAnswersNum() == section.cases.size();
+}
+
+// Makes the total page and its list item if they do not exist yet; shows neither.
+void TrainingForm::showTotal()
+{
+    if (totalPage == nullptr) {
+        totalPage = new TotalPage;
+        totalPage->setSection(section);
+        ui->stackedWidget->addWidget(totalPage);
+        // Not connected yet: the page's requestedTransfer() and requestedArchiveSave(QString)
+        // wait for the form's transfer and archive, which do not exist yet.
+    }
+    if (totalItem == nullptr)
+        totalItem = new QListWidgetItem(icon("total.png"), QStringLiteral("Итоги раздела"), ui->listWidget);
+    // The transfer state of the page is not set yet: it shows its first state, the success.
+}
+
+void TrainingForm::showQuestion(int index)
+{
+    auto* page = qobject_cast<QuestionPage*>(ui->stackedWidget->widget(index));
+    if (page == nullptr)
+        return;
+    page->onPageOpened();
+    ui->stackedWidget->setCurrentIndex(index);
+}
+
+void TrainingForm::showPageOf(QListWidgetItem* item)
+{
+    if (item == instructionItem) {
+        ui->stackedWidget->setCurrentWidget(ui->instructionPage);
+    } else if (totalItem != nullptr && item == totalItem) {
+        ui->stackedWidget->setCurrentWidget(totalPage);
+    } else {
+        auto const entry = casePages.constFind(item);
+        if (entry != casePages.constEnd())
+            showQuestion(entry->questionIndex);
+    }
+}
+
+// Makes `item` current; when it already is, its page is shown all the same, since the view may
+// have moved on to a mentor answer without the list's selection changing.
+void TrainingForm::selectItem(QListWidgetItem* item)
+{
+    if (item != nullptr && item == ui->listWidget->currentItem() && item->isSelected())
+        showPageOf(item);
+    else
+        ui->listWidget->setCurrentItem(item);
+}
+
+void TrainingForm::on_listWidget_itemSelectionChanged()
+{
+    QList<QListWidgetItem*> const selected = ui->listWidget->selectedItems();
+    if (!selected.isEmpty())
+        showPageOf(selected.first());
+}
+
+// A click on the item that is already selected changes no selection, yet the user asks for its
+// page (the question, say, while the case's mentor answer is shown).
+void TrainingForm::on_listWidget_itemClicked(QListWidgetItem* item)
+{
+    showPageOf(item);
+}
+
+void TrainingForm::on_startButton_clicked()
+{
+    selectItem(firstCaseItem);
+}
+
+void TrainingForm::onAnswerEntered(QListWidgetItem* caseItem)
+{
+    auto const entry = casePages.constFind(caseItem);
+    if (entry == casePages.constEnd())
+        return;
+    // Not stored yet: saving the entered answer, its list icon and the total page of a section
+    // it completes come before this step once the form writes solutions.
+    ui->stackedWidget->setCurrentIndex(entry->mentorAnswerIndex);
+}
+
+void TrainingForm::toMentorAnswer(QListWidgetItem* caseItem)
+{
+    auto const entry = casePages.constFind(caseItem);
+    if (entry != casePages.constEnd())
+        ui->stackedWidget->setCurrentIndex(entry->mentorAnswerIndex);
+}
+
+void TrainingForm::backToQuestion(QListWidgetItem* caseItem)
+{
+    auto const entry = casePages.constFind(caseItem);
+    if (entry != casePages.constEnd())
+        showQuestion(entry->questionIndex);
+}
+
+// Walks the list in order whether or not the next case is answered; after the last case to the
+// total page of a complete section, otherwise back to the first case.
+void TrainingForm::next(QListWidgetItem* caseItem)
+{
+    auto const entry = casePages.constFind(caseItem);
+    if (entry == casePages.constEnd())
+        return;
+    if (entry->nextItem != nullptr)
+        selectItem(entry->nextItem);
+    else if (totalItem != nullptr && isComplete())
+        selectItem(totalItem);
+    else
+        selectItem(firstCaseItem);
+}

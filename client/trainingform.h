@@ -1,0 +1,72 @@
+#pragma once
+
+#include "section.h"
+#include "solution.h"
+
+#include <QMap>
+#include <QWidget>
+
+class QListWidgetItem;
+class QuestionPage;
+class TotalPage;
+
+namespace Ui {
+class TrainingForm;
+}
+
+// One open section: the list of its cases on the left, on the right the instruction, each
+// case's question page and mentor answer page, and the total page once the section is complete.
+// A form serves one section for its whole life.
+class TrainingForm : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TrainingForm(QWidget* parent = nullptr);
+    ~TrainingForm() override;
+
+    // Reads every case's documents and shows the instruction, or the total page of a complete
+    // section. Cases that cannot be read are left out and reported together. False, silently,
+    // when the section is invalid or no case could be read.
+    bool setSection(Section const& section);
+
+signals:
+    void savedSolution(Solution solution);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private slots:
+    void on_listWidget_itemSelectionChanged();
+    void on_listWidget_itemClicked(QListWidgetItem* item);
+    void on_startButton_clicked();
+    void onAnswerEntered(QListWidgetItem* caseItem);
+    void toMentorAnswer(QListWidgetItem* caseItem);
+    void backToQuestion(QListWidgetItem* caseItem);
+    void next(QListWidgetItem* caseItem);
+
+private:
+    // Where a loaded case's pages are in the stacked widget, and the case after it in the list.
+    struct CasePages {
+        int questionIndex = -1;
+        int mentorAnswerIndex = -1;
+        QListWidgetItem* nextItem = nullptr;
+    };
+
+    void removeCasePages();
+    QListWidgetItem* addCase(Case const& c, int number, QStringList& failures);
+    void reportFailures(QStringList const& failures);
+    bool isComplete() const;
+    void showTotal();
+    void showQuestion(int index);
+    void showPageOf(QListWidgetItem* item);
+    void selectItem(QListWidgetItem* item);
+
+    Ui::TrainingForm* ui;
+    Section section;
+    QMap<QListWidgetItem*, CasePages> casePages;
+    QListWidgetItem* instructionItem = nullptr;
+    QListWidgetItem* firstCaseItem = nullptr;
+    QListWidgetItem* totalItem = nullptr;
+    TotalPage* totalPage = nullptr;
+    bool splitterPlaced = false;
+};

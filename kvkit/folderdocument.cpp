@@ -1,0 +1,49 @@
+#include "folderdocument.h"
+
+#include "fileutils.h"
+#include "resourcefile.h"
+
+#include <QColor>
+#include <QDir>
+#include <QPainter>
+#include <QUrl>
+
+FolderDocument::FolderDocument(QObject* parent)
+    : QTextDocument(parent)
+{
+}
+
+void FolderDocument::setFolder(QDir const& folder)
+{
+    m_folder = folder.absolutePath();
+}
+
+QImage FolderDocument::missingPicture()
+{
+    QImage picture(16, 16, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setPen(QColor(Qt::gray));
+    painter.drawRect(0, 0, 15, 15);
+    return picture;
+}
+
+QVariant FolderDocument::loadResource(int type, QUrl const& name)
+{
+    QString const path = resourcePath(name);
+    if (type == ImageResource) {
+        // Always an image: for a null one the text layout would read the name from disk itself.
+        QImage const picture = path.isEmpty() ? QImage() : readPicture(path);
+        return picture.isNull() ? missingPicture() : picture;
+    }
+    if (type == StyleSheetResource && !path.isEmpty())
+        return QString::fromUtf8(readResourceFile(path));
+    return QVariant();
+}
+
+QString FolderDocument::resourcePath(QUrl const& name) const
+{
+    if (m_folder.isEmpty() || !name.scheme().isEmpty() || !name.host().isEmpty())
+        return QString();
+    return pathInside(QDir(m_folder), name.path());
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "case.h"
+#include "section.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+// A fresh temporary working folder for the test's life (the local data folder is made in it),
+// with the solution registry's user set.
+class WorkingFolder {
+public:
+    explicit WorkingFolder(QString const& userName = QStringLiteral("Иванов Иван"));
+    ~WorkingFolder();
+    QString path() const { return m_dir.path(); }
+    QString filePath(QString const& name) const { return m_dir.filePath(name); }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_previous;
+};
+
+bool writeFile(QString const& path, QByteArray const& bytes);
+// A small UTF-8 HTML document of one paragraph.
+QByteArray htmlDocument(QString const& text);
+
+// A section whose folder holds its cases' documents; the section file itself is not written,
+// the pages and the form take the record as it is.
+class SectionFixture {
+public:
+    SectionFixture(QString const& folder, QString const& name);
+    // Adds a case with its two documents; a null text writes no file for that document.
+    Case addCase(QString const& name, QByteArray const& question, QByteArray const& answer);
+    // Adds a case with small documents that name it.
+    Case addCase(QString const& name);
+
+    QString filePath(QString const& name) const;
+
+    Section section;
+};
+
+// Stores an answer to `c` in the local solution through the registry: the answer document
+// (unless null) and the answer with `version`.
+bool storeLocalAnswer(Section const& section, Case const& c, QByteArray const& document, int version);

@@ -1,0 +1,360 @@
+#include "questionpage.h"
+
+#include "fixtures.h"
+#include "htmlfile.h"
+#include "solution.h"
+#include "solutionregistry.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidgetItem>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTextCodec>
+#include <QTextEdit>
+
+Q_DECLARE_METATYPE(QListWidgetItem*)
+
+namespace {
+
+QString const questionText = QStringLiteral("Как вы поступите на месте учителя?");
+
+struct PageWidgets {
+    explicit PageWidgets(QuestionPage& page)
+        : title(page.findChild<QLabel*>(QStringLiteral("titleLabel")))
+        , question(page.findChild<QTextBrowser*>(QStringLiteral("questionBrowser")))
+        , answer(page.findChild<QTextEdit*>(QStringLiteral("answerEdit")))
+        , enter(page.findChild<QPushButton*>(QStringLiteral("enterButton")))
+        , toMentor(page.findChild<QPushButton*>(QStringLiteral("toMentorAnswerButton")))
+    {
+    }
+
+    QLabel* title;
+    QTextBrowser* question;
+    QTextEdit* answer;
+    QPushButton* enter;
+    QPushButton* toMentor;
+};
+
+QByteArray windows1251Document(QString const& text)
+{
+    return "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1251\"></head>"
+           "<body><p>"
+        + QTextCodec::codecForName("windows-1251")->fromUnicode(text) + "</p></body></html>";
+}
+
+} // namespace
+
+class TestQuestionPage : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { qRegisterMetaType<QListWidgetItem*>(); }
+    void init();
+    void cleanup();
+
+    void showsQuestionUnanswered_data();
+    void showsQuestionUnanswered();
+    void refusesCaseWithoutQuestion_data();
+    void refusesCaseWithoutQuestion();
+    void showsQuestionPicture();
+    void opensInStateOfStoredAnswer_data();
+    void opensInStateOfStoredAnswer();
+    void enterButtonFollowsEditorContent();
+    void enteringMakesAnswerFinalAndSignals();
+    void toMentorAnswerButtonSignals();
+    void openingFocusesEditorOnlyWhileEditable();
+    void writeAnswerRaisesVersionUntilFinal();
+    void writeAnswerFailureChangesNothing_data();
+    void writeAnswerFailureChangesNothing();
+
+private:
+    Case addAnsweredCase(int version, QByteArray const& document);
+
+    WorkingFolder* m_work = nullptr;
+    SectionFixture* m_fixture = nullptr;
+};
+
+void TestQuestionPage::init()
+{
+    m_work = new WorkingFolder;
+    m_fixture
+        = new SectionFixture(m_work->filePath(QStringLiteral("sections/first")), QStringLiteral("Первый"));
+}
+
+void TestQuestionPage::cleanup()
+{
+    delete m_fixture;
+    m_fixture = nullptr;
+    delete m_work;
+    m_work = nullptr;
+}
+
+Case TestQuestionPage::addAnsweredCase(int version, QByteArray const& document)
+{
+    Case const c = m_fixture->addCase(QStringLiteral("Урок"));
+    if (!storeLocalAnswer(m_fixture->section, c, document, version))
+        qWarning("the answer could not be stored");
+    return c;
+}
+
+void TestQuestionPage::showsQuestionUnanswered_data()
+{
+    QTest::addColumn<QByteArray>("document");
+
+    QTest::newRow("UTF-8 without declaration") << htmlDocument(questionText);
+    QTest::newRow("windows-1251 with a charset declaration") << windows1251Document(questionText);
+}
+
+void TestQuestionPage::showsQuestionUnanswered()
+{
+    QFETCH(QByteArray, document);
+    Case const c
+        = m_fixture->addCase(QStringLiteral("Первый урок"), document, htmlDocument(QStringLiteral("Ответ")));
+
+    QuestionPage page;
+    QVERIFY(page.setCase(m_fixture->section, c));
+    PageWidgets const ui(page);
+    QCOMPARE(ui.title->text(), QStringLiteral("Кейс \"Первый урок\""));
+    QVERIFY(ui.question->toPlainText().contains(questionText));
+    QVERIFY(ui.answer->toPlainText().isEmpty());
+    QVERIFY(!ui.answer->isReadOnly());
+    QVERIFY(!ui.enter->isHidden());
+    QVERIFY(!ui.enter->isEnabled());
+    QVERIFY(ui.toMentor->isHidden());
+    QVERIFY(!page.isAnswered());
+    QVERIFY(!page.isModified());
+}
+
+void TestQuestionPage::refusesCaseWithoutQuestion_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QString>("fileName");
+
+    QTest::newRow("missing question document") << QByteArray() << QString();
+    QTest::newRow("empty question document") << QByteArray("") << QString();
+    QTest::newRow("plain text without markup") << QByteArray("Просто текст") << QString();
+    QTest::newRow("a device named as the question") << QByteArray() << QStringLiteral("/dev/zero");
+}
+
+void TestQuestionPage::refusesCaseWithoutQuestion()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(QString, fileName);
+    Case c = m_fixture->addCase(QStringLiteral("Урок"), document, htmlDocument(QStringLiteral("Ответ")));
+    if (!fileName.isEmpty())
+        c.questionFileName = fileName;
+
+    QuestionPage page;
+    QVERIFY(!page.setCase(m_fixture->section, c));
+    PageWidgets const ui(page);
+    QCOMPARE(ui.title->text(), QStringLiteral("Кейс"));
+    QVERIFY(ui.question->document()->isEmpty());
+}
+
+void TestQuestionPage::showsQuestionPicture()
+{
+    QImage picture(60, 40, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QVERIFY(picture.save(m_fixture->filePath(QStringLiteral("class.png"))));
+    Case c = m_fixture->addCase(QStringLiteral("Урок"));
+    c.questionImage.fileName = QStringLiteral("class.png");
+    c.questionImage.width = 120;
+    c.questionImage.height = 80;
+
+    QuestionPage page;
+    QVERIFY(page.setCase(m_fixture->section, c));
+    QTextDocument* const document = PageWidgets(page).question->document();
+    QImage const shown
+        = document->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("class.png"))).value<QImage>();
+    QCOMPARE(shown.size(), QSize(120, 80));
+    QVERIFY(document->toHtml().contains(QStringLiteral("src=\"class.png\"")));
+}
+
+void TestQuestionPage::opensInStateOfStoredAnswer_data()
+{
+    QTest::addColumn<int>("version");
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<bool>("answered");
+
+    QByteArray const answer = htmlDocument(QStringLiteral("Мой ответ"));
+    QTest::newRow("a stored interim answer opens editable with its text") << 3 << answer << true << false;
+    QTest::newRow("a stored final answer opens read-only") << FinalVersion << answer << true << true;
+    QTest::newRow("a final answer without its document opens as no answer")
+        << FinalVersion << QByteArray() << false << false;
+    QTest::newRow("a final answer whose document is plain text opens as no answer")
+        << FinalVersion << QByteArray("Мой ответ") << false << false;
+}
+
+void TestQuestionPage::opensInStateOfStoredAnswer()
+{
+    QFETCH(int, version);
+    QFETCH(QByteArray, document);
+    QFETCH(bool, shown);
+    QFETCH(bool, answered);
+    Case const c = addAnsweredCase(version, document);
+
+    QuestionPage page;
+    QVERIFY(page.setCase(m_fixture->section, c));
+    PageWidgets const ui(page);
+    QCOMPARE(ui.answer->toPlainText().contains(QStringLiteral("Мой ответ")), shown);
+    QCOMPARE(page.isAnswered(), answered);
+    QCOMPARE(ui.answer->isReadOnly(), answered);
+    QCOMPARE(ui.enter->isHidden(), answered);
+    QCOMPARE(ui.enter->isEnabled(), shown);
+    QCOMPARE(ui.toMentor->isHidden(), !answered);
+    QVERIFY(!page.isModified());
+}
+
+void TestQuestionPage::enterButtonFollowsEditorContent()
+{
+    Case const c = addAnsweredCase(1, htmlDocument(QStringLiteral("Черновик")));
+    QuestionPage page;
+    QVERIFY(page.setCase(m_fixture->section, c));
+    PageWidgets const ui(page);
+    QVERIFY(ui.enter->isEnabled());
+
+    ui.answer->selectAll();
+    QTest::keyClick(ui.answer, Qt::Key_Delete);
+    QVERIFY(!ui.enter->isEnabled());
+    QTest::keyClick(ui.answer, Qt::Key_Space);
+    QVERIFY(ui.enter->isEnabled());
+    QVERIFY(page.isModified());
+}
+
+void TestQuestionPage::enteringMakesAnswerFinalAndSignals()
+{
+    Case const c = m_fixture->addCase(QStringLiteral("Урок"));
+    QuestionPage page;
+    QVERIFY(page.setCase(m_fixture->section, c));
+    QListWidgetItem item(QStringLiteral("1. Кейс"));
+    page.setItem(&item);
+    page.show();
+    PageWidgets const ui(page);
+    QTest::keyClicks(ui.answer, QStringLiteral("Answer"));
+    QSignalSpy entered(&page, SIGNAL(enteredAnswer(QListWidgetItem*)));
+    QSignalSpy toMentor(&page, SIGNAL(requestedMentorAnswer(QListWidgetItem*)));
+
+    QTest::mouseClick(ui.enter, Qt::LeftButton);
+
+    QCOMPARE(entered.size(), 1);
+    QCOMPARE(entered.first().first().value<QListWidgetItem*>(), &item);
+    QVERIFY(toMentor.isEmpty());
+    QVERIFY(page.isAnswered());
+    QVERIFY(ui.answer->isReadOnly());
+    QVERIFY(ui.enter->isHidden());
+    QVERIFY(!ui.toMentor->isHidden());
+}
+
+void TestQuestionPage::toMentorAnswerButtonSignals()
+{
+    Case const c = addAnsweredCase(FinalVersion, htmlDocument(QStringLiteral("Мой ответ")));
+    QuestionPage page;
+    QVERIFY(page.setCase(m_fixture->section, c));
+    QListWidgetItem item(QStringLiteral("1. Кейс"));
+    page.setItem(&item);
+    page.show();
+    QSignalSpy entered(&page, SIGNAL(enteredAnswer(QListWidgetItem*)));
+    QSignalSpy toMentor(&page, SIGNAL(requestedMentorAnswer(QListWidgetItem*)));
+
+    QTest::mouseClick(PageWidgets(page).toMentor, Qt::LeftButton);
+
+    QCOMPARE(toMentor.size(), 1);
+    QCOMPARE(toMentor.first().first().value<QListWidgetItem*>(), &item);
+    QVERIFY(entered.isEmpty());
+}
+
+void TestQuestionPage::openingFocusesEditorOnlyWhileEditable()
+{
+    Case const c = m_fixture->addCase(QStringLiteral("Урок"));
+    QuestionPage page;
+    QVERIFY(page.setCase(m_fixture->section, c));
+    page.show();
+    QApplication::setActiveWindow(&page);
+    QVERIFY(QTest::qWaitForWindowActive(&page));
+    PageWidgets const ui(page);
+
+    ui.question->setFocus();
+    page.onPageOpened();
+    QCOMPARE(QApplication::focusWidget(), ui.answer);
+
+    page.lockAnswer();
+    ui.question->setFocus();
+    page.onPageOpened();
+    QCOMPARE(QApplication::focusWidget(), ui.question);
+}
+
+void TestQuestionPage::writeAnswerRaisesVersionUntilFinal()
+{
+    Case const c = m_fixture->addCase(QStringLiteral("Урок"));
+    QuestionPage page;
+    QVERIFY(page.setCase(m_fixture->section, c));
+    page.show();
+    PageWidgets const ui(page);
+    QTest::keyClicks(ui.answer, QStringLiteral("First draft"));
+    Solution solution = SolutionRegistry::solutionFor(SolutionRegistry::Local, m_fixture->section);
+    QVERIFY(solution.isValid());
+    QString const document = solution.dir().absoluteFilePath(c.answerFileName);
+
+    QVERIFY(page.writeAnswer(solution));
+    QCOMPARE(solution.answer(c).version, 1);
+    QVERIFY(!page.isModified());
+    QVERIFY(readHTML(document).contains(QStringLiteral("First draft")));
+
+    QVERIFY(page.writeAnswer(solution));
+    QCOMPARE(solution.answer(c).version, 2);
+    QCOMPARE(solution.answers.size(), 1);
+
+    QTest::mouseClick(ui.enter, Qt::LeftButton);
+    QVERIFY(page.writeAnswer(solution));
+    QVERIFY(solution.answer(c).isFinal());
+    QCOMPARE(solution.answer(c).fileName, c.answerFileName);
+}
+
+void TestQuestionPage::writeAnswerFailureChangesNothing_data()
+{
+    QTest::addColumn<QString>("answerFileName");
+    QTest::addColumn<bool>("blockWithFolder");
+    QTest::addColumn<bool>("withoutFolder");
+
+    QTest::newRow("a folder where the answer document goes") << QString() << true << false;
+    QTest::newRow("an answer name that leads out of the solution folder")
+        << QStringLiteral("../escaped.html") << false << false;
+    QTest::newRow("a solution without a folder") << QString() << false << true;
+}
+
+void TestQuestionPage::writeAnswerFailureChangesNothing()
+{
+    QFETCH(QString, answerFileName);
+    QFETCH(bool, blockWithFolder);
+    QFETCH(bool, withoutFolder);
+    Case c = m_fixture->addCase(QStringLiteral("Урок"));
+    if (!answerFileName.isEmpty())
+        c.answerFileName = answerFileName;
+    QuestionPage page;
+    QVERIFY(page.setCase(m_fixture->section, c));
+    page.show();
+    QTest::keyClicks(PageWidgets(page).answer, QStringLiteral("Draft"));
+    Solution solution = SolutionRegistry::solutionFor(SolutionRegistry::Local, m_fixture->section);
+    QVERIFY(solution.isValid());
+    if (blockWithFolder)
+        QVERIFY(solution.dir().mkdir(c.answerFileName));
+    if (withoutFolder)
+        solution.dirPath.clear();
+    Solution const before = solution;
+
+    QVERIFY(!page.writeAnswer(solution));
+    QVERIFY(solution.isEqual(before));
+    QCOMPARE(solution.answers.size(), before.answers.size());
+    QVERIFY(page.isModified());
+    QVERIFY(!QFileInfo::exists(QDir(solution.dirPath).absoluteFilePath(QStringLiteral("../escaped.html"))));
+    QVERIFY(!QFileInfo::exists(m_work->filePath(c.answerFileName)));
+}
+
+QTEST_MAIN(TestQuestionPage)
+#include "tst_questionpage.moc"

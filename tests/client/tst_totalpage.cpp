@@ -1,0 +1,214 @@
+#include "totalpage.h"
+
+#include "fixtures.h"
+#include "modalanswerer.h"
+#include "section.h"
+#include "solutionregistry.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTextBrowser>
+
+namespace {
+
+QString const congratulation = QStringLiteral(
+    "<html><head/><body><p>Поздравляем, вы завершили раздел! Вы можете просмотреть ваши ответы, а также "
+    "комментарии наставника, воспользовавшись списком слева.</p></body></html>");
+
+QWidget* currentState(TotalPage& page)
+{
+    return page.findChild<QStackedWidget*>(QStringLiteral("stackedWidget"))->currentWidget();
+}
+
+} // namespace
+
+class TestTotalPage : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void showsHeadingCongratulationAndAfterword();
+    void hidesAfterwordAreaWithoutAfterword_data();
+    void hidesAfterwordAreaWithoutAfterword();
+    void switchesTransferState();
+    void transferButtonAsksForTransferOnly();
+    void archiveButtonProposesUserAndSectionName();
+    void cancelledArchiveDialogAsksForNothing();
+    void chosenArchivePathIsAskedFor();
+
+private:
+    WorkingFolder* m_work = nullptr;
+    SectionFixture* m_fixture = nullptr;
+};
+
+void TestTotalPage::init()
+{
+    m_work = new WorkingFolder(QStringLiteral("Петров"));
+    m_fixture = new SectionFixture(
+        m_work->filePath(QStringLiteral("sections/first")), QStringLiteral("Основы. Часть 1"));
+}
+
+void TestTotalPage::cleanup()
+{
+    delete m_fixture;
+    m_fixture = nullptr;
+    delete m_work;
+    m_work = nullptr;
+}
+
+void TestTotalPage::showsHeadingCongratulationAndAfterword()
+{
+    m_fixture->section.totalFileName = m_fixture->section.makeTotalFileName();
+    QVERIFY(writeFile(
+        m_fixture->filePath(m_fixture->section.totalFileName), htmlDocument(QStringLiteral("Послесловие"))));
+    TotalPage page;
+    page.setSection(m_fixture->section);
+    page.show();
+
+    QCOMPARE(page.findChild<QLabel*>(QStringLiteral("label_6"))->text(), QStringLiteral("Итоги раздела"));
+    QCOMPARE(page.findChild<QLabel*>(QStringLiteral("label"))->text(), congratulation);
+    QVERIFY(page.findChild<QWidget*>(QStringLiteral("totalWidget"))->isVisible());
+    QVERIFY(page.findChild<QTextBrowser*>(QStringLiteral("totalBrowser"))
+                ->toPlainText()
+                .contains(QStringLiteral("Послесловие")));
+    QCOMPARE(currentState(page), page.findChild<QWidget*>(QStringLiteral("successWidget")));
+}
+
+void TestTotalPage::hidesAfterwordAreaWithoutAfterword_data()
+{
+    QTest::addColumn<bool>("named");
+    QTest::addColumn<QByteArray>("document");
+
+    QTest::newRow("a section without afterword document") << false << QByteArray();
+    QTest::newRow("an afterword document that is missing") << true << QByteArray();
+    QTest::newRow("an afterword document that is plain text") << true << QByteArray("Послесловие");
+    QTest::newRow("an afterword document without content")
+        << true << QByteArray("<html><body></body></html>");
+}
+
+void TestTotalPage::hidesAfterwordAreaWithoutAfterword()
+{
+    QFETCH(bool, named);
+    QFETCH(QByteArray, document);
+    if (named)
+        m_fixture->section.totalFileName = m_fixture->section.makeTotalFileName();
+    if (!document.isNull())
+        QVERIFY(writeFile(m_fixture->filePath(m_fixture->section.totalFileName), document));
+
+    TotalPage page;
+    page.setSection(m_fixture->section);
+    page.show();
+    QVERIFY(!page.findChild<QWidget*>(QStringLiteral("totalWidget"))->isVisible());
+    QVERIFY(page.findChild<QLabel*>(QStringLiteral("label"))->isVisible());
+    QVERIFY(currentState(page)->isVisible());
+}
+
+void TestTotalPage::switchesTransferState()
+{
+    TotalPage page;
+    page.setSection(m_fixture->section);
+    page.showTransferError();
+    QCOMPARE(currentState(page), page.findChild<QWidget*>(QStringLiteral("transferErrorWidget")));
+    page.showArchiveOffer();
+    QCOMPARE(currentState(page), page.findChild<QWidget*>(QStringLiteral("createArchiveWidget")));
+    page.showTransferSuccess();
+    QCOMPARE(currentState(page), page.findChild<QWidget*>(QStringLiteral("successWidget")));
+}
+
+void TestTotalPage::transferButtonAsksForTransferOnly()
+{
+    TotalPage page;
+    page.setSection(m_fixture->section);
+    page.showTransferError();
+    page.show();
+    QSignalSpy transfer(&page, SIGNAL(requestedTransfer()));
+    QSignalSpy archive(&page, SIGNAL(requestedArchiveSave(QString)));
+
+    QTest::mouseClick(page.findChild<QPushButton*>(QStringLiteral("transferButton")), Qt::LeftButton);
+
+    QCOMPARE(transfer.size(), 1);
+    QVERIFY(archive.isEmpty());
+}
+
+void TestTotalPage::archiveButtonProposesUserAndSectionName()
+{
+    TotalPage page;
+    page.setSection(m_fixture->section);
+    page.showArchiveOffer();
+    page.show();
+    QString caption;
+    QStringList proposed;
+    QStringList filters;
+    ModalAnswerer answerer;
+    answerer.handleDialog([&](QWidget* widget) {
+        auto* dialog = qobject_cast<QFileDialog*>(widget);
+        if (dialog != nullptr) {
+            caption = dialog->windowTitle();
+            proposed = dialog->selectedFiles();
+            filters = dialog->nameFilters();
+        }
+        widget->close();
+    });
+
+    QTest::mouseClick(page.findChild<QPushButton*>(QStringLiteral("archiveButton")), Qt::LeftButton);
+
+    QCOMPARE(answerer.pending(), 0);
+    QCOMPARE(caption, QStringLiteral("Путь к архиву"));
+    // The section name is read as a file name: it ends at its first dot.
+    QCOMPARE(proposed, QStringList { QDir::homePath() + QStringLiteral("/Петров Основы.zip") });
+    QCOMPARE(filters, QStringList { QStringLiteral("Архив (*.zip)") });
+}
+
+void TestTotalPage::cancelledArchiveDialogAsksForNothing()
+{
+    TotalPage page;
+    page.setSection(m_fixture->section);
+    page.showArchiveOffer();
+    page.show();
+    QSignalSpy archive(&page, SIGNAL(requestedArchiveSave(QString)));
+    QSignalSpy transfer(&page, SIGNAL(requestedTransfer()));
+    ModalAnswerer answerer;
+    answerer.handleDialog([](QWidget* widget) { widget->close(); });
+
+    QTest::mouseClick(page.findChild<QPushButton*>(QStringLiteral("archiveButton")), Qt::LeftButton);
+
+    QCOMPARE(answerer.pending(), 0);
+    QVERIFY(archive.isEmpty());
+    QVERIFY(transfer.isEmpty());
+}
+
+void TestTotalPage::chosenArchivePathIsAskedFor()
+{
+    TotalPage page;
+    page.setSection(m_fixture->section);
+    page.showArchiveOffer();
+    page.show();
+    QSignalSpy archive(&page, SIGNAL(requestedArchiveSave(QString)));
+    QString const chosen = m_work->filePath(QStringLiteral("ответы.zip"));
+    ModalAnswerer answerer;
+    answerer.handleDialog([&](QWidget* widget) {
+        auto* dialog = qobject_cast<QFileDialog*>(widget);
+        if (dialog == nullptr) {
+            widget->close();
+            return;
+        }
+        dialog->selectFile(chosen);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+
+    QTest::mouseClick(page.findChild<QPushButton*>(QStringLiteral("archiveButton")), Qt::LeftButton);
+
+    QCOMPARE(answerer.pending(), 0);
+    QCOMPARE(archive.size(), 1);
+    QCOMPARE(archive.first().first().toString(), chosen);
+}
+
+QTEST_MAIN(TestTotalPage)
+#include "tst_totalpage.moc"

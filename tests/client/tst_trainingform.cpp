@@ -1,0 +1,457 @@
+#include "trainingform.h"
+
+#include "fixtures.h"
+#include "modalanswerer.h"
+
+#include <QIcon>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTextEdit>
+#include <memory>
+
+namespace {
+
+QString const instruction = QStringLiteral("Инструкция");
+
+QListWidget* listOf(TrainingForm& form)
+{
+    return form.findChild<QListWidget*>(QStringLiteral("listWidget"));
+}
+
+QStringList itemTexts(TrainingForm& form)
+{
+    QStringList texts;
+    for (int row = 0; row < listOf(form)->count(); ++row)
+        texts.append(listOf(form)->item(row)->text());
+    return texts;
+}
+
+QListWidgetItem* itemWithText(TrainingForm& form, QString const& text)
+{
+    QList<QListWidgetItem*> const found = listOf(form)->findItems(text, Qt::MatchExactly);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+QString currentItemText(TrainingForm& form)
+{
+    QListWidgetItem* const item = listOf(form)->currentItem();
+    return item == nullptr ? QString() : item->text();
+}
+
+QWidget* shownWidget(TrainingForm& form)
+{
+    return form.findChild<QStackedWidget*>(QStringLiteral("stackedWidget"))->currentWidget();
+}
+
+// The kind of the page shown and its heading, as "QuestionPage: Кейс "A"".
+QString shownPage(TrainingForm& form)
+{
+    QWidget* const page = shownWidget(form);
+    auto* title = page->findChild<QLabel*>(QStringLiteral("titleLabel"));
+    return title == nullptr ? page->objectName() : page->objectName() + QStringLiteral(": ") + title->text();
+}
+
+QString questionOf(QString const& name)
+{
+    return QStringLiteral("QuestionPage: Кейс \"%1\"").arg(name);
+}
+
+QString mentorAnswerOf(QString const& name)
+{
+    return QStringLiteral("MentorAnswerPage: Кейс \"%1\". Ответ наставника").arg(name);
+}
+
+void clickOnShownPage(TrainingForm& form, QString const& button)
+{
+    auto* pushButton = shownWidget(form)->findChild<QPushButton*>(button);
+    QVERIFY2(pushButton != nullptr && pushButton->isVisible(), qPrintable(button));
+    QTest::mouseClick(pushButton, Qt::LeftButton);
+}
+
+void clickItem(TrainingForm& form, QString const& text)
+{
+    QListWidgetItem* const item = itemWithText(form, text);
+    QVERIFY2(item != nullptr, qPrintable(text));
+    QListWidget* const list = listOf(form);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(item).center());
+}
+
+bool hasIcon(QListWidgetItem* item, QString const& name)
+{
+    QImage const expected = QIcon(QStringLiteral(":/icons/") + name).pixmap(16, 16).toImage();
+    return item != nullptr && !expected.isNull() && item->icon().pixmap(16, 16).toImage() == expected;
+}
+
+QString caseItem(int number, QString const& name)
+{
+    return QStringLiteral("%1. Кейс \"%2\"").arg(number).arg(name);
+}
+
+} // namespace
+
+class TestTrainingForm : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void loadsEveryCaseNumberedWithQuestionIcons();
+    void listTakesAQuarterOfTheWidth();
+    void leavesOutCasesThatFailToLoad_data();
+    void leavesOutCasesThatFailToLoad();
+    void sectionWithFailedCaseNeverCompletes();
+    void refusesSectionWithoutLoadableCase_data();
+    void refusesSectionWithoutLoadableCase();
+    void marksCasesWithReadableFinalAnswerAnswered();
+    void completeSectionOpensOnTotalPage();
+
+    void startButtonShowsFirstQuestion();
+    void selectingItemsShowsTheirPages();
+    void enteringAnswerShowsMentorAnswer();
+    void answeredCaseLeadsToMentorAnswerAndBack();
+    void nextGoesToFollowingCase();
+    void nextAfterLastCaseStartsAgainWhileIncomplete();
+    void nextAfterLastCaseShowsTotalWhenComplete();
+    void clickingSelectedCaseAgainShowsItsQuestion();
+    void nextOnOnlyLoadedCaseShowsItsQuestion();
+
+private:
+    // The fixture's section in a shown form, or null when it did not load; the first message box
+    // is answered with OK and kept.
+    std::unique_ptr<TrainingForm> openForm();
+    void storeFinal(Case const& c);
+
+    WorkingFolder* m_work = nullptr;
+    SectionFixture* m_fixture = nullptr;
+    ModalAnswerer* m_answerer = nullptr;
+};
+
+void TestTrainingForm::init()
+{
+    m_work = new WorkingFolder;
+    m_fixture
+        = new SectionFixture(m_work->filePath(QStringLiteral("sections/first")), QStringLiteral("Основы"));
+    m_answerer = new ModalAnswerer;
+}
+
+void TestTrainingForm::cleanup()
+{
+    delete m_answerer;
+    m_answerer = nullptr;
+    delete m_fixture;
+    m_fixture = nullptr;
+    delete m_work;
+    m_work = nullptr;
+}
+
+std::unique_ptr<TrainingForm> TestTrainingForm::openForm()
+{
+    m_answerer->answer(QMessageBox::Ok);
+    auto form = std::make_unique<TrainingForm>();
+    form->resize(900, 600);
+    form->show();
+    if (!form->setSection(m_fixture->section))
+        form.reset();
+    return form;
+}
+
+void TestTrainingForm::storeFinal(Case const& c)
+{
+    QVERIFY(storeLocalAnswer(m_fixture->section, c, htmlDocument(QStringLiteral("Мой ответ")), FinalVersion));
+}
+
+void TestTrainingForm::loadsEveryCaseNumberedWithQuestionIcons()
+{
+    m_fixture->addCase(QStringLiteral("A"));
+    m_fixture->addCase(QStringLiteral("B"));
+    m_fixture->addCase(QStringLiteral("C"));
+    auto const form = openForm();
+    QVERIFY(form);
+
+    QCOMPARE(
+        form->findChild<QLabel*>(QStringLiteral("titleLabel"))->text(), QStringLiteral("Раздел \"Основы\""));
+    QCOMPARE(itemTexts(*form),
+        (QStringList { instruction, caseItem(1, "A"), caseItem(2, "B"), caseItem(3, "C") }));
+    QVERIFY(hasIcon(listOf(*form)->item(0), QStringLiteral("info.png")));
+    for (int row = 1; row <= 3; ++row)
+        QVERIFY(hasIcon(listOf(*form)->item(row), QStringLiteral("question.png")));
+    QCOMPARE(currentItemText(*form), instruction);
+    QCOMPARE(shownPage(*form), QStringLiteral("instructionPage"));
+    QVERIFY(m_answerer->boxes().isEmpty());
+}
+
+void TestTrainingForm::listTakesAQuarterOfTheWidth()
+{
+    m_fixture->addCase(QStringLiteral("Кейс с длинным названием, которое не помещается в список"));
+    auto const form = openForm();
+    QVERIFY(form);
+    auto* splitter = form->findChild<QSplitter*>(QStringLiteral("splitter"));
+    int const listWidth = form->findChild<QWidget*>(QStringLiteral("verticalLayoutWidget"))->width();
+    QVERIFY2(qAbs(listWidth - splitter->width() / 4) <= splitter->handleWidth() + 1,
+        qPrintable(QStringLiteral("%1 of %2").arg(listWidth).arg(splitter->width())));
+}
+
+void TestTrainingForm::leavesOutCasesThatFailToLoad_data()
+{
+    QTest::addColumn<QStringList>("noQuestion");
+    QTest::addColumn<QStringList>("noAnswer");
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<QString>("failures");
+
+    QTest::newRow("the second of three cases lacks its mentor answer")
+        << QStringList() << QStringList { "B" }
+        << QStringList { instruction, caseItem(1, "A"), caseItem(2, "C") } << QStringLiteral("B/Ответ");
+    QTest::newRow("the first lacks its question, the third its mentor answer")
+        << QStringList { "A" } << QStringList { "C" } << QStringList { instruction, caseItem(1, "B") }
+        << QStringLiteral("A/Вопрос; C/Ответ");
+}
+
+void TestTrainingForm::leavesOutCasesThatFailToLoad()
+{
+    QFETCH(QStringList, noQuestion);
+    QFETCH(QStringList, noAnswer);
+    QFETCH(QStringList, items);
+    QFETCH(QString, failures);
+    for (QString const& name : { QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C") }) {
+        m_fixture->addCase(name,
+            noQuestion.contains(name) ? QByteArray() : htmlDocument(QStringLiteral("Вопрос ") + name),
+            noAnswer.contains(name) ? QByteArray() : htmlDocument(QStringLiteral("Ответ ") + name));
+    }
+
+    auto const form = openForm();
+    QVERIFY(form);
+
+    QCOMPARE(itemTexts(*form), items);
+    QCOMPARE(m_answerer->boxes().size(), 1);
+    AnsweredBox const box = m_answerer->boxes().first();
+    QCOMPARE(box.icon, QMessageBox::Warning);
+    QCOMPARE(box.title, QStringLiteral("Ошибка при загрузке"));
+    QCOMPARE(box.text,
+        QStringLiteral(
+            "Не удалось загрузить некоторые файлы кейсов: %1. Они не будут показаны в списке кейсов.")
+            .arg(failures));
+    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+}
+
+void TestTrainingForm::sectionWithFailedCaseNeverCompletes()
+{
+    Case const a = m_fixture->addCase(QStringLiteral("A"));
+    m_fixture->addCase(QStringLiteral("B"), htmlDocument(QStringLiteral("Вопрос")), QByteArray());
+    storeFinal(a);
+
+    auto const form = openForm();
+    QVERIFY(form);
+
+    QCOMPARE(itemTexts(*form), (QStringList { instruction, caseItem(1, "A") }));
+    QCOMPARE(shownPage(*form), QStringLiteral("instructionPage"));
+}
+
+void TestTrainingForm::refusesSectionWithoutLoadableCase_data()
+{
+    QTest::addColumn<int>("cases");
+    QTest::addColumn<bool>("valid");
+
+    QTest::newRow("no case can be read") << 2 << true;
+    QTest::newRow("a section without cases") << 0 << true;
+    QTest::newRow("an invalid section") << 1 << false;
+}
+
+void TestTrainingForm::refusesSectionWithoutLoadableCase()
+{
+    QFETCH(int, cases);
+    QFETCH(bool, valid);
+    for (int i = 0; i < cases; ++i) {
+        if (valid)
+            m_fixture->addCase(QStringLiteral("Пустой %1").arg(i), QByteArray(), QByteArray());
+        else
+            m_fixture->addCase(QStringLiteral("Хороший %1").arg(i));
+    }
+    if (!valid)
+        m_fixture->section.name.clear();
+
+    m_answerer->answer(QMessageBox::Ok);
+    TrainingForm form;
+    QVERIFY(!form.setSection(m_fixture->section));
+    QTest::qWait(50);
+    QVERIFY(m_answerer->boxes().isEmpty());
+}
+
+void TestTrainingForm::marksCasesWithReadableFinalAnswerAnswered()
+{
+    Case const a = m_fixture->addCase(QStringLiteral("A"));
+    Case const b = m_fixture->addCase(QStringLiteral("B"));
+    Case const c = m_fixture->addCase(QStringLiteral("C"));
+    storeFinal(a);
+    QVERIFY(storeLocalAnswer(m_fixture->section, b, QByteArray(), FinalVersion));
+    QVERIFY(storeLocalAnswer(m_fixture->section, c, htmlDocument(QStringLiteral("Черновик")), 2));
+
+    auto const form = openForm();
+    QVERIFY(form);
+
+    QVERIFY(hasIcon(itemWithText(*form, caseItem(1, "A")), QStringLiteral("answered.png")));
+    QVERIFY(hasIcon(itemWithText(*form, caseItem(2, "B")), QStringLiteral("question.png")));
+    QVERIFY(hasIcon(itemWithText(*form, caseItem(3, "C")), QStringLiteral("question.png")));
+    QCOMPARE(shownPage(*form), QStringLiteral("instructionPage"));
+}
+
+void TestTrainingForm::completeSectionOpensOnTotalPage()
+{
+    storeFinal(m_fixture->addCase(QStringLiteral("A")));
+    storeFinal(m_fixture->addCase(QStringLiteral("B")));
+
+    auto const form = openForm();
+    QVERIFY(form);
+
+    QCOMPARE(
+        itemTexts(*form), (QStringList { instruction, caseItem(1, "A"), caseItem(2, "B"), "Итоги раздела" }));
+    QVERIFY(hasIcon(itemWithText(*form, QStringLiteral("Итоги раздела")), QStringLiteral("total.png")));
+    QCOMPARE(currentItemText(*form), QStringLiteral("Итоги раздела"));
+    QCOMPARE(shownPage(*form), QStringLiteral("TotalPage"));
+}
+
+void TestTrainingForm::startButtonShowsFirstQuestion()
+{
+    m_fixture->addCase(QStringLiteral("A"), QByteArray(), QByteArray());
+    m_fixture->addCase(QStringLiteral("B"));
+    m_fixture->addCase(QStringLiteral("C"));
+    auto const form = openForm();
+    QVERIFY(form);
+
+    QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("startButton")), Qt::LeftButton);
+
+    QCOMPARE(currentItemText(*form), caseItem(1, "B"));
+    QCOMPARE(shownPage(*form), questionOf("B"));
+}
+
+void TestTrainingForm::selectingItemsShowsTheirPages()
+{
+    storeFinal(m_fixture->addCase(QStringLiteral("A")));
+    storeFinal(m_fixture->addCase(QStringLiteral("B")));
+    auto const form = openForm();
+    QVERIFY(form);
+
+    clickItem(*form, caseItem(1, "A"));
+    QCOMPARE(shownPage(*form), questionOf("A"));
+    clickItem(*form, instruction);
+    QCOMPARE(shownPage(*form), QStringLiteral("instructionPage"));
+    clickItem(*form, QStringLiteral("Итоги раздела"));
+    QCOMPARE(shownPage(*form), QStringLiteral("TotalPage"));
+    clickItem(*form, caseItem(2, "B"));
+    QCOMPARE(shownPage(*form), questionOf("B"));
+}
+
+void TestTrainingForm::enteringAnswerShowsMentorAnswer()
+{
+    m_fixture->addCase(QStringLiteral("A"));
+    m_fixture->addCase(QStringLiteral("B"));
+    auto const form = openForm();
+    QVERIFY(form);
+    clickItem(*form, caseItem(2, "B"));
+    QTest::keyClicks(
+        shownWidget(*form)->findChild<QTextEdit*>(QStringLiteral("answerEdit")), QStringLiteral("Mine"));
+
+    clickOnShownPage(*form, QStringLiteral("enterButton"));
+
+    QCOMPARE(shownPage(*form), mentorAnswerOf("B"));
+    QCOMPARE(currentItemText(*form), caseItem(2, "B"));
+}
+
+void TestTrainingForm::answeredCaseLeadsToMentorAnswerAndBack()
+{
+    storeFinal(m_fixture->addCase(QStringLiteral("A")));
+    m_fixture->addCase(QStringLiteral("B"));
+    auto const form = openForm();
+    QVERIFY(form);
+    clickItem(*form, caseItem(1, "A"));
+
+    clickOnShownPage(*form, QStringLiteral("toMentorAnswerButton"));
+    QCOMPARE(shownPage(*form), mentorAnswerOf("A"));
+    QCOMPARE(currentItemText(*form), caseItem(1, "A"));
+
+    clickOnShownPage(*form, QStringLiteral("backButton"));
+    QCOMPARE(shownPage(*form), questionOf("A"));
+    QCOMPARE(currentItemText(*form), caseItem(1, "A"));
+}
+
+void TestTrainingForm::nextGoesToFollowingCase()
+{
+    storeFinal(m_fixture->addCase(QStringLiteral("A")));
+    m_fixture->addCase(QStringLiteral("B"));
+    auto const form = openForm();
+    QVERIFY(form);
+    clickItem(*form, caseItem(1, "A"));
+    clickOnShownPage(*form, QStringLiteral("toMentorAnswerButton"));
+
+    clickOnShownPage(*form, QStringLiteral("nextButton"));
+
+    QCOMPARE(currentItemText(*form), caseItem(2, "B"));
+    QCOMPARE(shownPage(*form), questionOf("B"));
+}
+
+void TestTrainingForm::nextAfterLastCaseStartsAgainWhileIncomplete()
+{
+    storeFinal(m_fixture->addCase(QStringLiteral("A")));
+    m_fixture->addCase(QStringLiteral("B"));
+    storeFinal(m_fixture->addCase(QStringLiteral("C")));
+    auto const form = openForm();
+    QVERIFY(form);
+    clickItem(*form, caseItem(3, "C"));
+    clickOnShownPage(*form, QStringLiteral("toMentorAnswerButton"));
+
+    clickOnShownPage(*form, QStringLiteral("nextButton"));
+
+    QCOMPARE(currentItemText(*form), caseItem(1, "A"));
+    QCOMPARE(shownPage(*form), questionOf("A"));
+}
+
+void TestTrainingForm::nextAfterLastCaseShowsTotalWhenComplete()
+{
+    storeFinal(m_fixture->addCase(QStringLiteral("A")));
+    storeFinal(m_fixture->addCase(QStringLiteral("B")));
+    auto const form = openForm();
+    QVERIFY(form);
+    clickItem(*form, caseItem(2, "B"));
+    clickOnShownPage(*form, QStringLiteral("toMentorAnswerButton"));
+
+    clickOnShownPage(*form, QStringLiteral("nextButton"));
+
+    QCOMPARE(currentItemText(*form), QStringLiteral("Итоги раздела"));
+    QCOMPARE(shownPage(*form), QStringLiteral("TotalPage"));
+}
+
+void TestTrainingForm::clickingSelectedCaseAgainShowsItsQuestion()
+{
+    storeFinal(m_fixture->addCase(QStringLiteral("A")));
+    m_fixture->addCase(QStringLiteral("B"));
+    auto const form = openForm();
+    QVERIFY(form);
+    clickItem(*form, caseItem(1, "A"));
+    clickOnShownPage(*form, QStringLiteral("toMentorAnswerButton"));
+
+    clickItem(*form, caseItem(1, "A"));
+
+    QCOMPARE(shownPage(*form), questionOf("A"));
+}
+
+void TestTrainingForm::nextOnOnlyLoadedCaseShowsItsQuestion()
+{
+    storeFinal(m_fixture->addCase(QStringLiteral("A")));
+    m_fixture->addCase(QStringLiteral("B"), htmlDocument(QStringLiteral("Вопрос")), QByteArray());
+    auto const form = openForm();
+    QVERIFY(form);
+    clickItem(*form, caseItem(1, "A"));
+    clickOnShownPage(*form, QStringLiteral("toMentorAnswerButton"));
+
+    clickOnShownPage(*form, QStringLiteral("nextButton"));
+
+    QCOMPARE(currentItemText(*form), caseItem(1, "A"));
+    QCOMPARE(shownPage(*form), questionOf("A"));
+}
+
+QTEST_MAIN(TestTrainingForm)
+#include "tst_trainingform.moc"

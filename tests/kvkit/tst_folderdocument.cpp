@@ -1,0 +1,268 @@
+#include "folderdocument.h"
+#include "resourcefile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QUrl>
+#include <QtEndian>
+
+#include <sys/stat.h>
+
+namespace {
+
+bool writeFile(QString const& path, QByteArray const& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+bool makeFileOfSize(QString const& path, qint64 size)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.resize(size);
+}
+
+bool makePipe(QString const& path)
+{
+    return mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+}
+
+template <typename T> void append(QByteArray& bytes, T value)
+{
+    T const little = qToLittleEndian(value);
+    bytes.append(reinterpret_cast<char const*>(&little), sizeof little);
+}
+
+// The headers of a 24-bit BMP of 20000 by 20000 pixels without its pixel data: a few dozen bytes
+// that would unpack into more than a gigabyte.
+QByteArray hugeBitmapHeader()
+{
+    QByteArray bytes("BM");
+    append<quint32>(bytes, 54 + 20000u * 20000u * 3u);
+    append<quint32>(bytes, 0);
+    append<quint32>(bytes, 54);
+    append<quint32>(bytes, 40);
+    append<qint32>(bytes, 20000);
+    append<qint32>(bytes, 20000);
+    append<quint16>(bytes, 1);
+    append<quint16>(bytes, 24);
+    for (int i = 0; i < 6; ++i)
+        append<quint32>(bytes, 0);
+    return bytes;
+}
+
+QColor firstCharacterColour(QTextDocument const& document)
+{
+    QTextCursor cursor(document.begin());
+    cursor.movePosition(QTextCursor::NextCharacter);
+    return cursor.charFormat().foreground().color();
+}
+
+// Lays the document out and paints it, as a view would.
+void render(QTextDocument& document)
+{
+    QImage canvas(300, 300, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&canvas);
+    document.drawContents(&painter);
+}
+
+} // namespace
+
+class TestFolderDocument : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void readResourceFileTakesOnlySmallRegularFiles_data();
+    void readResourceFileTakesOnlySmallRegularFiles();
+    void readPictureRefusesWhatItCannotSafelyDecode_data();
+    void readPictureRefusesWhatItCannotSafelyDecode();
+    void picturesComeOnlyFromInsideTheFolder_data();
+    void picturesComeOnlyFromInsideTheFolder();
+    void styleSheetsComeOnlyFromInsideTheFolder_data();
+    void styleSheetsComeOnlyFromInsideTheFolder();
+    void withoutFolderNothingIsRead();
+
+private:
+    QString path(QString const& name) const { return m_root->filePath(name); }
+
+    QTemporaryDir* m_root = nullptr;
+};
+
+// root/outside.png, root/outside.css and the document folder root/section with its own files,
+// links leading out, a pipe and an oversized file.
+void TestFolderDocument::init()
+{
+    m_root = new QTemporaryDir;
+    QVERIFY(QDir(m_root->path()).mkpath(QStringLiteral("section/sub")));
+    QImage inside(20, 10, QImage::Format_RGB32);
+    inside.fill(Qt::green);
+    QVERIFY(inside.save(path(QStringLiteral("section/inside.png"))));
+    QVERIFY(inside.scaled(30, 15).save(path(QStringLiteral("section/sub/inside.png"))));
+    QImage outside(40, 40, QImage::Format_RGB32);
+    outside.fill(Qt::blue);
+    QVERIFY(outside.save(path(QStringLiteral("outside.png"))));
+
+    QByteArray const red = "p { color: #ff0000; }";
+    QVERIFY(writeFile(path(QStringLiteral("section/style.css")), red));
+    QVERIFY(writeFile(path(QStringLiteral("outside.css")), red));
+    QVERIFY(QFile::link(path(QStringLiteral("outside.png")), path(QStringLiteral("section/link.png"))));
+    QVERIFY(QFile::link(path(QStringLiteral("outside.css")), path(QStringLiteral("section/link.css"))));
+    QVERIFY(makePipe(path(QStringLiteral("section/pipe.png"))));
+    QVERIFY(makeFileOfSize(path(QStringLiteral("section/big.png")), MaxResourceFileSize + 1));
+}
+
+void TestFolderDocument::cleanup()
+{
+    delete m_root;
+    m_root = nullptr;
+}
+
+void TestFolderDocument::readResourceFileTakesOnlySmallRegularFiles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<qint64>("size");
+
+    QTest::newRow("a small regular file is taken whole")
+        << QStringLiteral("section/style.css") << true << qint64(21);
+    QTest::newRow("an empty file gives no bytes but is taken")
+        << QStringLiteral("empty") << true << qint64(0);
+    QTest::newRow("a file exactly at the limit is taken")
+        << QStringLiteral("limit") << true << qint64(MaxResourceFileSize);
+    QTest::newRow("a file one byte over the limit is refused")
+        << QStringLiteral("section/big.png") << false << qint64(0);
+    QTest::newRow("the endless device is refused") << QStringLiteral("/dev/zero") << false << qint64(0);
+    QTest::newRow("a named pipe is refused") << QStringLiteral("section/pipe.png") << false << qint64(0);
+    QTest::newRow("a folder is refused") << QStringLiteral("section") << false << qint64(0);
+    QTest::newRow("a missing file is refused") << QStringLiteral("missing") << false << qint64(0);
+}
+
+void TestFolderDocument::readResourceFileTakesOnlySmallRegularFiles()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, taken);
+    QFETCH(qint64, size);
+    QVERIFY(writeFile(path(QStringLiteral("empty")), QByteArray()));
+    QVERIFY(makeFileOfSize(path(QStringLiteral("limit")), MaxResourceFileSize));
+
+    QByteArray const bytes = readResourceFile(QDir(m_root->path()).absoluteFilePath(name));
+    QCOMPARE(!bytes.isNull(), taken);
+    QCOMPARE(qint64(bytes.size()), size);
+}
+
+void TestFolderDocument::readPictureRefusesWhatItCannotSafelyDecode_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QSize>("size");
+
+    QTest::newRow("a good picture") << QStringLiteral("section/inside.png") << QSize(20, 10);
+    QTest::newRow("a picture claiming more pixels than allowed") << QStringLiteral("huge.bmp") << QSize();
+    QTest::newRow("a text file with a picture suffix") << QStringLiteral("section/style.css") << QSize();
+    QTest::newRow("an oversized file") << QStringLiteral("section/big.png") << QSize();
+    QTest::newRow("a missing file") << QStringLiteral("missing.png") << QSize();
+}
+
+void TestFolderDocument::readPictureRefusesWhatItCannotSafelyDecode()
+{
+    QFETCH(QString, name);
+    QFETCH(QSize, size);
+    QVERIFY(writeFile(path(QStringLiteral("huge.bmp")), hugeBitmapHeader()));
+
+    QImage const picture = readPicture(path(name));
+    QCOMPARE(picture.isNull(), !size.isValid());
+    if (size.isValid())
+        QCOMPARE(picture.size(), size);
+}
+
+void TestFolderDocument::picturesComeOnlyFromInsideTheFolder_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QSize>("size");
+
+    QTest::newRow("a picture in the folder") << QStringLiteral("inside.png") << QSize(20, 10);
+    QTest::newRow("a picture in a subfolder") << QStringLiteral("sub/inside.png") << QSize(30, 15);
+    QTest::newRow("a relative path climbing out") << QStringLiteral("../outside.png") << QSize();
+    QTest::newRow("an absolute path outside") << QStringLiteral("@/outside.png") << QSize();
+    QTest::newRow("an absolute path, even into the folder")
+        << QStringLiteral("@/section/inside.png") << QSize();
+    QTest::newRow("a link in the folder leading out") << QStringLiteral("link.png") << QSize();
+    QTest::newRow("the endless device") << QStringLiteral("/dev/zero") << QSize();
+    QTest::newRow("the endless device as a file address") << QStringLiteral("file:///dev/zero") << QSize();
+    QTest::newRow("a named pipe in the folder") << QStringLiteral("pipe.png") << QSize();
+    QTest::newRow("an oversized file in the folder") << QStringLiteral("big.png") << QSize();
+    QTest::newRow("a web address") << QStringLiteral("http://127.0.0.1:9/inside.png") << QSize();
+}
+
+void TestFolderDocument::picturesComeOnlyFromInsideTheFolder()
+{
+    QFETCH(QString, source);
+    QFETCH(QSize, size);
+    source.replace(QStringLiteral("@"), m_root->path());
+
+    FolderDocument document;
+    document.setFolder(QDir(path(QStringLiteral("section"))));
+    document.setHtml(QStringLiteral("<p>Текст <img src=\"%1\"></p>").arg(source));
+    render(document);
+
+    QImage const shown = document.resource(QTextDocument::ImageResource, QUrl(source)).value<QImage>();
+    if (size.isValid())
+        QCOMPARE(shown.size(), size);
+    else
+        QCOMPARE(shown, FolderDocument::missingPicture());
+}
+
+void TestFolderDocument::styleSheetsComeOnlyFromInsideTheFolder_data()
+{
+    QTest::addColumn<QString>("href");
+    QTest::addColumn<bool>("applied");
+
+    QTest::newRow("a style sheet in the folder applies") << QStringLiteral("style.css") << true;
+    QTest::newRow("a style sheet climbing out does not") << QStringLiteral("../outside.css") << false;
+    QTest::newRow("a link leading out does not") << QStringLiteral("link.css") << false;
+    QTest::newRow("the endless device is not read") << QStringLiteral("/dev/zero") << false;
+    QTest::newRow("a named pipe is not read") << QStringLiteral("pipe.png") << false;
+}
+
+void TestFolderDocument::styleSheetsComeOnlyFromInsideTheFolder()
+{
+    QFETCH(QString, href);
+    QFETCH(bool, applied);
+
+    FolderDocument document;
+    document.setFolder(QDir(path(QStringLiteral("section"))));
+    document.setHtml(
+        QStringLiteral("<html><head><link rel=\"stylesheet\" type=\"text/css\" href=\"%1\"></head>"
+                       "<body><p>Текст</p></body></html>")
+            .arg(href));
+    QCOMPARE(firstCharacterColour(document) == QColor(Qt::red), applied);
+}
+
+void TestFolderDocument::withoutFolderNothingIsRead()
+{
+    QString const previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(path(QStringLiteral("section"))));
+    FolderDocument document;
+    document.setHtml(
+        QStringLiteral("<html><head><link rel=\"stylesheet\" type=\"text/css\" href=\"style.css\">"
+                       "</head><body><p>Текст <img src=\"inside.png\"></p></body></html>"));
+    render(document);
+    QDir::setCurrent(previous);
+
+    QCOMPARE(
+        document.resource(QTextDocument::ImageResource, QUrl(QStringLiteral("inside.png"))).value<QImage>(),
+        FolderDocument::missingPicture());
+    QVERIFY(firstCharacterColour(document) != QColor(Qt::red));
+}
+
+QTEST_MAIN(TestFolderDocument)
+#include "tst_folderdocument.moc"

@@ -40,17 +40,13 @@ bool usesSharedFolder()
     return settings().answerType() == ServerAnswers;
 }
 
-// Writes the page's answer into `solution` and stores it in `place`. `solution` takes the new
-// answer only when both worked, so a failed store leaves no unsaved answer in it.
+// Writes the page's answer document into the solution's folder and stores the solution file.
+// Once the document is written `solution` holds the answer, stored or not, so that a later store
+// of the same copy takes it along.
 bool storeAnswer(QuestionPage* page, SolutionPlace place, Solution& solution)
 {
-    if (!solution.isValid())
-        return false;
-    Solution updated = solution;
-    if (!page->writeAnswer(updated) || !SolutionRegistry::storeSolution(place, updated))
-        return false;
-    solution = updated;
-    return true;
+    return solution.isValid() && page->writeAnswer(solution)
+        && SolutionRegistry::storeSolution(place, solution);
 }
 
 } // namespace

@@ -71,6 +71,11 @@ bool QuestionPage::isModified() const
     return ui->answerEdit->document()->isModified();
 }
 
+void QuestionPage::setModified(bool modified)
+{
+    ui->answerEdit->document()->setModified(modified);
+}
+
 bool QuestionPage::writeAnswer(Solution& solution)
 {
     // Without a folder of its own the document would land in the working folder.

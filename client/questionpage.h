@@ -30,6 +30,8 @@ public:
     bool isAnswered() const;
     // Whether the answer has changes that no writeAnswer has saved.
     bool isModified() const;
+    // For a caller whose store of the written answer failed: the answer counts as unsaved again.
+    void setModified(bool modified);
     // Writes the answer document into the solution's folder and puts the case's answer, final
     // once entered or else one version higher, into `solution`. On failure `solution` and the
     // modified state stay as they were.

@@ -86,6 +86,11 @@ bool TrainingForm::setSection(Section const& section)
     return true;
 }
 
+QUuid TrainingForm::sectionId() const
+{
+    return section.id;
+}
+
 void TrainingForm::removeCasePages()
 {
     ui->listWidget->clear();
@@ -162,12 +167,12 @@ void TrainingForm::showTotal()
         totalPage = new TotalPage;
         totalPage->setSection(section);
         ui->stackedWidget->addWidget(totalPage);
-        // Not connected yet: the page's requestedTransfer() and requestedArchiveSave(QString)
-        // wait for the form's transfer and archive, which do not exist yet.
+        connect(totalPage, SIGNAL(requestedTransfer()), this, SLOT(transferSolution()));
+        connect(totalPage, SIGNAL(requestedArchiveSave(QString)), this, SLOT(createSolutionArchive(QString)));
     }
     if (totalItem == nullptr)
         totalItem = new QListWidgetItem(icon("total.png"), QStringLiteral("Итоги раздела"), ui->listWidget);
-    // The transfer state of the page is not set yet: it shows its first state, the success.
+    showTransferState();
 }
 
 void TrainingForm::showQuestion(int index)
@@ -226,8 +231,9 @@ void TrainingForm::onAnswerEntered(QListWidgetItem* caseItem)
     auto const entry = casePages.constFind(caseItem);
     if (entry == casePages.constEnd())
         return;
-    // Not stored yet: saving the entered answer, its list icon and the total page of a section
-    // it completes come before this step once the form writes solutions.
+    auto* page = qobject_cast<QuestionPage*>(ui->stackedWidget->widget(entry->questionIndex));
+    if (page != nullptr && saveEnteredAnswer(page, caseItem) && isComplete())
+        showTotal();
     ui->stackedWidget->setCurrentIndex(entry->mentorAnswerIndex);
 }
 

@@ -3,7 +3,9 @@
 #include "section.h"
 #include "solution.h"
 
+#include <QList>
 #include <QMap>
+#include <QUuid>
 #include <QWidget>
 
 class QListWidgetItem;
@@ -28,6 +30,11 @@ public:
     // section. Cases that cannot be read are left out and reported together. False, silently,
     // when the section is invalid or no case could be read.
     bool setSection(Section const& section);
+    QUuid sectionId() const;
+
+    // Stores the answers typed but not entered, locally and in the shared folder. False, with the
+    // tab to stay open, when the local store failed and the user did not agree to lose them.
+    bool prepareToClose();
 
 signals:
     void savedSolution(Solution solution);
@@ -43,6 +50,8 @@ private slots:
     void toMentorAnswer(QListWidgetItem* caseItem);
     void backToQuestion(QListWidgetItem* caseItem);
     void next(QListWidgetItem* caseItem);
+    void transferSolution();
+    void createSolutionArchive(QString path);
 
 private:
     // Where a loaded case's pages are in the stacked widget, and the case after it in the list.
@@ -60,6 +69,14 @@ private:
     void showQuestion(int index);
     void showPageOf(QListWidgetItem* item);
     void selectItem(QListWidgetItem* item);
+
+    QList<QuestionPage*> questionPages() const;
+    // True when the entered answer was stored locally; every failure has been reported.
+    bool saveEnteredAnswer(QuestionPage* page, QListWidgetItem* caseItem);
+    bool saveEnteredAnswerLocally(QuestionPage* page, QListWidgetItem* caseItem);
+    void saveEnteredAnswerOnServer(QuestionPage* page, bool savedLocally);
+    bool transferLocalToServer(bool unlessEqual);
+    void showTransferState();
 
     Ui::TrainingForm* ui;
     Section section;

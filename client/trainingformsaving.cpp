@@ -1,0 +1,177 @@
+// What the training form writes: entered answers, typed answers before the tab closes, the
+// transfer of a finished section to the shared folder, and the archive of the answers.
+
+#include "trainingform.h"
+#include "ui_trainingform.h"
+
+#include "archive.h"
+#include "desktophelpers.h"
+#include "messageboxes.h"
+#include "questionpage.h"
+#include "settings.h"
+#include "solutionregistry.h"
+#include "totalpage.h"
+
+#include <QIcon>
+#include <QListWidgetItem>
+#include <algorithm>
+
+using SolutionRegistry::Local;
+using SolutionRegistry::Server;
+using SolutionRegistry::SolutionPlace;
+
+namespace {
+
+QString const saveErrorTitle = QStringLiteral("Ошибка при сохранении");
+QString const localSaveFailed
+    = QStringLiteral("Не удалось сохранить ответ локально. Возможно, приложение настроено неверно.");
+QString const serverSaveFailed
+    = QStringLiteral("Не удалось сохранить ответ на сервере. Нет доступа к папке для ответов.");
+QString const savedLocallyToo = QStringLiteral(" Ответ был сохранен локально.");
+QString const closeAnyway = QStringLiteral("Не удалось сохранить ответы локально. Вы можете потерять "
+                                           "введенные вами данные. Все равно закрыть раздел?");
+QString const incompleteArchive
+    = QStringLiteral("Ответы по разделу не полны или повреждены. Невозможно сохранить архив.");
+QString const archiveFailed
+    = QStringLiteral("При сохранении архива произошла ошибка. Невозможно сохранить архив.");
+
+bool usesSharedFolder()
+{
+    return settings().answerType() == ServerAnswers;
+}
+
+// Writes the page's answer into `solution` and stores it in `place`. `solution` takes the new
+// answer only when both worked, so a failed store leaves no unsaved answer in it.
+bool storeAnswer(QuestionPage* page, SolutionPlace place, Solution& solution)
+{
+    if (!solution.isValid())
+        return false;
+    Solution updated = solution;
+    if (!page->writeAnswer(updated) || !SolutionRegistry::storeSolution(place, updated))
+        return false;
+    solution = updated;
+    return true;
+}
+
+} // namespace
+
+// In list order, so that the first modified case is the one that may raise the question.
+QList<QuestionPage*> TrainingForm::questionPages() const
+{
+    QList<int> indices;
+    for (CasePages const& entry : casePages)
+        indices.append(entry.questionIndex);
+    std::sort(indices.begin(), indices.end());
+    QList<QuestionPage*> pages;
+    for (int index : indices)
+        if (auto* page = qobject_cast<QuestionPage*>(ui->stackedWidget->widget(index)))
+            pages.append(page);
+    return pages;
+}
+
+bool TrainingForm::saveEnteredAnswer(QuestionPage* page, QListWidgetItem* caseItem)
+{
+    bool const savedLocally = saveEnteredAnswerLocally(page, caseItem);
+    if (usesSharedFolder())
+        saveEnteredAnswerOnServer(page, savedLocally);
+    // The shared store also clears the page's modified state; until the answer is stored here it
+    // stays unsaved, so that closing the tab tries again.
+    if (!savedLocally)
+        page->setModified(true);
+    return savedLocally;
+}
+
+bool TrainingForm::saveEnteredAnswerLocally(QuestionPage* page, QListWidgetItem* caseItem)
+{
+    Solution local = SolutionRegistry::solutionFor(Local, section);
+    if (!storeAnswer(page, Local, local)) {
+        showWarning(this, saveErrorTitle, localSaveFailed);
+        return false;
+    }
+    caseItem->setIcon(QIcon(QStringLiteral(":/icons/answered.png")));
+    emit savedSolution(local);
+    return true;
+}
+
+void TrainingForm::saveEnteredAnswerOnServer(QuestionPage* page, bool savedLocally)
+{
+    Solution server = SolutionRegistry::solutionFor(Server, section);
+    if (!storeAnswer(page, Server, server))
+        showWarning(
+            this, saveErrorTitle, savedLocally ? serverSaveFailed + savedLocallyToo : serverSaveFailed);
+}
+
+bool TrainingForm::prepareToClose()
+{
+    Solution local = SolutionRegistry::solutionFor(Local, section);
+    Solution server;
+    if (usesSharedFolder())
+        server = SolutionRegistry::solutionFor(Server, section);
+
+    bool savedLocally = false;
+    bool asked = false;
+    for (QuestionPage* page : questionPages()) {
+        if (!page->isModified())
+            continue;
+        if (storeAnswer(page, Local, local)) {
+            savedLocally = true;
+        } else {
+            // Not stored here: a refusal below must leave the text counted as unsaved.
+            page->setModified(true);
+            if (!asked && !askYesNo(this, saveErrorTitle, closeAnyway))
+                return false;
+            asked = true;
+        }
+        // Failures in the shared folder are not reported: the transfer at completion retries.
+        if (server.isValid())
+            storeAnswer(page, Server, server);
+    }
+    if (savedLocally)
+        emit savedSolution(local);
+    return true;
+}
+
+// Merges the local answers into the shared solution. With `unlessEqual` nothing is written when
+// the shared copy already holds the same answers in the same versions; equal counts alone are not
+// enough, as an answer may be final here and still interim there.
+bool TrainingForm::transferLocalToServer(bool unlessEqual)
+{
+    Solution const local = SolutionRegistry::solutionFor(Local, section);
+    Solution server = SolutionRegistry::solutionFor(Server, section);
+    if (!server.isValid())
+        return false;
+    if (unlessEqual && server.isEqual(local))
+        return true;
+    return SolutionRegistry::mergeSolution(local, Server, server);
+}
+
+void TrainingForm::showTransferState()
+{
+    if (!usesSharedFolder())
+        totalPage->showArchiveOffer();
+    else if (transferLocalToServer(true))
+        totalPage->showTransferSuccess();
+    else
+        totalPage->showTransferError();
+}
+
+void TrainingForm::transferSolution()
+{
+    if (transferLocalToServer(false))
+        totalPage->showTransferSuccess();
+    else
+        showWarning(this, saveErrorTitle, serverSaveFailed);
+}
+
+void TrainingForm::createSolutionArchive(QString path)
+{
+    if (!isComplete()) {
+        showWarning(this, saveErrorTitle, incompleteArchive);
+        return;
+    }
+    Solution const local = SolutionRegistry::solutionFor(Local, section);
+    if (compress(local.dirPath, path))
+        showInExplorer(path);
+    else
+        showWarning(this, saveErrorTitle, archiveFailed);
+}

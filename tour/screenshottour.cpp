@@ -23,6 +23,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMouseEvent>
+#include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -38,6 +40,25 @@ namespace {
 
 QSize const windowSize(1100, 700);
 int const timeoutMs = 10000;
+
+QString const firstConflictAnswer = QStringLiteral(
+    "Спокойно, но твёрдо останавливаю ссору: прошу Дениса поднять пенал, обоих — сесть на свои "
+    "места, а класс — убрать телефоны. Обещаю разобраться после урока и даю классу минуту, чтобы "
+    "успокоиться; проверочную провожу, как запланировано.");
+QStringList const conflictAnswers {
+    QStringLiteral("Предлагаю обсудить оценку после урока, один на один, и показываю критерии, по "
+                   "которым она выставлена."),
+    QStringLiteral("Сразу останавливаю насмешки, поддерживаю ученицу и отдельно говорю с зачинщиками."),
+    QStringLiteral("Не спорю при классе: предлагаю убрать телефон в рюкзак или положить его на мой "
+                   "стол до конца урока."),
+};
+QString const parentsAnswer = QStringLiteral("Приглашаю маму присесть и выслушиваю её, не перебивая.");
+QStringList const behindAnswers {
+    QStringLiteral("Вместе с учеником составляю план: что упущено, когда консультации, когда проверка."),
+    QStringLiteral("Говорю с ним наедине, без упрёков, и договариваемся о небольшой цели на неделю."),
+    QStringLiteral("Выясняю, что в нашей программе для него ново, и прошу одноклассника помочь ему "
+                   "освоиться."),
+};
 
 QTextStream& err()
 {
@@ -116,50 +137,29 @@ public:
         QDir::setCurrent(previousFolder);
     }
 
+    // Group login, the list, a section answered case by case up to its total page with the
+    // transfer done, then a second section begun, for the list's three states.
     bool withSharedFolder()
     {
         return start(QStringLiteral("Settings.json")) && logInFromGroup() && shoot(QStringLiteral("sections"))
             && openSection(QStringLiteral("Конфликт в классе")) && shoot(QStringLiteral("instruction"))
-            && click(QStringLiteral("startButton"))
-            && typeAnswer(QStringLiteral(
-                "Спокойно, но твёрдо останавливаю ссору: прошу Дениса поднять пенал, обоих — сесть "
-                "на свои места, а класс — убрать телефоны. Обещаю разобраться после урока и даю "
-                "классу минуту, чтобы успокоиться; проверочную провожу, как запланировано."))
-            && shoot(QStringLiteral("question")) && click(QStringLiteral("enterButton"))
-            && shoot(QStringLiteral("mentor-answer")) && click(QStringLiteral("backButton"))
-            && shoot(QStringLiteral("question-answered")) && click(QStringLiteral("toMentorAnswerButton"))
-            && click(QStringLiteral("nextButton"))
-            && answerCases({
-                QStringLiteral("Предлагаю обсудить оценку после урока, один на один, и показываю "
-                               "критерии, по которым она выставлена."),
-                QStringLiteral("Сразу останавливаю насмешки, поддерживаю ученицу и отдельно "
-                               "говорю с зачинщиками."),
-                QStringLiteral("Не спорю при классе: предлагаю убрать телефон в рюкзак или "
-                               "положить его на мой стол до конца урока."),
-            })
-            && waitForShown(QStringLiteral("successWidget")) && shoot(QStringLiteral("total-transfer"))
-            && showSectionsTab() && openSection(QStringLiteral("Разговор с родителями"))
-            && click(QStringLiteral("startButton"))
-            && typeAnswer(QStringLiteral("Приглашаю маму присесть и выслушиваю её, не перебивая."))
-            && click(QStringLiteral("enterButton")) && waitForShown(QStringLiteral("nextButton"))
-            && showSectionsTab() && shootSectionsList(QStringLiteral("sections-progress")) && finish();
+            && click(QStringLiteral("startButton")) && answerFirstCaseStepByStep()
+            && answerCases(conflictAnswers) && waitForShown(QStringLiteral("successWidget"))
+            && shoot(QStringLiteral("total-transfer")) && showSectionsTab()
+            && openSection(QStringLiteral("Разговор с родителями")) && click(QStringLiteral("startButton"))
+            && typeAnswer(parentsAnswer) && click(QStringLiteral("enterButton"))
+            && waitForShown(QStringLiteral("nextButton")) && showSectionsTab()
+            && shootSectionsList(QStringLiteral("sections-progress")) && finish();
     }
 
+    // Typed names, and a section answered up to its total page with the archive offer.
     bool withLocalAnswers()
     {
         return start(QStringLiteral("Settings-local.json"))
             && logInByName(QStringLiteral("Петрова"), QStringLiteral("Анна"))
             && openSection(QStringLiteral("Ученик отстаёт")) && click(QStringLiteral("startButton"))
-            && answerCases({
-                QStringLiteral("Вместе с учеником составляю план: что упущено, когда "
-                               "консультации, когда проверка."),
-                QStringLiteral("Говорю с ним наедине, без упрёков, и договариваемся о небольшой "
-                               "цели на неделю."),
-                QStringLiteral("Выясняю, что в нашей программе для него ново, и прошу одноклассника "
-                               "помочь ему освоиться."),
-            })
-            && waitForShown(QStringLiteral("createArchiveWidget")) && shoot(QStringLiteral("total-archive"))
-            && finish();
+            && answerCases(behindAnswers) && waitForShown(QStringLiteral("createArchiveWidget"))
+            && shoot(QStringLiteral("total-archive")) && finish();
     }
 
     QStringList const& boxesSeen() const { return boxCloser.seen(); }
@@ -266,6 +266,39 @@ private:
         return waitForShown(QStringLiteral("greetingsLabel"));
     }
 
+    // The question page shares its height evenly between the question and the answer; the
+    // learner drags the handle down to read the question below its picture.
+    // The question with a typed answer, the mentor's answer, the question again with the answer
+    // locked, and on with "Далее".
+    bool answerFirstCaseStepByStep()
+    {
+        return giveQuestionMoreRoom() && typeAnswer(firstConflictAnswer) && shoot(QStringLiteral("question"))
+            && click(QStringLiteral("enterButton")) && shoot(QStringLiteral("mentor-answer"))
+            && click(QStringLiteral("backButton")) && shoot(QStringLiteral("question-answered"))
+            && click(QStringLiteral("toMentorAnswerButton")) && click(QStringLiteral("nextButton"));
+    }
+
+    bool giveQuestionMoreRoom()
+    {
+        QSplitter* splitter = nullptr;
+        for (QSplitter* candidate : window->findChildren<QSplitter*>(QStringLiteral("splitter"))) {
+            if (candidate->isVisible() && candidate->orientation() == Qt::Vertical)
+                splitter = candidate;
+        }
+        if (splitter == nullptr)
+            return fail(QStringLiteral("the question page has no splitter"));
+        QSplitterHandle* const handle = splitter->handle(1);
+        QPoint const from = handle->rect().center();
+        QPoint const to = from + QPoint(0, 150);
+        QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, from);
+        // QTest::mouseMove carries no pressed button, which the handle needs to follow.
+        QMouseEvent move(
+            QEvent::MouseMove, to, handle->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(handle, &move);
+        QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, to);
+        return true;
+    }
+
     bool typeAnswer(QString const& text)
     {
         if (!waitForShown(QStringLiteral("answerEdit")))
@@ -297,7 +330,7 @@ private:
     {
         QTest::qWait(300);
         QString const path = screenshots.filePath(name + QStringLiteral(".png"));
-        if (!widget->grab().save(path))
+        if (!widget->grab().save(path, "PNG", 0))
             return fail(QStringLiteral("cannot save ") + path);
         err() << "tour: " << path << Qt::endl;
         return true;

@@ -1,0 +1,829 @@
+#include "trainingform.h"
+
+#include "archive.h"
+#include "settings.h"
+#include "solutionregistry.h"
+#include "totalpage.h"
+
+#include "fakexdgopen.h"
+#include "fixtures.h"
+#include "modalanswerer.h"
+#include "smalldisk.h"
+
+#include <QDirIterator>
+#include <QFileDialog>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStorageInfo>
+#include <QTest>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <memory>
+
+using SolutionRegistry::Local;
+using SolutionRegistry::Server;
+
+namespace {
+
+QString const user = QStringLiteral("Иванов Иван");
+QString const saveErrorTitle = QStringLiteral("Ошибка при сохранении");
+QString const localFailed
+    = QStringLiteral("Не удалось сохранить ответ локально. Возможно, приложение настроено неверно.");
+QString const serverFailed
+    = QStringLiteral("Не удалось сохранить ответ на сервере. Нет доступа к папке для ответов.");
+QString const serverFailedSavedLocally = serverFailed + QStringLiteral(" Ответ был сохранен локально.");
+QString const closeQuestion = QStringLiteral("Не удалось сохранить ответы локально. Вы можете потерять "
+                                             "введенные вами данные. Все равно закрыть раздел?");
+QString const incompleteArchive
+    = QStringLiteral("Ответы по разделу не полны или повреждены. Невозможно сохранить архив.");
+QString const archiveFailed
+    = QStringLiteral("При сохранении архива произошла ошибка. Невозможно сохранить архив.");
+
+QString const noTotalPage = QStringLiteral("no total page");
+QString const success = QStringLiteral("successWidget");
+QString const transferError = QStringLiteral("transferErrorWidget");
+QString const archiveOffer = QStringLiteral("createArchiveWidget");
+
+// How the shared solutions folder stands at the login.
+enum class Shared { NotConfigured, Available, VanishedAfterLogin, UnreachableAtLogin };
+
+// What stops the local store: a file where the solution folder should be (no answer document
+// can be written), or a folder where the solution file should be (the document is written, the
+// solution file is not).
+enum class LocalBreak { FolderIsAFile, SolutionFileIsAFolder };
+
+QByteArray fileBytes(QString const& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString plainTextOf(QString const& htmlPath)
+{
+    QTextDocument document;
+    document.setHtml(QString::fromUtf8(fileBytes(htmlPath)));
+    return document.toPlainText();
+}
+
+// Case name to stored version, as the solution file on disk says.
+QMap<QString, int> storedVersions(QString const& solutionFile, Section const& section)
+{
+    Solution solution;
+    solution.dirPath = QFileInfo(solutionFile).path();
+    solution.fileName = QFileInfo(solutionFile).fileName();
+    QMap<QString, int> versions;
+    if (!solution.open())
+        return versions;
+    for (Case const& c : section.cases) {
+        Answer const answer = solution.answer(c);
+        if (answer.isValid())
+            versions.insert(c.name, answer.version);
+    }
+    return versions;
+}
+
+// Every file below `root` with its bytes and modification time, to tell whether anything was
+// written.
+QStringList treeState(QString const& root)
+{
+    QStringList state;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        state << QStringLiteral("%1 %2 %3")
+                     .arg(it.filePath())
+                     .arg(QString::fromLatin1(fileBytes(it.filePath()).toHex()))
+                     .arg(it.fileInfo().lastModified().toMSecsSinceEpoch());
+    }
+    state.sort();
+    return state;
+}
+
+QStringList fileNamesBelow(QString const& root)
+{
+    QStringList names;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        names << QDir(root).relativeFilePath(it.next());
+    names.sort();
+    return names;
+}
+
+// Text that deflate cannot shrink much, so that an archive of it needs about as many bytes.
+QString incompressibleText(int length)
+{
+    QString text;
+    quint32 state = 12345;
+    for (int i = 0; i < length; ++i) {
+        state = state * 1103515245u + 12345u;
+        text.append(QLatin1Char(static_cast<char>('a' + (state >> 16) % 26)));
+    }
+    return text;
+}
+
+QString transferState(TrainingForm& form)
+{
+    auto* total = form.findChild<TotalPage*>();
+    if (total == nullptr)
+        return noTotalPage;
+    return total->findChild<QStackedWidget*>(QStringLiteral("stackedWidget"))->currentWidget()->objectName();
+}
+
+QWidget* shownWidget(TrainingForm& form)
+{
+    return form.findChild<QStackedWidget*>(QStringLiteral("stackedWidget"))->currentWidget();
+}
+
+QListWidgetItem* caseItem(TrainingForm& form, QString const& caseName)
+{
+    auto* list = form.findChild<QListWidget*>(QStringLiteral("listWidget"));
+    QList<QListWidgetItem*> const found
+        = list->findItems(QStringLiteral(". Кейс \"%1\"").arg(caseName), Qt::MatchEndsWith);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+bool hasIcon(QListWidgetItem* item, QString const& name)
+{
+    QImage const expected = QIcon(QStringLiteral(":/icons/") + name).pixmap(16, 16).toImage();
+    return item != nullptr && item->icon().pixmap(16, 16).toImage() == expected;
+}
+
+void showQuestion(TrainingForm& form, QString const& caseName)
+{
+    QListWidgetItem* const item = caseItem(form, caseName);
+    QVERIFY2(item != nullptr, qPrintable(caseName));
+    auto* list = form.findChild<QListWidget*>(QStringLiteral("listWidget"));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(item).center());
+    QVERIFY(shownWidget(form)->findChild<QTextEdit*>(QStringLiteral("answerEdit")) != nullptr);
+}
+
+// Appends `text` to what the case's editor holds.
+void typeAnswer(TrainingForm& form, QString const& caseName, QString const& text)
+{
+    showQuestion(form, caseName);
+    auto* editor = shownWidget(form)->findChild<QTextEdit*>(QStringLiteral("answerEdit"));
+    QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(editor, text);
+}
+
+void enterAnswer(TrainingForm& form, QString const& caseName, QString const& text)
+{
+    typeAnswer(form, caseName, text);
+    auto* enter = shownWidget(form)->findChild<QPushButton*>(QStringLiteral("enterButton"));
+    QVERIFY(enter->isVisible() && enter->isEnabled());
+    QTest::mouseClick(enter, Qt::LeftButton);
+}
+
+void clickOnTotalPage(TrainingForm& form, char const* button)
+{
+    auto* total = form.findChild<TotalPage*>();
+    QVERIFY(total != nullptr);
+    auto* pushButton = total->findChild<QPushButton*>(QLatin1String(button));
+    QVERIFY(pushButton != nullptr);
+    QTest::mouseClick(pushButton, Qt::LeftButton);
+}
+
+void checkWarning(AnsweredBox const& box, QString const& text)
+{
+    QCOMPARE(box.icon, QMessageBox::Warning);
+    QCOMPARE(box.title, saveErrorTitle);
+    QCOMPARE(box.text, text);
+    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(box.defaultButton, QMessageBox::NoButton);
+}
+
+QStringList texts(QList<AnsweredBox> const& boxes)
+{
+    QStringList result;
+    for (AnsweredBox const& box : boxes)
+        result << box.text;
+    return result;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Shared)
+Q_DECLARE_METATYPE(LocalBreak)
+Q_DECLARE_METATYPE(QMessageBox::StandardButton)
+
+class TestSavingSolutions : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void enteredAnswerIsStoredLocallyOnlyWithoutSharedFolder();
+    void enteredAnswerIsStoredInBothPlaces();
+    void failedStoresOfAnEnteredAnswerAreReported_data();
+    void failedStoresOfAnEnteredAnswerAreReported();
+    void answerNotStoredLocallyIsStoredWhenTheTabCloses_data();
+    void answerNotStoredLocallyIsStoredWhenTheTabCloses();
+
+    void transferRetrySucceedsOnceTheSharedFolderIsBack();
+    void transferNeverSucceedsWhenTheSharedFolderWasUnreachableAtLogin();
+    void equalSolutionsCountAsTransferredWithoutWriting();
+    void staleSharedCopyIsBroughtUpToTheFinalAnswerBeforeSuccess();
+
+    void closingStoresTypedAnswersInBothPlacesWithOneSignal();
+    void closingWithNothingTypedWritesNothing();
+    void closingWhenTheLocalStoreFailsAsksOnce_data();
+    void closingWhenTheLocalStoreFailsAsksOnce();
+
+    void archiveOfTheAnswersIsWrittenAndShown();
+    void archiveThatCannotBeWrittenLeavesThePathAlone_data();
+    void archiveThatCannotBeWrittenLeavesThePathAlone();
+    void archiveOfAnIncompleteSectionIsRefused();
+
+private:
+    void logIn(Shared shared);
+    void hideSharedFolder() { QVERIFY(QDir().rename(sharedPath(), sharedPath() + QStringLiteral("-away"))); }
+    void bringBackSharedFolder()
+    {
+        QVERIFY(QDir().rename(sharedPath() + QStringLiteral("-away"), sharedPath()));
+    }
+    void breakLocalFolder(LocalBreak how = LocalBreak::FolderIsAFile);
+    void repairLocalFolder(LocalBreak how = LocalBreak::FolderIsAFile);
+    std::unique_ptr<TrainingForm> openForm();
+    void storeFinal(Case const& c, QByteArray const& document);
+
+    QString sharedPath() const { return m_work->filePath(QStringLiteral("shared")); }
+    QString localFolder() const { return m_work->filePath(QStringLiteral("localData/") + user + "/Раздел"); }
+    QString sharedFolder() const { return sharedPath() + QLatin1Char('/') + user + "/Раздел"; }
+    QString localSolutionFile() const { return localFolder() + QStringLiteral("/Раздел.kvsol"); }
+    QString sharedSolutionFile() const { return sharedFolder() + QStringLiteral("/Раздел.kvsol"); }
+    QMap<QString, int> localVersions() const
+    {
+        return storedVersions(localSolutionFile(), m_fixture->section);
+    }
+    QMap<QString, int> sharedVersions() const
+    {
+        return storedVersions(sharedSolutionFile(), m_fixture->section);
+    }
+    QString documentIn(QString const& folder, Case const& c) const
+    {
+        return plainTextOf(folder + QLatin1Char('/') + c.answerFileName);
+    }
+
+    FakeXdgOpen m_fileManager;
+    WorkingFolder* m_work = nullptr;
+    SectionFixture* m_fixture = nullptr;
+    ModalAnswerer* m_answerer = nullptr;
+    QList<Solution> m_saved;
+};
+
+void TestSavingSolutions::initTestCase()
+{
+    QVERIFY(m_fileManager.isReady());
+}
+
+void TestSavingSolutions::init()
+{
+    SolutionRegistry::resetForTests();
+    m_work = new WorkingFolder(user);
+    m_fixture
+        = new SectionFixture(m_work->filePath(QStringLiteral("sections/first")), QStringLiteral("Основы"));
+    m_answerer = new ModalAnswerer;
+    m_saved.clear();
+    m_fileManager.clear();
+}
+
+void TestSavingSolutions::cleanup()
+{
+    delete m_answerer;
+    m_answerer = nullptr;
+    delete m_fixture;
+    m_fixture = nullptr;
+    delete m_work;
+    m_work = nullptr;
+    settings() = TrainingSettings(QStringLiteral("Settings.json"));
+    SolutionRegistry::resetForTests();
+}
+
+void TestSavingSolutions::logIn(Shared shared)
+{
+    settings() = TrainingSettings(QStringLiteral("Settings.json"));
+    if (shared != Shared::NotConfigured) {
+        QVERIFY(QDir().mkpath(sharedPath()));
+        settings().solutionsPath = sharedPath();
+        // As read() finds it: the folder was there when the settings were read.
+        settings().solutionsDirExists = true;
+    }
+    // A file in the place of the user's folder makes the shared place unusable at login.
+    if (shared == Shared::UnreachableAtLogin)
+        QVERIFY(writeFile(sharedPath() + QLatin1Char('/') + user, "not a folder"));
+    SolutionRegistry::loadAllSolutions();
+    QCOMPARE(SolutionRegistry::isServerAvailable(),
+        shared == Shared::Available || shared == Shared::VanishedAfterLogin);
+    if (shared == Shared::VanishedAfterLogin)
+        hideSharedFolder();
+}
+
+void TestSavingSolutions::breakLocalFolder(LocalBreak how)
+{
+    QString const target = how == LocalBreak::FolderIsAFile ? localFolder() : localSolutionFile();
+    QVERIFY(QFileInfo::exists(target));
+    QVERIFY(QDir().rename(target, target + QStringLiteral("-kept")));
+    if (how == LocalBreak::FolderIsAFile)
+        QVERIFY(writeFile(target, "not a folder"));
+    else
+        QVERIFY(QDir().mkdir(target));
+}
+
+void TestSavingSolutions::repairLocalFolder(LocalBreak how)
+{
+    QString const target = how == LocalBreak::FolderIsAFile ? localFolder() : localSolutionFile();
+    QVERIFY(how == LocalBreak::FolderIsAFile ? QFile::remove(target) : QDir().rmdir(target));
+    QVERIFY(QDir().rename(target + QStringLiteral("-kept"), target));
+}
+
+std::unique_ptr<TrainingForm> TestSavingSolutions::openForm()
+{
+    auto form = std::make_unique<TrainingForm>();
+    form->resize(900, 600);
+    form->show();
+    if (!form->setSection(m_fixture->section))
+        return nullptr;
+    connect(form.get(), &TrainingForm::savedSolution, this, [this](Solution const& s) { m_saved.append(s); });
+    return form;
+}
+
+void TestSavingSolutions::storeFinal(Case const& c, QByteArray const& document)
+{
+    QVERIFY(storeLocalAnswer(m_fixture->section, c, document, FinalVersion));
+}
+
+void TestSavingSolutions::enteredAnswerIsStoredLocallyOnlyWithoutSharedFolder()
+{
+    Case const a = m_fixture->addCase(QStringLiteral("A"));
+    Case const b = m_fixture->addCase(QStringLiteral("B"));
+    logIn(Shared::NotConfigured);
+    auto const form = openForm();
+    QVERIFY(form);
+
+    enterAnswer(*form, QStringLiteral("A"), QStringLiteral("First answer"));
+
+    QVERIFY(m_answerer->boxes().isEmpty());
+    QVERIFY(hasIcon(caseItem(*form, QStringLiteral("A")), QStringLiteral("answered.png")));
+    QCOMPARE(m_saved.size(), 1);
+    QCOMPARE(m_saved.first().finalAnswersNum(), 1);
+    QCOMPARE(localVersions(), (QMap<QString, int> { { "A", FinalVersion } }));
+    QCOMPARE(documentIn(localFolder(), a), QStringLiteral("First answer"));
+    QCOMPARE(transferState(*form), noTotalPage);
+    QCOMPARE(shownWidget(*form)->objectName(), QStringLiteral("MentorAnswerPage"));
+
+    enterAnswer(*form, QStringLiteral("B"), QStringLiteral("Second answer"));
+
+    QVERIFY(m_answerer->boxes().isEmpty());
+    QCOMPARE(m_saved.size(), 2);
+    QCOMPARE(localVersions(), (QMap<QString, int> { { "A", FinalVersion }, { "B", FinalVersion } }));
+    QCOMPARE(documentIn(localFolder(), b), QStringLiteral("Second answer"));
+    QCOMPARE(transferState(*form), archiveOffer);
+    // The completing answer leads to its mentor answer, not to the total page.
+    QCOMPARE(shownWidget(*form)->objectName(), QStringLiteral("MentorAnswerPage"));
+    QVERIFY(!QFileInfo::exists(sharedPath()));
+}
+
+void TestSavingSolutions::enteredAnswerIsStoredInBothPlaces()
+{
+    Case const a = m_fixture->addCase(QStringLiteral("A"));
+    m_fixture->addCase(QStringLiteral("B"));
+    logIn(Shared::Available);
+    auto const form = openForm();
+    QVERIFY(form);
+
+    enterAnswer(*form, QStringLiteral("A"), QStringLiteral("Shared answer"));
+    QVERIFY(m_answerer->boxes().isEmpty());
+    QCOMPARE(sharedVersions(), (QMap<QString, int> { { "A", FinalVersion } }));
+    QCOMPARE(documentIn(sharedFolder(), a), QStringLiteral("Shared answer"));
+    QCOMPARE(localVersions(), sharedVersions());
+
+    enterAnswer(*form, QStringLiteral("B"), QStringLiteral("Last answer"));
+    QVERIFY(m_answerer->boxes().isEmpty());
+    QCOMPARE(transferState(*form), success);
+    QCOMPARE(sharedVersions(), (QMap<QString, int> { { "A", FinalVersion }, { "B", FinalVersion } }));
+}
+
+void TestSavingSolutions::failedStoresOfAnEnteredAnswerAreReported_data()
+{
+    QTest::addColumn<Shared>("shared");
+    QTest::addColumn<bool>("localBroken");
+    QTest::addColumn<QStringList>("warnings");
+    QTest::addColumn<QString>("totalState");
+
+    QTest::newRow("local store fails without a shared folder")
+        << Shared::NotConfigured << true << QStringList { localFailed } << noTotalPage;
+    QTest::newRow("local store fails while the shared folder works")
+        << Shared::Available << true << QStringList { localFailed } << noTotalPage;
+    QTest::newRow("local store fails and the shared folder vanished: both warnings, local first")
+        << Shared::VanishedAfterLogin << true << QStringList { localFailed, serverFailed } << noTotalPage;
+    QTest::newRow("shared folder vanished after the login")
+        << Shared::VanishedAfterLogin << false << QStringList { serverFailedSavedLocally } << transferError;
+    QTest::newRow("shared folder unreachable at the login")
+        << Shared::UnreachableAtLogin << false << QStringList { serverFailedSavedLocally } << transferError;
+}
+
+// The entered answer is the one that would complete the section.
+void TestSavingSolutions::failedStoresOfAnEnteredAnswerAreReported()
+{
+    QFETCH(Shared, shared);
+    QFETCH(bool, localBroken);
+    QFETCH(QStringList, warnings);
+    QFETCH(QString, totalState);
+    storeFinal(m_fixture->addCase(QStringLiteral("A")), htmlDocument(QStringLiteral("Done before")));
+    Case const b = m_fixture->addCase(QStringLiteral("B"));
+    logIn(shared);
+    auto const form = openForm();
+    QVERIFY(form);
+    if (localBroken)
+        breakLocalFolder();
+    for (int i = 0; i < warnings.size(); ++i)
+        m_answerer->answer(QMessageBox::Ok);
+
+    enterAnswer(*form, QStringLiteral("B"), QStringLiteral("Entered"));
+
+    QCOMPARE(texts(m_answerer->boxes()), warnings);
+    for (AnsweredBox const& box : m_answerer->boxes())
+        checkWarning(box, box.text);
+    QCOMPARE(m_saved.size(), localBroken ? 0 : 1);
+    QVERIFY(hasIcon(caseItem(*form, QStringLiteral("B")), localBroken ? "question.png" : "answered.png"));
+    QCOMPARE(transferState(*form), totalState);
+    // The page stays final and the mentor's answer follows, whatever was stored.
+    QCOMPARE(shownWidget(*form)->objectName(), QStringLiteral("MentorAnswerPage"));
+    showQuestion(*form, QStringLiteral("B"));
+    QVERIFY(shownWidget(*form)->findChild<QTextEdit*>(QStringLiteral("answerEdit"))->isReadOnly());
+    if (!localBroken)
+        QCOMPARE(localVersions().value(QStringLiteral("B")), FinalVersion);
+    if (shared == Shared::Available)
+        QCOMPARE(documentIn(sharedFolder(), b), QStringLiteral("Entered"));
+}
+
+void TestSavingSolutions::answerNotStoredLocallyIsStoredWhenTheTabCloses_data()
+{
+    QTest::addColumn<LocalBreak>("how");
+    QTest::newRow("no answer document could be written") << LocalBreak::FolderIsAFile;
+    QTest::newRow("the document was written, the solution file was not") << LocalBreak::SolutionFileIsAFolder;
+}
+
+// The shared store of the same answer worked; the local one must still be retried.
+void TestSavingSolutions::answerNotStoredLocallyIsStoredWhenTheTabCloses()
+{
+    QFETCH(LocalBreak, how);
+    Case const a = m_fixture->addCase(QStringLiteral("A"));
+    m_fixture->addCase(QStringLiteral("B"));
+    logIn(Shared::Available);
+    auto const form = openForm();
+    QVERIFY(form);
+    breakLocalFolder(how);
+    m_answerer->answer(QMessageBox::Ok);
+    enterAnswer(*form, QStringLiteral("A"), QStringLiteral("Entered once"));
+    QCOMPARE(texts(m_answerer->boxes()), QStringList { localFailed });
+    QCOMPARE(sharedVersions(), (QMap<QString, int> { { "A", FinalVersion } }));
+    repairLocalFolder(how);
+
+    QVERIFY(form->prepareToClose());
+
+    QCOMPARE(m_answerer->boxes().size(), 1);
+    QCOMPARE(localVersions(), (QMap<QString, int> { { "A", FinalVersion } }));
+    QCOMPARE(documentIn(localFolder(), a), QStringLiteral("Entered once"));
+    QCOMPARE(m_saved.size(), 1);
+}
+
+void TestSavingSolutions::transferRetrySucceedsOnceTheSharedFolderIsBack()
+{
+    m_fixture->addCase(QStringLiteral("A"));
+    Case const b = m_fixture->addCase(QStringLiteral("B"));
+    logIn(Shared::Available);
+    auto const form = openForm();
+    QVERIFY(form);
+    enterAnswer(*form, QStringLiteral("A"), QStringLiteral("While reachable"));
+    hideSharedFolder();
+    m_answerer->answer(QMessageBox::Ok);
+    enterAnswer(*form, QStringLiteral("B"), QStringLiteral("While away"));
+    QCOMPARE(texts(m_answerer->boxes()), QStringList { serverFailedSavedLocally });
+    QCOMPARE(transferState(*form), transferError);
+
+    m_answerer->answer(QMessageBox::Ok);
+    clickOnTotalPage(*form, "transferButton");
+    QCOMPARE(m_answerer->boxes().size(), 2);
+    checkWarning(m_answerer->boxes().last(), serverFailed);
+    QCOMPARE(transferState(*form), transferError);
+
+    bringBackSharedFolder();
+    QCOMPARE(sharedVersions(), (QMap<QString, int> { { "A", FinalVersion } }));
+    clickOnTotalPage(*form, "transferButton");
+
+    QCOMPARE(m_answerer->boxes().size(), 2);
+    QCOMPARE(transferState(*form), success);
+    QCOMPARE(sharedVersions(), (QMap<QString, int> { { "A", FinalVersion }, { "B", FinalVersion } }));
+    QCOMPARE(documentIn(sharedFolder(), b), QStringLiteral("While away"));
+}
+
+void TestSavingSolutions::transferNeverSucceedsWhenTheSharedFolderWasUnreachableAtLogin()
+{
+    storeFinal(m_fixture->addCase(QStringLiteral("A")), htmlDocument(QStringLiteral("Answer")));
+    logIn(Shared::UnreachableAtLogin);
+    auto const form = openForm();
+    QVERIFY(form);
+    QCOMPARE(transferState(*form), transferError);
+    // Nothing that happens to the folder during this run brings it back.
+    QVERIFY(QFile::remove(sharedPath() + QLatin1Char('/') + user));
+
+    for (int press = 1; press <= 2; ++press) {
+        m_answerer->answer(QMessageBox::Ok);
+        clickOnTotalPage(*form, "transferButton");
+        QCOMPARE(m_answerer->boxes().size(), press);
+        checkWarning(m_answerer->boxes().last(), serverFailed);
+        QCOMPARE(transferState(*form), transferError);
+    }
+    QVERIFY(fileNamesBelow(sharedPath()).isEmpty());
+}
+
+void TestSavingSolutions::equalSolutionsCountAsTransferredWithoutWriting()
+{
+    Case const a = m_fixture->addCase(QStringLiteral("A"));
+    logIn(Shared::Available);
+    {
+        auto const form = openForm();
+        QVERIFY(form);
+        enterAnswer(*form, QStringLiteral("A"), QStringLiteral("In both places"));
+    }
+    QCOMPARE(sharedVersions(), localVersions());
+    QDateTime const old(QDate(2001, 1, 1), QTime(12, 0));
+    for (QString const& name : fileNamesBelow(sharedPath())) {
+        QFile file(sharedPath() + QLatin1Char('/') + name);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+    QStringList const before = treeState(sharedPath());
+
+    auto const form = openForm();
+    QVERIFY(form);
+
+    QCOMPARE(transferState(*form), success);
+    QCOMPARE(treeState(sharedPath()), before);
+}
+
+// A typed answer stored in both places when the tab closed, entered later while the shared folder
+// was away: the counts agree at completion, yet the shared copy holds the interim answer.
+void TestSavingSolutions::staleSharedCopyIsBroughtUpToTheFinalAnswerBeforeSuccess()
+{
+    Case const a = m_fixture->addCase(QStringLiteral("A"));
+    m_fixture->addCase(QStringLiteral("B"));
+    logIn(Shared::Available);
+    {
+        auto const form = openForm();
+        QVERIFY(form);
+        typeAnswer(*form, QStringLiteral("A"), QStringLiteral("Draft"));
+        QVERIFY(form->prepareToClose());
+    }
+    QCOMPARE(sharedVersions(), (QMap<QString, int> { { "A", 1 } }));
+
+    auto const form = openForm();
+    QVERIFY(form);
+    hideSharedFolder();
+    m_answerer->answer(QMessageBox::Ok);
+    enterAnswer(*form, QStringLiteral("A"), QStringLiteral(" and final"));
+    QCOMPARE(texts(m_answerer->boxes()), QStringList { serverFailedSavedLocally });
+    bringBackSharedFolder();
+    enterAnswer(*form, QStringLiteral("B"), QStringLiteral("Last"));
+
+    QCOMPARE(m_answerer->boxes().size(), 1);
+    QCOMPARE(localVersions(), (QMap<QString, int> { { "A", FinalVersion }, { "B", FinalVersion } }));
+    QCOMPARE(transferState(*form), success);
+    QCOMPARE(sharedVersions(), localVersions());
+    QCOMPARE(documentIn(sharedFolder(), a), QStringLiteral("Draft and final"));
+}
+
+void TestSavingSolutions::closingStoresTypedAnswersInBothPlacesWithOneSignal()
+{
+    Case const a = m_fixture->addCase(QStringLiteral("A"));
+    m_fixture->addCase(QStringLiteral("B"));
+    Case const c = m_fixture->addCase(QStringLiteral("C"));
+    logIn(Shared::Available);
+    {
+        auto const form = openForm();
+        QVERIFY(form);
+        typeAnswer(*form, QStringLiteral("A"), QStringLiteral("Typed A"));
+        typeAnswer(*form, QStringLiteral("C"), QStringLiteral("Typed C"));
+
+        QVERIFY(form->prepareToClose());
+
+        QVERIFY(m_answerer->boxes().isEmpty());
+        QCOMPARE(m_saved.size(), 1);
+        QCOMPARE(m_saved.first().answers.size(), 2);
+        QCOMPARE(m_saved.first().finalAnswersNum(), 0);
+    }
+    QMap<QString, int> const once { { "A", 1 }, { "C", 1 } };
+    QCOMPARE(localVersions(), once);
+    QCOMPARE(sharedVersions(), once);
+    QCOMPARE(documentIn(localFolder(), a), QStringLiteral("Typed A"));
+    QCOMPARE(documentIn(sharedFolder(), c), QStringLiteral("Typed C"));
+
+    // Each such store raises the version again.
+    auto const form = openForm();
+    QVERIFY(form);
+    typeAnswer(*form, QStringLiteral("A"), QStringLiteral(" more"));
+    QVERIFY(form->prepareToClose());
+    QMap<QString, int> const twice { { "A", 2 }, { "C", 1 } };
+    QCOMPARE(localVersions(), twice);
+    QCOMPARE(sharedVersions(), twice);
+    QCOMPARE(documentIn(localFolder(), a), QStringLiteral("Typed A more"));
+}
+
+void TestSavingSolutions::closingWithNothingTypedWritesNothing()
+{
+    storeFinal(m_fixture->addCase(QStringLiteral("A")), htmlDocument(QStringLiteral("Entered")));
+    m_fixture->addCase(QStringLiteral("B"));
+    logIn(Shared::Available);
+    auto const form = openForm();
+    QVERIFY(form);
+    showQuestion(*form, QStringLiteral("B"));
+    QStringList const local = treeState(m_work->filePath(QStringLiteral("localData")));
+    QStringList const shared = treeState(sharedPath());
+
+    QVERIFY(form->prepareToClose());
+
+    QVERIFY(m_saved.isEmpty());
+    QCOMPARE(treeState(m_work->filePath(QStringLiteral("localData"))), local);
+    QCOMPARE(treeState(sharedPath()), shared);
+}
+
+void TestSavingSolutions::closingWhenTheLocalStoreFailsAsksOnce_data()
+{
+    QTest::addColumn<LocalBreak>("how");
+    QTest::addColumn<QMessageBox::StandardButton>("reply");
+    QTest::newRow("no document can be written, answered No: the tab stays and the typed text is kept")
+        << LocalBreak::FolderIsAFile << QMessageBox::No;
+    QTest::newRow("only the solution file cannot be written, answered No: the typed text is kept")
+        << LocalBreak::SolutionFileIsAFolder << QMessageBox::No;
+    QTest::newRow("answered Yes: the tab closes without a second question")
+        << LocalBreak::FolderIsAFile << QMessageBox::Yes;
+}
+
+void TestSavingSolutions::closingWhenTheLocalStoreFailsAsksOnce()
+{
+    QFETCH(LocalBreak, how);
+    QFETCH(QMessageBox::StandardButton, reply);
+    Case const a = m_fixture->addCase(QStringLiteral("A"));
+    Case const b = m_fixture->addCase(QStringLiteral("B"));
+    logIn(Shared::Available);
+    auto const form = openForm();
+    QVERIFY(form);
+    typeAnswer(*form, QStringLiteral("A"), QStringLiteral("Typed A"));
+    typeAnswer(*form, QStringLiteral("B"), QStringLiteral("Typed B"));
+    breakLocalFolder(how);
+    m_answerer->answer(reply);
+    m_answerer->answer(QMessageBox::Yes);
+
+    QCOMPARE(form->prepareToClose(), reply == QMessageBox::Yes);
+
+    QCOMPARE(m_answerer->boxes().size(), 1);
+    AnsweredBox const box = m_answerer->boxes().first();
+    QCOMPARE(box.icon, QMessageBox::Question);
+    QCOMPARE(box.title, saveErrorTitle);
+    QCOMPARE(box.text, closeQuestion);
+    QCOMPARE(box.buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(box.defaultButton, QMessageBox::NoButton);
+    QVERIFY(m_saved.isEmpty());
+
+    if (reply == QMessageBox::Yes) {
+        // Closing went on: the shared folder got every page.
+        QCOMPARE(sharedVersions(), (QMap<QString, int> { { "A", 1 }, { "B", 1 } }));
+        return;
+    }
+    // Refused at the first page: no page went anywhere, and both still count as unsaved.
+    QVERIFY(!QFileInfo::exists(sharedSolutionFile()) || sharedVersions().isEmpty());
+    repairLocalFolder(how);
+    QVERIFY(form->prepareToClose());
+    QCOMPARE(m_answerer->boxes().size(), 1);
+    QCOMPARE(localVersions(), (QMap<QString, int> { { "A", 1 }, { "B", 1 } }));
+    QCOMPARE(documentIn(localFolder(), a), QStringLiteral("Typed A"));
+    QCOMPARE(documentIn(localFolder(), b), QStringLiteral("Typed B"));
+    QCOMPARE(m_saved.size(), 1);
+}
+
+void TestSavingSolutions::archiveOfTheAnswersIsWrittenAndShown()
+{
+    m_fixture->addCase(QStringLiteral("A"));
+    m_fixture->addCase(QStringLiteral("B"));
+    logIn(Shared::NotConfigured);
+    auto const form = openForm();
+    QVERIFY(form);
+    enterAnswer(*form, QStringLiteral("A"), QStringLiteral("Archived A"));
+    enterAnswer(*form, QStringLiteral("B"), QStringLiteral("Archived B"));
+    QCOMPARE(transferState(*form), archiveOffer);
+    QString const archive = m_work->filePath(QStringLiteral("Архивы/Мои ответы.zip"));
+    QVERIFY(QDir().mkpath(QFileInfo(archive).path()));
+    m_answerer->handleDialog([&archive](QWidget* widget) {
+        auto* dialog = qobject_cast<QFileDialog*>(widget);
+        if (dialog == nullptr) {
+            widget->close();
+            return;
+        }
+        dialog->selectFile(archive);
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    });
+
+    clickOnTotalPage(*form, "archiveButton");
+
+    QCOMPARE(m_answerer->pending(), 0);
+    QVERIFY(m_answerer->boxes().isEmpty());
+    QString const unpacked = m_work->filePath(QStringLiteral("unpacked"));
+    QVERIFY(extract(archive, unpacked));
+    QCOMPARE(fileNamesBelow(unpacked), fileNamesBelow(localFolder()));
+    for (QString const& name : fileNamesBelow(localFolder()))
+        QCOMPARE(fileBytes(unpacked + QLatin1Char('/') + name),
+            fileBytes(localFolder() + QLatin1Char('/') + name));
+    QCOMPARE(fileNamesBelow(QFileInfo(archive).path()), QStringList { QStringLiteral("Мои ответы.zip") });
+    QTRY_COMPARE(m_fileManager.openedPaths(), QStringList { QFileInfo(archive).path() });
+}
+
+void TestSavingSolutions::archiveThatCannotBeWrittenLeavesThePathAlone_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::newRow("in a folder that does not exist") << QStringLiteral("missing folder");
+    QTest::newRow("under a file that stands where the folder should be") << QStringLiteral("file as folder");
+    QTest::newRow("on a disk that fills while it is written, over an older archive")
+        << QStringLiteral("small disk");
+}
+
+void TestSavingSolutions::archiveThatCannotBeWrittenLeavesThePathAlone()
+{
+    QFETCH(QString, layout);
+    // Answers large enough not to fit on the small disk even when packed.
+    QByteArray const large = htmlDocument(incompressibleText(40000));
+    storeFinal(m_fixture->addCase(QStringLiteral("A")), large);
+    storeFinal(m_fixture->addCase(QStringLiteral("B")), large);
+    logIn(Shared::NotConfigured);
+    std::unique_ptr<SmallDisk> disk;
+    QString folder = m_work->filePath(QStringLiteral("missing"));
+    QByteArray const olderArchive = "an older archive";
+    if (layout == QStringLiteral("file as folder")) {
+        folder = m_work->filePath(QStringLiteral("blocker"));
+        QVERIFY(writeFile(folder, "a file"));
+    } else if (layout == QStringLiteral("small disk")) {
+        disk = std::make_unique<SmallDisk>(64);
+        if (!disk->isMounted())
+            QSKIP("mounting a small tmpfs was refused; the full disk cannot be arranged");
+        folder = disk->path();
+        QVERIFY(writeFile(disk->filePath(QStringLiteral("Мои ответы.zip")), olderArchive));
+        qint64 const free = QStorageInfo(folder).bytesAvailable();
+        QVERIFY(writeFile(disk->filePath(QStringLiteral("filler")), QByteArray(free - 16 * 1024, 'x')));
+    }
+    QString const archive = folder + QStringLiteral("/Мои ответы.zip");
+    QStringList const before = disk ? fileNamesBelow(folder) : QStringList();
+    auto const form = openForm();
+    QVERIFY(form);
+    QCOMPARE(transferState(*form), archiveOffer);
+    m_answerer->answer(QMessageBox::Ok);
+
+    emit form->findChild<TotalPage*>()->requestedArchiveSave(archive);
+
+    QCOMPARE(m_answerer->boxes().size(), 1);
+    checkWarning(m_answerer->boxes().first(), archiveFailed);
+    if (disk) {
+        QCOMPARE(fileBytes(archive), olderArchive);
+        QCOMPARE(fileNamesBelow(folder), before);
+    } else {
+        QVERIFY(!QFileInfo::exists(archive));
+    }
+    QTest::qWait(200);
+    QVERIFY(m_fileManager.openedPaths().isEmpty());
+}
+
+void TestSavingSolutions::archiveOfAnIncompleteSectionIsRefused()
+{
+    Case const a = m_fixture->addCase(QStringLiteral("A"));
+    storeFinal(a, htmlDocument(QStringLiteral("Entered")));
+    logIn(Shared::NotConfigured);
+    auto const form = openForm();
+    QVERIFY(form);
+    QCOMPARE(transferState(*form), archiveOffer);
+    // The stored answer is no longer final, as after a damaged solution file.
+    QVERIFY(storeLocalAnswer(m_fixture->section, a, QByteArray(), 3));
+    QString const archive = m_work->filePath(QStringLiteral("Мои ответы.zip"));
+    m_answerer->handleDialog([&archive](QWidget* widget) {
+        if (auto* dialog = qobject_cast<QFileDialog*>(widget)) {
+            dialog->selectFile(archive);
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+        } else {
+            widget->close();
+        }
+    });
+    m_answerer->answer(QMessageBox::Ok);
+
+    clickOnTotalPage(*form, "archiveButton");
+
+    QTRY_COMPARE(m_answerer->pending(), 0);
+    QCOMPARE(m_answerer->boxes().size(), 1);
+    checkWarning(m_answerer->boxes().first(), incompleteArchive);
+    QVERIFY(!QFileInfo::exists(archive));
+    QTest::qWait(200);
+    QVERIFY(m_fileManager.openedPaths().isEmpty());
+}
+
+QTEST_MAIN(TestSavingSolutions)
+#include "tst_savingsolutions.moc"

@@ -1,0 +1,51 @@
+#include "fakexdgopen.h"
+
+#include <QFile>
+
+namespace {
+
+QString const recordName = QStringLiteral("xdg-open.calls");
+
+} // namespace
+
+FakeXdgOpen::FakeXdgOpen()
+    : m_previousPath(qgetenv("PATH"))
+    , m_previousBus(qgetenv("DBUS_SESSION_BUS_ADDRESS"))
+{
+    if (!m_dir.isValid())
+        return;
+    QByteArray const record = QFile::encodeName(m_dir.filePath(recordName));
+    // One line per call.
+    QByteArray const body = "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + record + "'\n";
+    QFile script(m_dir.filePath(QStringLiteral("xdg-open")));
+    if (!script.open(QIODevice::WriteOnly) || script.write(body) != body.size())
+        return;
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("PATH", QFile::encodeName(m_dir.path()) + ':' + m_previousPath);
+    qputenv("DBUS_SESSION_BUS_ADDRESS",
+        "unix:path=" + QFile::encodeName(m_dir.filePath(QStringLiteral("no-bus"))));
+    m_ready = true;
+}
+
+FakeXdgOpen::~FakeXdgOpen()
+{
+    qputenv("PATH", m_previousPath);
+    if (m_previousBus.isNull())
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    else
+        qputenv("DBUS_SESSION_BUS_ADDRESS", m_previousBus);
+}
+
+QStringList FakeXdgOpen::openedPaths() const
+{
+    QFile file(m_dir.filePath(recordName));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+void FakeXdgOpen::clear()
+{
+    QFile::remove(m_dir.filePath(recordName));
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// Makes showInExplorer harmless in a test: the session bus points nowhere, so no file manager
+// service is asked, and the "xdg-open" first on PATH only records what it was asked to open.
+// Make it before anything in the process opens the session bus, and keep it for the whole run.
+class FakeXdgOpen {
+public:
+    FakeXdgOpen();
+    ~FakeXdgOpen();
+    FakeXdgOpen(FakeXdgOpen const&) = delete;
+    FakeXdgOpen& operator=(FakeXdgOpen const&) = delete;
+
+    bool isReady() const { return m_ready; }
+    // The argument of every call so far, in order.
+    QStringList openedPaths() const;
+    // Forgets the calls so far.
+    void clear();
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_previousPath;
+    QByteArray m_previousBus;
+    bool m_ready = false;
+};

@@ -5,24 +5,28 @@
 #include "archive.h"
 #include "fileutils.h"
 #include "htmlfile.h"
+#include "loginform.h"
 #include "mainwindow.h"
 #include "section.h"
+#include "sectionwidget.h"
 #include "settings.h"
 #include "solution.h"
 #include "solutionregistry.h"
+#include "totalpage.h"
 #include "trainingform.h"
 
+#include "fakexdgopen.h"
 #include "modalanswerer.h"
 #include "typetext.h"
+#include "windowdriver.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDBusConnection>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -42,69 +46,39 @@ QString demoPath(QString const& relative)
     return QDir(QStringLiteral(KVK_DEMO_DIR)).filePath(relative);
 }
 
-// The widget of that name that the user sees: hidden pages and tabs hold namesakes.
-template <typename T> T* shown(QWidget const& root, QString const& name)
+void choose(LoginForm& form, QString const& comboName, QString const& text)
 {
-    for (T* widget : root.findChildren<T*>(name)) {
-        if (widget->isVisible())
-            return widget;
-    }
-    return nullptr;
-}
-
-void click(QWidget const& root, QString const& buttonName)
-{
-    QPushButton* button = nullptr;
-    QTRY_VERIFY2((button = shown<QPushButton>(root, buttonName)) != nullptr && button->isEnabled(),
-        qPrintable(buttonName));
-    QTest::mouseClick(button, Qt::LeftButton);
-}
-
-void choose(QWidget const& root, QString const& comboName, QString const& text)
-{
-    QComboBox* combo = nullptr;
-    QTRY_VERIFY2((combo = shown<QComboBox>(root, comboName)) != nullptr && combo->isEnabled()
-            && combo->findText(text) > 0,
-        qPrintable(text));
+    auto* combo = form.findChild<QComboBox*>(comboName);
+    QTRY_VERIFY2(combo->isEnabled() && combo->findText(text) > 0, qPrintable(text));
     while (combo->currentText() != text && combo->currentIndex() < combo->count() - 1)
         QTest::keyClick(combo, Qt::Key_Down);
     QCOMPARE(combo->currentText(), text);
 }
 
-void logInFromGroup(MainWindow const& window, QString const& group, QString const& name)
+void logInFromGroup(MainWindow& window, QString const& group, QString const& name)
 {
-    choose(window, QStringLiteral("groupNameComboBox"), group);
-    choose(window, QStringLiteral("userNameComboBox"), name);
-    click(window, QStringLiteral("enterButton"));
-    QTRY_VERIFY(shown<QLabel>(window, QStringLiteral("greetingsLabel")) != nullptr);
+    auto* form = window.findChild<LoginForm*>();
+    choose(*form, QStringLiteral("groupNameComboBox"), group);
+    choose(*form, QStringLiteral("userNameComboBox"), name);
+    QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("enterButton")), Qt::LeftButton);
 }
 
-void logInByName(MainWindow const& window, QString const& surname, QString const& firstName)
-{
-    QTRY_VERIFY(shown<QLineEdit>(window, QStringLiteral("surnameEdit")) != nullptr);
-    typeText(shown<QLineEdit>(window, QStringLiteral("surnameEdit")), surname);
-    typeText(shown<QLineEdit>(window, QStringLiteral("firstNameEdit")), firstName);
-    click(window, QStringLiteral("enterButton"));
-    QTRY_VERIFY(shown<QLabel>(window, QStringLiteral("greetingsLabel")) != nullptr);
-}
-
-QGroupBox* sectionEntry(MainWindow const& window, QString const& name)
+SectionWidget* sectionEntry(MainWindow const& window, QString const& name)
 {
     QString const title = QStringLiteral("Раздел \"%1\"").arg(name);
-    for (QGroupBox* entry : window.findChildren<QGroupBox*>(QStringLiteral("groupBox"))) {
-        if (entry->title() == title)
+    for (SectionWidget* entry : sectionEntries(window)) {
+        if (entry->findChild<QGroupBox*>(QStringLiteral("groupBox"))->title() == title)
             return entry;
     }
     return nullptr;
 }
 
-// Presses the section's button in the list and waits for its tab.
-void openSection(MainWindow const& window, QString const& name)
+void openSection(MainWindow& window, QString const& name)
 {
-    QGroupBox* const entry = sectionEntry(window, name);
+    SectionWidget* const entry = sectionEntry(window, name);
     QVERIFY2(entry != nullptr, qPrintable(name));
-    QTest::mouseClick(entry->findChild<QPushButton*>(QStringLiteral("enterButton")), Qt::LeftButton);
-    QTRY_VERIFY(shown<TrainingForm>(window, QString()) != nullptr);
+    openEntry(window, sectionEntries(window).indexOf(entry));
+    QVERIFY(currentForm(window) != nullptr);
 }
 
 QString answerText(int caseNumber)
@@ -112,30 +86,40 @@ QString answerText(int caseNumber)
     return QStringLiteral("Мой ответ на кейс %1: сначала выслушаю, потом решу.").arg(caseNumber);
 }
 
-// From the instruction page: types and enters an answer to every case, going on with "Далее";
-// after the last case "Далее" leads to the total page.
-void answerEveryCase(MainWindow const& window, int caseCount)
+// From the instruction page: types and enters an answer to every case, going on with "Далее"
+// each time, which after the last case leads to the total page.
+void answerEveryCase(TrainingForm& form, int caseCount)
 {
-    click(window, QStringLiteral("startButton"));
+    clickOnShownPage(form, QStringLiteral("startButton"));
     for (int number = 1; number <= caseCount; ++number) {
-        QTextEdit* edit = nullptr;
-        QTRY_VERIFY((edit = shown<QTextEdit>(window, QStringLiteral("answerEdit"))) != nullptr);
-        typeText(edit, answerText(number));
-        click(window, QStringLiteral("enterButton"));
-        QVERIFY(edit->isReadOnly());
-        click(window, QStringLiteral("nextButton"));
+        QCOMPARE(shownPageName(form), QStringLiteral("QuestionPage"));
+        QWidget* const page
+            = form.findChild<QStackedWidget*>(QStringLiteral("stackedWidget"))->currentWidget();
+        typeText(page->findChild<QTextEdit*>(QStringLiteral("answerEdit")), answerText(number));
+        clickOnShownPage(form, QStringLiteral("enterButton"));
+        QCOMPARE(shownPageName(form), QStringLiteral("MentorAnswerPage"));
+        clickOnShownPage(form, QStringLiteral("nextButton"));
         if (QTest::currentTestFailed())
             return;
     }
+    QCOMPARE(shownPageName(form), QStringLiteral("TotalPage"));
+}
+
+// Opens the section from the list and answers every case up to its total page.
+void finishSection(MainWindow& window, Section const& section)
+{
+    openSection(window, section.name);
+    if (!QTest::currentTestFailed())
+        answerEveryCase(*currentForm(window), section.cases.size());
 }
 
 // The page that the total page's transfer area shows.
-QString transferState(MainWindow const& window)
+QString transferState(TrainingForm& form)
 {
-    QWidget* const total = shown<QWidget>(window, QStringLiteral("TotalPage"));
-    if (total == nullptr)
-        return QString();
-    return total->findChild<QStackedWidget*>(QStringLiteral("stackedWidget"))->currentWidget()->objectName();
+    return form.findChild<TotalPage*>()
+        ->findChild<QStackedWidget*>(QStringLiteral("stackedWidget"))
+        ->currentWidget()
+        ->objectName();
 }
 
 QString plainText(QString const& html)
@@ -202,28 +186,19 @@ private slots:
 
 private:
     void useSettings(QString const& fileName);
-    QStringList xdgOpenArguments() const;
 
-    QTemporaryDir m_bin;
+    // showInExplorer must not start a real file manager.
+    FakeXdgOpen m_fileManager;
     QTemporaryDir* m_work = nullptr;
     QString m_previousDir;
 };
 
-// showInExplorer must not reach a real file manager: there is no session bus, and the xdg-open
-// it falls back to only notes its arguments.
 void TestDemoTraining::initTestCase()
 {
-    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + QFile::encodeName(m_bin.filePath("no-bus")));
+    // Each test closes its window; the application must not quit with it.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QVERIFY(m_fileManager.isReady());
     QVERIFY(!QDBusConnection::sessionBus().isConnected());
-    QString const record = m_bin.filePath(QStringLiteral("xdg-open.args"));
-    QByteArray const script = "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + QFile::encodeName(record)
-        + ".part'\nmv '" + QFile::encodeName(record) + ".part' '" + QFile::encodeName(record) + "'\n";
-    QFile file(m_bin.filePath(QStringLiteral("xdg-open")));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(script), qint64(script.size()));
-    file.close();
-    QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    qputenv("PATH", QFile::encodeName(m_bin.path()) + ':' + qgetenv("PATH"));
 }
 
 // A fresh copy of the demo as the working folder, with its Settings.json.
@@ -235,7 +210,7 @@ void TestDemoTraining::init()
     QDir::setCurrent(m_work->path());
     settings() = TrainingSettings(QStringLiteral("Settings.json"));
     SolutionRegistry::resetForTests();
-    QFile::remove(m_bin.filePath(QStringLiteral("xdg-open.args")));
+    m_fileManager.clear();
 }
 
 void TestDemoTraining::cleanup()
@@ -250,14 +225,6 @@ void TestDemoTraining::useSettings(QString const& fileName)
 {
     QVERIFY(QFile::remove(QStringLiteral("Settings.json")));
     QVERIFY(QFile::copy(fileName, QStringLiteral("Settings.json")));
-}
-
-QStringList TestDemoTraining::xdgOpenArguments() const
-{
-    QFile file(m_bin.filePath(QStringLiteral("xdg-open.args")));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 void TestDemoTraining::everySectionOpensWithoutLoadWarning_data()
@@ -304,14 +271,12 @@ void TestDemoTraining::learnerFinishesSectionIntoSharedFolder()
     logInFromGroup(window, QStringLiteral("Начальная школа"), sharedUser);
     if (QTest::currentTestFailed())
         return;
-    openSection(window, section.name);
+    finishSection(window, section);
     if (QTest::currentTestFailed())
         return;
-    answerEveryCase(window, section.cases.size());
-    if (QTest::currentTestFailed())
-        return;
+    TrainingForm& form = *currentForm(window);
 
-    QTRY_COMPARE(transferState(window), QStringLiteral("successWidget"));
+    QTRY_COMPARE(transferState(form), QStringLiteral("successWidget"));
     checkFinishedSolution(QStringLiteral("localData/") + sharedUser, section, sharedUser);
     checkFinishedSolution(QStringLiteral("shared/solutions/") + sharedUser, section, sharedUser);
     QCOMPARE(filesIn(QStringLiteral("localData/") + sharedUser + QStringLiteral("/Конфликты")),
@@ -338,13 +303,11 @@ void TestDemoTraining::learnerSavesFinishedSectionAsArchive()
     logInByName(window, QStringLiteral("Петрова"), QStringLiteral("Анна"));
     if (QTest::currentTestFailed())
         return;
-    openSection(window, section.name);
+    finishSection(window, section);
     if (QTest::currentTestFailed())
         return;
-    answerEveryCase(window, section.cases.size());
-    if (QTest::currentTestFailed())
-        return;
-    QTRY_COMPARE(transferState(window), QStringLiteral("createArchiveWidget"));
+    TrainingForm& form = *currentForm(window);
+    QTRY_COMPARE(transferState(form), QStringLiteral("createArchiveWidget"));
 
     QString const archive = m_work->filePath(QStringLiteral("ответы.zip"));
     QString caption;
@@ -361,7 +324,7 @@ void TestDemoTraining::learnerSavesFinishedSectionAsArchive()
         dialog->selectFile(archive);
         QMetaObject::invokeMethod(dialog, "accept");
     });
-    click(window, QStringLiteral("archiveButton"));
+    clickOnShownPage(form, QStringLiteral("archiveButton"));
     QCOMPARE(answerer.pending(), 0);
     QCOMPARE(caption, QStringLiteral("Путь к архиву"));
     QCOMPARE(proposed, QStringList { QDir::homePath() + QStringLiteral("/Петрова Анна Ученик отстаёт.zip") });
@@ -370,7 +333,7 @@ void TestDemoTraining::learnerSavesFinishedSectionAsArchive()
     QStringList entries = JlCompress::getFileList(archive);
     entries.sort();
     QCOMPARE(entries, expectedSolutionFiles(section));
-    QTRY_COMPARE(xdgOpenArguments(), QStringList { m_work->path() });
+    QTRY_COMPARE(m_fileManager.openedPaths(), QStringList { m_work->path() });
     QTemporaryDir unpacked;
     QVERIFY(extract(archive, unpacked.path()));
     checkFinishedSolution(unpacked.path(), section, localUser);

@@ -142,13 +142,7 @@ public:
     bool withSharedFolder()
     {
         return start(QStringLiteral("Settings.json")) && logInFromGroup() && shoot(QStringLiteral("sections"))
-            && openSection(QStringLiteral("Конфликт в классе")) && shoot(QStringLiteral("instruction"))
-            && click(QStringLiteral("startButton")) && answerFirstCaseStepByStep()
-            && answerCases(conflictAnswers) && waitForShown(QStringLiteral("successWidget"))
-            && shoot(QStringLiteral("total-transfer")) && showSectionsTab()
-            && openSection(QStringLiteral("Разговор с родителями")) && click(QStringLiteral("startButton"))
-            && typeAnswer(parentsAnswer) && click(QStringLiteral("enterButton"))
-            && waitForShown(QStringLiteral("nextButton")) && showSectionsTab()
+            && walkThroughConflictSection() && beginParentsSection()
             && shootSectionsList(QStringLiteral("sections-progress")) && finish();
     }
 
@@ -165,23 +159,45 @@ public:
     QStringList const& boxesSeen() const { return boxCloser.seen(); }
 
 private:
-    // Lays out the demo with `settingsFile` as the working folder's Settings.json, as the guide
-    // tells an organiser to, and shows the main window there.
+    // Shows the main window in a copy of the demo whose Settings.json is `settingsFile`.
     bool start(QString const& settingsFile)
     {
-        if (!work.isValid() || !copyDir(demo.path(), work.path()))
-            return fail(QStringLiteral("cannot copy the demo ") + demo.path());
-        QDir const folder(work.path());
-        if (settingsFile != QStringLiteral("Settings.json")
-            && !(QFile::remove(folder.filePath(QStringLiteral("Settings.json")))
-                && QFile::copy(
-                    folder.filePath(settingsFile), folder.filePath(QStringLiteral("Settings.json")))))
-            return fail(QStringLiteral("cannot lay out ") + settingsFile);
+        if (!layOutDemo(settingsFile))
+            return fail(QStringLiteral("cannot lay out the demo with ") + settingsFile);
         QDir::setCurrent(work.path());
         window = std::make_unique<MainWindow>();
         window->resize(windowSize);
         window->show();
         return QTest::qWaitForWindowExposed(window.get()) || fail(QStringLiteral("the window is not shown"));
+    }
+
+    // As the guide tells an organiser to: a copy of the demo folder, and for other settings
+    // `cp Settings-local.json Settings.json`.
+    bool layOutDemo(QString const& settingsFile)
+    {
+        if (!work.isValid() || !copyDir(demo.path(), work.path()))
+            return false;
+        QString const settings = QDir(work.path()).filePath(QStringLiteral("Settings.json"));
+        if (settingsFile == QStringLiteral("Settings.json"))
+            return true;
+        return QFile::remove(settings) && QFile::copy(QDir(work.path()).filePath(settingsFile), settings);
+    }
+
+    // The instruction, the first case step by step, the others in a row, and the total page.
+    bool walkThroughConflictSection()
+    {
+        return openSection(QStringLiteral("Конфликт в классе")) && shoot(QStringLiteral("instruction"))
+            && click(QStringLiteral("startButton")) && answerFirstCaseStepByStep()
+            && answerCases(conflictAnswers) && waitForShown(QStringLiteral("successWidget"))
+            && shoot(QStringLiteral("total-transfer"));
+    }
+
+    bool beginParentsSection()
+    {
+        return showSectionsTab() && openSection(QStringLiteral("Разговор с родителями"))
+            && click(QStringLiteral("startButton")) && typeAnswer(parentsAnswer)
+            && click(QStringLiteral("enterButton")) && waitForShown(QStringLiteral("nextButton"))
+            && showSectionsTab();
     }
 
     bool logInFromGroup()

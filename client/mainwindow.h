@@ -15,7 +15,8 @@ class LoginForm;
 class SectionsForm;
 class TrainingForm;
 
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow
+{
     Q_OBJECT
 
 public:

@@ -3,10 +3,10 @@
 #include "ui_loginform.h"
 
 #include "groupregistry.h"
+#include "messageboxes.h"
 #include "settings.h"
 #include "validators.h"
 
-#include <QMessageBox>
 #include <QValidator>
 
 namespace {
@@ -273,10 +273,10 @@ void LoginForm::showGroupMembers(int index)
 
 void LoginForm::warn(QString const& title, QString const& text)
 {
-    QMessageBox::warning(this, title, text);
+    showWarning(this, title, text);
 }
 
 void LoginForm::reportBrokenState()
 {
-    QMessageBox::critical(this, brokenStateTitle, brokenStateText);
+    showCritical(this, brokenStateTitle, brokenStateText);
 }

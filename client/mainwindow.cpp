@@ -15,7 +15,6 @@
 
 #include <QCloseEvent>
 #include <QDebug>
-#include <QMessageBox>
 #include <QTabBar>
 #include <QTimer>
 
@@ -63,7 +62,7 @@ MainWindow::~MainWindow()
 void MainWindow::loadSettings()
 {
     if (!readSettings())
-        QMessageBox::warning(this, noSettingsTitle, noSettingsText);
+        showWarning(this, noSettingsTitle, noSettingsText);
     GroupRegistry::loadGroups();
     loginForm->applySettings();
     sectionsForm->setSections(Section::findAll(settings().sectionsPath));

@@ -9,5 +9,8 @@ class QWidget;
 // the default).
 void showWarning(QWidget* parent, QString const& title, QString const& text);
 
+// For states the client's own logic never produces.
+void showCritical(QWidget* parent, QString const& title, QString const& text);
+
 // A question with Yes and No; true only when the user answered Yes.
 bool askYesNo(QWidget* parent, QString const& title, QString const& text);

@@ -2,13 +2,13 @@
 #include "ui_trainingform.h"
 
 #include "mentoranswerpage.h"
+#include "messageboxes.h"
 #include "questionpage.h"
 #include "solutionregistry.h"
 #include "totalpage.h"
 
 #include <QIcon>
 #include <QListWidgetItem>
-#include <QMessageBox>
 
 namespace {
 
@@ -149,7 +149,7 @@ void TrainingForm::reportFailures(QStringList const& failures)
 {
     if (failures.isEmpty())
         return;
-    QMessageBox::warning(this, loadErrorTitle, loadErrorText.arg(failures.join(QStringLiteral("; "))));
+    showWarning(this, loadErrorTitle, loadErrorText.arg(failures.join(QStringLiteral("; "))));
 }
 
 // Counted over every case of the section file, so a case that failed to load keeps the

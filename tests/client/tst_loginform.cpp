@@ -497,6 +497,7 @@ void TestLoginForm::refusesTypedInputWithAWarning()
     QCOMPARE(box.title, title);
     QCOMPARE(box.text, text);
     QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(box.defaultButton, QMessageBox::NoButton);
 
     QCOMPARE(logins.count(), 0);
     QVERIFY(settings().lastLogin.isEmpty());
@@ -532,6 +533,7 @@ void TestLoginForm::refusesGroupNamesThatCannotBeFolders()
     QCOMPARE(answerer.boxes().first().icon, QMessageBox::Warning);
     QCOMPARE(answerer.boxes().first().title, QStringLiteral("Недопустимое имя пользователя"));
     QCOMPARE(answerer.boxes().first().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(answerer.boxes().first().defaultButton, QMessageBox::NoButton);
     QCOMPARE(logins.count(), 0);
     QVERIFY(settings().lastLogin.isEmpty());
     QCOMPARE(fileBytes(settingsFile), settingsBefore);
@@ -581,6 +583,7 @@ void TestLoginForm::reportsStatesTheFormNeverMakes()
     QCOMPARE(box.title, title);
     QCOMPARE(box.text, text);
     QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(box.defaultButton, QMessageBox::NoButton);
     QCOMPARE(logins.count(), 0);
     QCOMPARE(storedSettings().value("lastLogin").toString(), QStringLiteral("ivanov"));
 }

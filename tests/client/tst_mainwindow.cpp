@@ -211,6 +211,7 @@ void TestMainWindow::warnsOnceAfterShownWhenSettingsUnreadable()
     QCOMPARE(box.title, noSettingsTitle);
     QCOMPARE(box.text, noSettingsText);
     QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(box.defaultButton, QMessageBox::NoButton);
 
     QCOMPARE(QFile::exists(QStringLiteral("Settings.json")), present);
     QCOMPARE(fileBytes(QStringLiteral("Settings.json")), content);

@@ -236,6 +236,7 @@ void TestTrainingForm::leavesOutCasesThatFailToLoad()
             "Не удалось загрузить некоторые файлы кейсов: %1. Они не будут показаны в списке кейсов.")
             .arg(failures));
     QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(box.defaultButton, QMessageBox::NoButton);
 }
 
 void TestTrainingForm::sectionWithFailedCaseNeverCompletes()

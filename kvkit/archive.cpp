@@ -99,6 +99,9 @@ bool compress(QString const& folder, QString const& zipFile)
     beside.close();
     if (!JlCompress::compressDir(temporaryPath, folder, true) || !isCompleteArchive(temporaryPath))
         return false;
+    // The temporary file is private to its owner; the archive is meant to be handed on.
+    QFile::setPermissions(temporaryPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+                              | QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     if (!renameOver(temporaryPath, target.absoluteFilePath()))
         return false;
     beside.setAutoRemove(false);

@@ -151,6 +151,8 @@ void TestArchive::compressReplacesOlderArchive()
     QVERIFY(compress(source.path(), archive));
     QCOMPARE(archiveNames(archive), QStringList { QStringLiteral("new.html") });
     QCOMPARE(entriesOf(work.path()), QStringList { QStringLiteral("answers.zip") });
+    // Handed on to the organiser: readable by others, not private like a temporary file.
+    QVERIFY(QFileInfo(archive).permissions().testFlag(QFileDevice::ReadOther));
 }
 
 void TestArchive::compressFailureKeepsOlderArchive_data()

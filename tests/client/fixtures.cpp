@@ -2,6 +2,7 @@
 
 #include "solution.h"
 #include "solutionregistry.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,12 +17,6 @@ WorkingFolder::WorkingFolder(QString const& userName)
 WorkingFolder::~WorkingFolder()
 {
     QDir::setCurrent(m_previous);
-}
-
-bool writeFile(QString const& path, QByteArray const& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 QByteArray htmlDocument(QString const& text)

@@ -2,6 +2,7 @@
 
 #include "case.h"
 #include "section.h"
+#include "testfiles.h"
 
 #include <QByteArray>
 #include <QString>
@@ -21,7 +22,6 @@ private:
     QString m_previous;
 };
 
-bool writeFile(QString const& path, QByteArray const& bytes);
 // A small UTF-8 HTML document of one paragraph.
 QByteArray htmlDocument(QString const& text);
 

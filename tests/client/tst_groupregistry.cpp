@@ -1,6 +1,7 @@
 #include "groupregistry.h"
 #include "jsonfile.h"
 #include "settings.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,19 +17,6 @@ QString const sharedFile = QStringLiteral("shared/Groups.json");
 QUuid const mathsId(QStringLiteral("{6f1c7a52-3d0e-4b8a-9c51-0a2f4e6d8b10}"));
 QUuid const historyId(QStringLiteral("{0b9e2d44-71a3-4c6f-8e25-d3c1b7a90f62}"));
 QUuid const artId(QStringLiteral("{c3a5e7f9-1b2d-4e6f-8a0c-2e4f6a8c0e12}"));
-
-bool writeFile(QString const& path, QByteArray const& content)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-}
-
-QByteArray fileBytes(QString const& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QStringList groupNames(QList<Group> const& groups)
 {

@@ -5,6 +5,7 @@
 
 #include "modalanswerer.h"
 #include "typetext.h"
+#include "testfiles.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -41,19 +42,6 @@ enum Mode { NamesFromSettings, LoginFromSettings };
 QString repeated(QChar c, int times)
 {
     return QString(times, c);
-}
-
-bool writeFile(QString const& path, QByteArray const& content)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-}
-
-QByteArray fileBytes(QString const& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QJsonObject storedSettings()

@@ -8,6 +8,7 @@
 #include "messagecapture.h"
 #include "modalanswerer.h"
 #include "typetext.h"
+#include "testfiles.h"
 
 #include <QApplication>
 #include <QDir>
@@ -32,19 +33,6 @@ QString const noSettingsTitle = QStringLiteral("Отсутствует файл 
 QString const noSettingsText
     = QStringLiteral("Не удалось прочесть файл с настройками. Возможно, приложение установлено не полностью. "
                      "Приложение может работать некорректно.");
-
-QByteArray fileBytes(QString const& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(QString const& path, QByteArray const& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 template <typename T> T* child(QWidget const& parent, char const* name)
 {

@@ -9,6 +9,7 @@
 #include "fixtures.h"
 #include "modalanswerer.h"
 #include "smalldisk.h"
+#include "testfiles.h"
 
 #include <QDirIterator>
 #include <QFileDialog>
@@ -52,12 +53,6 @@ enum class Shared { NotConfigured, Available, VanishedAfterLogin, UnreachableAtL
 // can be written), or a folder where the solution file should be (the document is written, the
 // solution file is not).
 enum class LocalBreak { FolderIsAFile, SolutionFileIsAFolder };
-
-QByteArray fileBytes(QString const& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QString plainTextOf(QString const& htmlPath)
 {

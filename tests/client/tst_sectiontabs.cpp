@@ -8,6 +8,7 @@
 #include "fixtures.h"
 #include "modalanswerer.h"
 #include "windowdriver.h"
+#include "testfiles.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -27,12 +28,6 @@ namespace {
 QString const user = QStringLiteral("Иванов Иван");
 
 QByteArray const typedNamesSettings = R"({"loginType": "FirstNameAndSurname", "sectionsPath": "sections"})";
-
-QByteArray fileBytes(QString const& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QStringList tabTitles(MainWindow const& window)
 {

@@ -1,6 +1,7 @@
 #include "fileutils.h"
 #include "settings.h"
 #include "solutionregistry.h"
+#include "testfiles.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -23,19 +24,6 @@ struct StoredAnswer {
     int version;
     QString text;
 };
-
-QByteArray fileBytes(QString const& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(QString const& path, QByteArray const& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 QJsonObject readObject(QString const& path)
 {

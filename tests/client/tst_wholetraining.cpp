@@ -8,6 +8,7 @@
 #include "answer.h"
 #include "modalanswerer.h"
 #include "windowdriver.h"
+#include "testfiles.h"
 
 #include <QApplication>
 #include <QDir>
@@ -48,19 +49,6 @@ QStringList const documents { QStringLiteral("Этика Кейс1 Вопрос.
     QStringLiteral("Этика Кейс2 Ответ.html"), QStringLiteral("Этика Итоги.html") };
 
 QString const user = QStringLiteral("Петрова Мария");
-
-bool writeFile(QString const& path, QByteArray const& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray fileBytes(QString const& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QString plainTextOf(QString const& path)
 {

@@ -2,6 +2,7 @@
 #include "kvkit.h"
 
 #include "smalldisk.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,18 +25,6 @@ struct Entry {
 };
 
 quint32 const symbolicLinkAttributes = 0120777u << 16;
-
-bool writeFile(QString const& path, QByteArray const& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray fileBytes(QString const& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QStringList entriesOf(QString const& path)
 {

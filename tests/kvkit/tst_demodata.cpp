@@ -3,6 +3,7 @@
 #include "htmlfile.h"
 #include "section.h"
 #include "trainingsettings.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -30,12 +31,6 @@ QString demoPath(QString const& relative)
 QList<Section> demoSections()
 {
     return Section::findAll(demoPath(QStringLiteral("sections")));
-}
-
-QByteArray fileBytes(QString const& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Empty when the document reads well; otherwise what is wrong with it.

@@ -1,6 +1,7 @@
 #include "fileutils.h"
 
 #include "smalldisk.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,18 +10,6 @@
 #include <QTest>
 
 namespace {
-
-bool writeFile(QString const& path, QByteArray const& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray fileBytes(QString const& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QStringList entriesOf(QString const& path)
 {

@@ -1,5 +1,6 @@
 #include "folderdocument.h"
 #include "resourcefile.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,12 +17,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-bool writeFile(QString const& path, QByteArray const& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 bool makeFileOfSize(QString const& path, qint64 size)
 {

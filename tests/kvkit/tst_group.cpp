@@ -1,5 +1,6 @@
 #include "group.h"
 #include "jsonfile.h"
+#include "testfiles.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -16,12 +17,6 @@ QString writeFile(QTemporaryDir const& dir, QByteArray const& content)
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
         return QString();
     return path;
-}
-
-QByteArray fileBytes(QString const& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QSet<QString> names(QStringList const& list)

@@ -2,6 +2,7 @@
 #include "savefile.h"
 
 #include "smalldisk.h"
+#include "testfiles.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -32,18 +33,6 @@ protected:
 private:
     qint64 m_capacity;
 };
-
-bool writeFile(QString const& path, QByteArray const& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray fileBytes(QString const& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace
 

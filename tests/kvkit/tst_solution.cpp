@@ -1,4 +1,5 @@
 #include "solution.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,18 +12,6 @@
 namespace {
 
 QString const sectionId = QStringLiteral("{5d7c2a10-8e3b-4f61-9c2d-0a1b2c3d4e5f}");
-
-bool writeFile(QString const& path, QByteArray const& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray fileBytes(QString const& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QStringList entriesOf(QString const& path)
 {

@@ -1,5 +1,7 @@
 // The demo training that scripts/run lays out: every section opens, and every document,
 // picture, groups file and settings file it relies on is there and reads.
+#include "group.h"
+#include "validators.h"
 #include "htmlfile.h"
 #include "section.h"
 #include "trainingsettings.h"
@@ -72,13 +74,6 @@ int sectionFilesUnder(QString const& folder)
         ++count;
     }
     return count;
-}
-
-QJsonObject jsonObject(QString const& path)
-{
-    QJsonParseError error {};
-    QJsonDocument const document = QJsonDocument::fromJson(fileBytes(path), &error);
-    return error.error == QJsonParseError::NoError ? document.object() : QJsonObject();
 }
 
 // Restores the working folder that a test changed.
@@ -208,23 +203,14 @@ void TestDemoData::demoShowsEveryKindOfSectionAndPicture()
 
 void TestDemoData::groupsFileHoldsTwoGroupsOfLearners()
 {
-    QJsonArray const groups
-        = jsonObject(demoPath(QStringLiteral("shared/Groups.json"))).value("groups").toArray();
+    QList<Group> const groups = Group::load(demoPath(QStringLiteral("shared/Groups.json")));
     QCOMPARE(groups.size(), 2);
-    for (QJsonValue const& value : groups) {
-        QJsonObject const group = value.toObject();
-        QString const id = group.value("id").toString();
-        QCOMPARE(QUuid(id).toString(), id);
-        QVERIFY(!QUuid(id).isNull());
-        QVERIFY(!group.value("name").toString().isEmpty());
-        QJsonArray const names = group.value("userNames").toArray();
-        QSet<QString> distinct;
-        for (QJsonValue const& name : names) {
-            QVERIFY(name.isString() && !name.toString().trimmed().isEmpty());
-            distinct << name.toString();
-        }
-        QVERIFY(distinct.size() >= 3);
-        QCOMPARE(distinct.size(), names.size());
+    for (Group const& group : groups) {
+        QVERIFY(group.isValid());
+        QVERIFY(group.userNames.size() >= 3);
+        // Every learner of the demo must be able to log in: each name becomes a folder.
+        for (QString const& name : group.userNames)
+            QVERIFY2(isPlainFolderName(name), qPrintable(name));
     }
 }
 

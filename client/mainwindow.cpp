@@ -22,9 +22,9 @@ namespace {
 QString const titlePrefix = QStringLiteral("Korvel. Praxel v.");
 QString const sectionsTabTitle = QStringLiteral("Список разделов");
 QString const noSettingsTitle = QStringLiteral("Отсутствует файл с настройками");
-QString const noSettingsText = QStringLiteral(
-    "Не удалось прочесть файл с настройками. Возможно, приложение установлено не полностью. "
-    "Приложение может работать некорректно.");
+QString const noSettingsText
+    = QStringLiteral("Не удалось прочесть файл с настройками. Возможно, приложение установлено не полностью. "
+                     "Приложение может работать некорректно.");
 QString const openErrorTitle = QStringLiteral("Ошибка при открытии");
 QString const openErrorText = QStringLiteral("Не удалось открыть раздел.");
 int const tabTitleLength = 16;

@@ -15,8 +15,7 @@ class LoginForm;
 class SectionsForm;
 class TrainingForm;
 
-class MainWindow : public QMainWindow
-{
+class MainWindow : public QMainWindow {
     Q_OBJECT
 
 public:

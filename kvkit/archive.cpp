@@ -64,8 +64,8 @@ bool renameOver(QString const& from, QString const& to)
 {
 #ifdef Q_OS_WIN
     return MoveFileExW(reinterpret_cast<wchar_t const*>(QDir::toNativeSeparators(from).utf16()),
-                       reinterpret_cast<wchar_t const*>(QDir::toNativeSeparators(to).utf16()),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+               reinterpret_cast<wchar_t const*>(QDir::toNativeSeparators(to).utf16()),
+               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
         != 0;
 #else
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
@@ -100,8 +100,9 @@ bool compress(QString const& folder, QString const& zipFile)
     if (!JlCompress::compressDir(temporaryPath, folder, true) || !isCompleteArchive(temporaryPath))
         return false;
     // The temporary file is private to its owner; the archive is meant to be handed on.
-    QFile::setPermissions(temporaryPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
-                              | QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    QFile::setPermissions(temporaryPath,
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser
+            | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     if (!renameOver(temporaryPath, target.absoluteFilePath()))
         return false;
     beside.setAutoRemove(false);

@@ -13,7 +13,7 @@ bool readJSON(QString const& fileName, QJsonObject& object)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    QJsonParseError error{};
+    QJsonParseError error {};
     QJsonDocument const document = QJsonDocument::fromJson(file.readAll(), &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return false;

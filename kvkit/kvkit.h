@@ -5,8 +5,7 @@
 #include <QString>
 
 // The library's one process-wide object: start-up set-up and the library's own version.
-class KVKIT_EXPORT KVKit
-{
+class KVKIT_EXPORT KVKit {
 public:
     static KVKit* instance();
 

@@ -17,9 +17,9 @@ struct LoginTypeName {
 };
 
 LoginTypeName const loginTypeNames[] = {
-    {Login, "Login"},
-    {FirstNameAndSurname, "FirstNameAndSurname"},
-    {OnlyFromGroup, "OnlyFromGroup"},
+    { Login, "Login" },
+    { FirstNameAndSurname, "FirstNameAndSurname" },
+    { OnlyFromGroup, "OnlyFromGroup" },
 };
 
 QString const localDataFolderName = QStringLiteral("localData");

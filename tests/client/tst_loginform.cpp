@@ -4,8 +4,8 @@
 #include "settings.h"
 
 #include "modalanswerer.h"
-#include "typetext.h"
 #include "testfiles.h"
+#include "typetext.h"
 
 #include <QComboBox>
 #include <QDir>

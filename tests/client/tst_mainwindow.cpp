@@ -7,8 +7,8 @@
 
 #include "messagecapture.h"
 #include "modalanswerer.h"
-#include "typetext.h"
 #include "testfiles.h"
+#include "typetext.h"
 
 #include <QApplication>
 #include <QDir>

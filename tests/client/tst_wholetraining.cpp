@@ -7,8 +7,8 @@
 
 #include "answer.h"
 #include "modalanswerer.h"
-#include "windowdriver.h"
 #include "testfiles.h"
+#include "windowdriver.h"
 
 #include <QApplication>
 #include <QDir>

@@ -4,8 +4,7 @@
 #include <QtGlobal>
 
 // Collects what Qt's debug stream receives while it lives.
-class MessageCapture
-{
+class MessageCapture {
 public:
     MessageCapture();
     ~MessageCapture();

@@ -1,8 +1,8 @@
 #include "modalanswerer.h"
 
 #include <QAbstractButton>
-#include <QPushButton>
 #include <QApplication>
+#include <QPushButton>
 
 ModalAnswerer::ModalAnswerer(QObject* parent)
     : QObject(parent)
@@ -22,8 +22,8 @@ void ModalAnswerer::answer(QMessageBox::StandardButton button)
         seen.title = box->windowTitle();
         seen.text = box->text();
         seen.buttons = box->standardButtons();
-        seen.defaultButton = box->defaultButton() ? box->standardButton(box->defaultButton())
-                                                  : QMessageBox::NoButton;
+        seen.defaultButton
+            = box->defaultButton() ? box->standardButton(box->defaultButton()) : QMessageBox::NoButton;
         m_boxes.append(seen);
         QAbstractButton* pressed = box->button(button);
         if (pressed)

@@ -19,8 +19,7 @@ struct AnsweredBox {
 
 // Answers the modal message boxes the code under test shows, one per queued answer: it polls for
 // the active modal widget, records what it showed and presses the wanted button.
-class ModalAnswerer : public QObject
-{
+class ModalAnswerer : public QObject {
     Q_OBJECT
 
 public:

@@ -18,12 +18,12 @@ SmallDisk::SmallDisk(int kilobytes)
 {
     m_mounted = m_dir.isValid()
         && run(QStringLiteral("mount"),
-               {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                QStringLiteral("size=%1k").arg(kilobytes), QStringLiteral("tmpfs"), m_dir.path()});
+            { QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                QStringLiteral("size=%1k").arg(kilobytes), QStringLiteral("tmpfs"), m_dir.path() });
 }
 
 SmallDisk::~SmallDisk()
 {
     if (m_mounted)
-        run(QStringLiteral("umount"), {QStringLiteral("-l"), m_dir.path()});
+        run(QStringLiteral("umount"), { QStringLiteral("-l"), m_dir.path() });
 }

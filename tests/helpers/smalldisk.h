@@ -5,8 +5,7 @@
 
 // A tiny tmpfs mounted in a temporary folder, to make writes fail as on a full disk.
 // Mounting needs root; when it is refused, isMounted() is false and the test should QSKIP.
-class SmallDisk
-{
+class SmallDisk {
 public:
     explicit SmallDisk(int kilobytes = 64);
     ~SmallDisk();

@@ -1,11 +1,11 @@
 // The demo training that scripts/run lays out: every section opens, and every document,
 // picture, groups file and settings file it relies on is there and reads.
 #include "group.h"
-#include "validators.h"
 #include "htmlfile.h"
 #include "section.h"
-#include "trainingsettings.h"
 #include "testfiles.h"
+#include "trainingsettings.h"
+#include "validators.h"
 
 #include <QDir>
 #include <QDirIterator>

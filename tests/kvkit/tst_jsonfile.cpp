@@ -15,8 +15,7 @@
 namespace {
 
 // A device that takes only its first `capacity` bytes, as a full disk does.
-class FillingBuffer : public QBuffer
-{
+class FillingBuffer : public QBuffer {
 public:
     explicit FillingBuffer(qint64 capacity)
         : m_capacity(capacity)
@@ -36,8 +35,7 @@ private:
 
 } // namespace
 
-class TestJsonFile : public QObject
-{
+class TestJsonFile : public QObject {
     Q_OBJECT
 
 private slots:
@@ -71,10 +69,10 @@ void TestJsonFile::readAcceptsOnlyObjectDocuments()
     QString const path = dir.filePath(QStringLiteral("file.json"));
     QVERIFY(writeFile(path, content));
 
-    QJsonObject object{{QStringLiteral("untouched"), true}};
+    QJsonObject object { { QStringLiteral("untouched"), true } };
     QCOMPARE(readJSON(path, object), accepted);
     if (!accepted)
-        QCOMPARE(object, (QJsonObject{{QStringLiteral("untouched"), true}}));
+        QCOMPARE(object, (QJsonObject { { QStringLiteral("untouched"), true } }));
 }
 
 void TestJsonFile::readWithEmptyNameTouchesNothing()
@@ -139,14 +137,14 @@ void TestJsonFile::failedWriteOnFullDiskKeepsOldFile()
     if (!disk.isMounted())
         QSKIP("mounting a small tmpfs is not allowed here, so a full disk cannot be arranged");
     QString const path = disk.filePath(QStringLiteral("Settings.json"));
-    QJsonObject const small{{QStringLiteral("sectionsPath"), QStringLiteral("sections")}};
+    QJsonObject const small { { QStringLiteral("sectionsPath"), QStringLiteral("sections") } };
     QVERIFY(writeJSON(path, small));
     QByteArray const before = fileBytes(path);
 
-    QJsonObject const large{{QStringLiteral("blob"), QString(200 * 1024, QLatin1Char('x'))}};
+    QJsonObject const large { { QStringLiteral("blob"), QString(200 * 1024, QLatin1Char('x')) } };
     QVERIFY(!writeJSON(path, large));
     QCOMPARE(fileBytes(path), before);
-    QCOMPARE(QDir(disk.path()).entryList(QDir::Files), QStringList{QStringLiteral("Settings.json")});
+    QCOMPARE(QDir(disk.path()).entryList(QDir::Files), QStringList { QStringLiteral("Settings.json") });
 }
 
 QTEST_GUILESS_MAIN(TestJsonFile)

@@ -8,8 +8,7 @@
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 
-class TestKVKit : public QObject
-{
+class TestKVKit : public QObject {
     Q_OBJECT
 
 private slots:

@@ -20,8 +20,7 @@ QString writeSettingsFile(QTemporaryDir const& dir, QByteArray const& content)
 }
 
 // Runs `body` with the working folder set to `path`, then restores it.
-template<typename Body>
-void inWorkingFolder(QString const& path, Body body)
+template <typename Body> void inWorkingFolder(QString const& path, Body body)
 {
     QString const previous = QDir::currentPath();
     QDir::setCurrent(path);
@@ -31,8 +30,7 @@ void inWorkingFolder(QString const& path, Body body)
 
 } // namespace
 
-class TestTrainingSettings : public QObject
-{
+class TestTrainingSettings : public QObject {
     Q_OBJECT
 
 private slots:
@@ -83,7 +81,7 @@ void TestTrainingSettings::unreadableFileLeavesRecordUnchanged()
 
     TrainingSettings missing(dir.filePath(QStringLiteral("none.json")));
     QVERIFY(!missing.read());
-    TrainingSettings unnamed{QString()};
+    TrainingSettings unnamed { QString() };
     QVERIFY(!unnamed.read());
 }
 
@@ -95,7 +93,7 @@ void TestTrainingSettings::emptyObjectKeepsStringsAndResetsTheRest()
     s.solutionsPath = dir.path();
     s.areAllGroupsAllowed = false;
     s.loginType = Login;
-    s.customGroups = {QUuid::createUuid()};
+    s.customGroups = { QUuid::createUuid() };
     QVERIFY(s.read());
     QCOMPARE(s.lastLogin, QStringLiteral("ivanov"));
     QVERIFY(!s.areAllGroupsAllowed);
@@ -127,7 +125,8 @@ void TestTrainingSettings::loginTypeIsMatchedExactly_data()
     QTest::addColumn<int>("expected");
     QTest::newRow("Login") << QByteArray(R"("Login")") << int(Login);
     QTest::newRow("OnlyFromGroup") << QByteArray(R"("OnlyFromGroup")") << int(OnlyFromGroup);
-    QTest::newRow("FirstNameAndSurname") << QByteArray(R"("FirstNameAndSurname")") << int(FirstNameAndSurname);
+    QTest::newRow("FirstNameAndSurname")
+        << QByteArray(R"("FirstNameAndSurname")") << int(FirstNameAndSurname);
     QTest::newRow("other letter case") << QByteArray(R"("login")") << int(FirstNameAndSurname);
     QTest::newRow("a number") << QByteArray("0") << int(FirstNameAndSurname);
     QTest::newRow("empty string") << QByteArray(R"("")") << int(FirstNameAndSurname);
@@ -150,11 +149,12 @@ void TestTrainingSettings::customGroupsSkipUnusableIds()
     QTemporaryDir dir;
     QUuid const id = QUuid::createUuid();
     QByteArray const idText = id.toString().toLatin1();
-    TrainingSettings s(writeSettingsFile(dir, R"({"customGroups": ["not a uuid", 5,
-        "{00000000-0000-0000-0000-000000000000}", ")" + idText + R"(", ")"
-        + idText.mid(1, 36) + R"("]})"));
+    TrainingSettings s(writeSettingsFile(dir,
+        R"({"customGroups": ["not a uuid", 5,
+        "{00000000-0000-0000-0000-000000000000}", ")"
+            + idText + R"(", ")" + idText.mid(1, 36) + R"("]})"));
     QVERIFY(s.read());
-    QCOMPARE(s.customGroups, (QList<QUuid>{id, id}));
+    QCOMPARE(s.customGroups, (QList<QUuid> { id, id }));
 }
 
 void TestTrainingSettings::solutionsFolderMustBeAFolder()
@@ -165,8 +165,8 @@ void TestTrainingSettings::solutionsFolderMustBeAFolder()
     QVERIFY(s.read());
     QCOMPARE(s.answerType(), int(LocalAnswers));
 
-    TrainingSettings missing(writeSettingsFile(dir, R"({"solutionsPath": ")"
-                                                        + dir.filePath(QStringLiteral("gone")).toUtf8() + R"("})"));
+    TrainingSettings missing(writeSettingsFile(
+        dir, R"({"solutionsPath": ")" + dir.filePath(QStringLiteral("gone")).toUtf8() + R"("})"));
     QVERIFY(missing.read());
     QCOMPARE(missing.answerType(), int(LocalAnswers));
 }
@@ -184,7 +184,7 @@ void TestTrainingSettings::roundTripKeepsEveryMember()
     written.groupsPath = QStringLiteral("shared/Groups.json");
     written.loginType = OnlyFromGroup;
     written.areAllGroupsAllowed = false;
-    written.customGroups = {QUuid::createUuid(), QUuid::createUuid()};
+    written.customGroups = { QUuid::createUuid(), QUuid::createUuid() };
     QVERIFY(written.write());
 
     TrainingSettings read(path);
@@ -208,13 +208,13 @@ void TestTrainingSettings::writeStoresNineKeysAndUnnamedTypeAsEmpty()
     TrainingSettings s(path);
     s.loginType = static_cast<LoginType>(7);
     s.solutionsDirExists = true;
-    s.customGroups = {QUuid::createUuid()};
+    s.customGroups = { QUuid::createUuid() };
     QVERIFY(s.write());
 
     QJsonObject object;
     QVERIFY(readJSON(path, object));
-    QStringList const keys{"areAllGroupsAllowed", "customGroups", "groupsPath", "lastFirstName", "lastLogin",
-                           "lastSurname", "loginType", "sectionsPath", "solutionsPath"};
+    QStringList const keys { "areAllGroupsAllowed", "customGroups", "groupsPath", "lastFirstName",
+        "lastLogin", "lastSurname", "loginType", "sectionsPath", "solutionsPath" };
     QCOMPARE(object.keys(), keys);
     QCOMPARE(object.value(QStringLiteral("loginType")).toString(), QString());
     QString const storedId = object.value(QStringLiteral("customGroups")).toArray().at(0).toString();

@@ -30,6 +30,15 @@ QImage FolderDocument::missingPicture()
 
 QVariant FolderDocument::loadResource(int type, QUrl const& name)
 {
+    QVariant const loaded = loadFromFolder(type, name);
+    // Kept with the document, so that a repaint does not read and decode the file again.
+    if (loaded.isValid())
+        addResource(type, name, loaded);
+    return loaded;
+}
+
+QVariant FolderDocument::loadFromFolder(int type, QUrl const& name) const
+{
     QString const path = resourcePath(name);
     if (type == ImageResource) {
         // Always an image: for a null one the text layout would read the name from disk itself.

@@ -28,6 +28,7 @@ protected:
     QVariant loadResource(int type, QUrl const& name) override;
 
 private:
+    QVariant loadFromFolder(int type, QUrl const& name) const;
     QString resourcePath(QUrl const& name) const;
 
     QString m_folder;

@@ -86,6 +86,7 @@ private slots:
     void styleSheetsComeOnlyFromInsideTheFolder_data();
     void styleSheetsComeOnlyFromInsideTheFolder();
     void withoutFolderNothingIsRead();
+    void aPictureIsReadOnce();
 
 private:
     QString path(QString const& name) const { return m_root->filePath(name); }
@@ -257,6 +258,19 @@ void TestFolderDocument::withoutFolderNothingIsRead()
         document.resource(QTextDocument::ImageResource, QUrl(QStringLiteral("inside.png"))).value<QImage>(),
         FolderDocument::missingPicture());
     QVERIFY(firstCharacterColour(document) != QColor(Qt::red));
+}
+
+void TestFolderDocument::aPictureIsReadOnce()
+{
+    FolderDocument document;
+    document.setFolder(QDir(path(QStringLiteral("section"))));
+    document.setHtml(QStringLiteral("<p><img src=\"inside.png\"></p>"));
+    render(document);
+    QVERIFY(QFile::remove(path(QStringLiteral("section/inside.png"))));
+    render(document);
+    QImage const shown
+        = document.resource(QTextDocument::ImageResource, QUrl(QStringLiteral("inside.png"))).value<QImage>();
+    QCOMPARE(shown.size(), QSize(20, 10));
 }
 
 QTEST_MAIN(TestFolderDocument)

@@ -106,7 +106,9 @@ void MainWindow::openSection(Section section)
 
 void MainWindow::addSectionTab(TrainingForm* form, Section const& section)
 {
-    ui->tabWidget->addTab(form, trim(section.name, tabTitleLength));
+    // A tab bar takes "&" for the mark of a shortcut letter; doubled, it is shown as it is.
+    QString const title = trim(section.name, tabTitleLength).replace(QLatin1Char('&'), QStringLiteral("&&"));
+    ui->tabWidget->addTab(form, title);
     ui->tabWidget->setCurrentWidget(form);
     openTabs.insert(section.id, form);
     connect(form, SIGNAL(savedSolution(Solution)), this, SLOT(onSolutionSaved(Solution)));

@@ -38,7 +38,9 @@ void SectionWidget::setSection(Section const& newSection)
     section = newSection;
     ui->descriptionLabel->setText(section.description.isEmpty() ? noDescription : section.description);
     ui->questionsNumLabel->setText(QString::number(section.cases.size()));
-    ui->groupBox->setTitle(titleWord + QLatin1Char('"') + section.name + QLatin1Char('"'));
+    // A group box takes "&" for the mark of a shortcut letter; doubled, it is shown as it is.
+    QString const shownName = QString(section.name).replace(QLatin1Char('&'), QStringLiteral("&&"));
+    ui->groupBox->setTitle(titleWord + QLatin1Char('"') + shownName + QLatin1Char('"'));
 
     // The box takes the height its wrapped description needs and keeps it.
     ui->descriptionLabel->adjustSize();

@@ -3,6 +3,7 @@
 #include "solutionregistry.h"
 
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLayout>
 #include <QProgressBar>
@@ -74,6 +75,7 @@ private slots:
 
     void entryShowsTheSectionBeforeAnyLogin();
     void emptyDescriptionReadsAbsent();
+    void nameWithAnAmpersandIsShownAsItIs();
     void entryTakesTheStateOfTheLocalSolution_data();
     void entryTakesTheStateOfTheLocalSolution();
     void completeBarKeepsItsFont();
@@ -113,6 +115,16 @@ void TestSectionsForm::emptyDescriptionReadsAbsent()
     SectionWidget entry;
     entry.setSection(makeSection(QStringLiteral("Этика"), 1, QString()));
     QCOMPARE(child<QLabel>(entry, "descriptionLabel")->text(), QStringLiteral("отсутствует"));
+}
+
+void TestSectionsForm::nameWithAnAmpersandIsShownAsItIs()
+{
+    SectionWidget entry;
+    entry.setSection(makeSection(QStringLiteral("Семья & школа"), 1));
+    QString const title = child<QGroupBox>(entry, "groupBox")->title();
+    // A group box shows "&&" as one "&"; a single one would vanish into a shortcut.
+    QCOMPARE(title, QStringLiteral("Раздел \"Семья && школа\""));
+    QVERIFY(QKeySequence::mnemonic(title).isEmpty());
 }
 
 void TestSectionsForm::entryTakesTheStateOfTheLocalSolution_data()

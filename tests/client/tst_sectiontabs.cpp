@@ -11,6 +11,7 @@
 #include "windowdriver.h"
 
 #include <QApplication>
+#include <QKeySequence>
 #include <QListWidget>
 #include <QPointer>
 #include <QProgressBar>
@@ -215,6 +216,9 @@ void TestSectionTabs::tabTitleIsTheShortenedName_data()
         << QStringLiteral("Конфликты в классе и дома") << QStringLiteral("Конфликты в...");
     QTest::newRow("a name of exactly 16 characters is marked as cut")
         << QStringLiteral("Работа с семьями") << QStringLiteral("Работа с семьями...");
+    // A tab bar shows "&&" as one "&"; a single one would vanish into a shortcut.
+    QTest::newRow("an ampersand is shown, not taken for a shortcut")
+        << QStringLiteral("Семья & школа") << QStringLiteral("Семья && школа");
 }
 
 void TestSectionTabs::tabTitleIsTheShortenedName()
@@ -228,6 +232,7 @@ void TestSectionTabs::tabTitleIsTheShortenedName()
     openEntry(*window, 0);
 
     QCOMPARE(tabTitles(*window), (QStringList { "Список разделов", title }));
+    QVERIFY(QKeySequence::mnemonic(tabsOf(*window)->tabText(1)).isEmpty());
 }
 
 void TestSectionTabs::sectionThatCannotBeOpenedIsReportedAndTriedAgain()

@@ -90,7 +90,7 @@ QString getNewDir(QString const& parent, QString const& name)
     if (tryMake(name))
         return dir.absoluteFilePath(name);
     for (int i = 0; i < numberedCandidates; ++i) {
-        QString const candidate = QStringLiteral("%1_%2").arg(name).arg(i);
+        QString const candidate = QStringLiteral("%1_%2").arg(name, QString::number(i));
         if (tryMake(candidate))
             return dir.absoluteFilePath(candidate);
     }
@@ -111,7 +111,7 @@ QString getNewFileName(QString const& dir, QString const& fileName)
     QString const base = firstDot < 0 ? name : name.left(firstDot);
     QString const suffix = firstDot < 0 ? QString() : name.mid(firstDot + 1);
     for (int i = 0; i < numberedCandidates; ++i) {
-        QString const candidate = QStringLiteral("%1_%2.%3").arg(base).arg(i).arg(suffix);
+        QString const candidate = QStringLiteral("%1_%2.%3").arg(base, QString::number(i), suffix);
         if (!hasEntry(folder, candidate))
             return folder.absoluteFilePath(candidate);
     }

@@ -87,6 +87,9 @@ void TestFileUtils::getNewDirFindsFreeName()
     QVERIFY(writeFile(dir.filePath(name + QStringLiteral("_1")), "a file takes the name too"));
     QCOMPARE(getNewDir(dir.path(), name), dir.filePath(name + QStringLiteral("_2")));
     QVERIFY(QFileInfo(dir.filePath(name + QStringLiteral("_2"))).isDir());
+    QString const percent = QStringLiteral("Группа %1");
+    QVERIFY(QDir(dir.path()).mkdir(percent));
+    QCOMPARE(getNewDir(dir.path(), percent), dir.filePath(percent + QStringLiteral("_0")));
     QCOMPARE(getNewDir(dir.filePath(QStringLiteral("missing")), name), QString());
     QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("missing"))));
 }
@@ -141,6 +144,8 @@ void TestFileUtils::getNewFileNameFindsFreeName_data()
         << QString() << QStringLiteral("..\\elsewhere\\Ответы.zip") << QStringLiteral("Ответы.zip");
     QTest::newRow("a name ending in a separator has no file name")
         << QString() << QStringLiteral("folder/") << QString();
+    QTest::newRow("a present name with a percent sign keeps it") << QStringLiteral(
+        "Итоги %1.zip") << QStringLiteral("Итоги %1.zip") << QStringLiteral("Итоги %1_0.zip");
 }
 
 void TestFileUtils::getNewFileNameFindsFreeName()

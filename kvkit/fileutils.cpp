@@ -145,23 +145,40 @@ bool copyWithOverwrite(QString const& source, QString const& target)
     return out.commit();
 }
 
-bool copyDir(QDir const& source, QDir const& target)
+namespace {
+
+// `copying` holds the folders of the source tree now being copied: one reached again through a
+// link, or a target inside the source, would be copied into itself without end.
+bool copyTree(QDir const& source, QDir const& target, QStringList& copying)
 {
     if (!source.exists() || !target.exists())
         return false;
+    QString const sourcePath = source.canonicalPath();
+    if (copying.contains(sourcePath) || isWithin(target.canonicalPath(), sourcePath))
+        return false;
+    copying.append(sourcePath);
     QFileInfoList const entries
         = source.entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot, nameOrder());
     for (QFileInfo const& entry : entries) {
         QString const targetPath = target.absoluteFilePath(entry.fileName());
         if (entry.isDir()) {
             target.mkdir(entry.fileName());
-            if (!copyDir(QDir(entry.absoluteFilePath()), QDir(targetPath)))
+            if (!copyTree(QDir(entry.absoluteFilePath()), QDir(targetPath), copying))
                 return false;
         } else if (!QFile::copy(entry.absoluteFilePath(), targetPath)) {
             return false;
         }
     }
+    copying.removeLast();
     return true;
+}
+
+} // namespace
+
+bool copyDir(QDir const& source, QDir const& target)
+{
+    QStringList copying;
+    return copyTree(source, target, copying);
 }
 
 bool copyDir(QString const& source, QString const& target)

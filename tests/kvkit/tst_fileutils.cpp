@@ -59,6 +59,7 @@ private slots:
     void copyDirCopiesVisibleTree();
     void copyDirStopsAtExistingFile();
     void copyDirNeedsBothFolders();
+    void copyDirRefusesCopyingIntoItself();
     void pathInsideAcceptsOnlyNamesBelowFolder_data();
     void pathInsideAcceptsOnlyNamesBelowFolder();
     void pathInsideRefusesLinksLeadingOut();
@@ -298,6 +299,25 @@ void TestFileUtils::copyDirNeedsBothFolders()
     QVERIFY(!QFileInfo::exists(missing));
     QVERIFY(!copyDir(missing, dir.path()));
     QCOMPARE(entriesOf(dir.path()), QStringList { QStringLiteral("a.html") });
+}
+
+void TestFileUtils::copyDirRefusesCopyingIntoItself()
+{
+    QTemporaryDir dir;
+    QString const source = dir.filePath(QStringLiteral("source"));
+    QString const inner = dir.filePath(QStringLiteral("source/inner"));
+    QVERIFY(QDir().mkpath(inner));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("source/a.html")), "a"));
+    QVERIFY(!copyDir(source, inner));
+    QVERIFY(entriesOf(inner).isEmpty());
+
+    QString const looped = dir.filePath(QStringLiteral("looped"));
+    QString const target = dir.filePath(QStringLiteral("target"));
+    QVERIFY(QDir().mkdir(looped) && QDir().mkdir(target));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("looped/a.html")), "a"));
+    QVERIFY(QFile::link(looped, dir.filePath(QStringLiteral("looped/back"))));
+    QVERIFY(!copyDir(looped, target));
+    QVERIFY(entriesOf(dir.filePath(QStringLiteral("target/back"))).isEmpty());
 }
 
 void TestFileUtils::pathInsideAcceptsOnlyNamesBelowFolder_data()

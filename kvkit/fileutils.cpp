@@ -90,7 +90,7 @@ QString getNewDir(QString const& parent, QString const& name)
     if (tryMake(name))
         return dir.absoluteFilePath(name);
     for (int i = 0; i < numberedCandidates; ++i) {
-        QString const candidate = QStringLiteral("%1_%2").arg(name).arg(i);
+        QString const candidate = QStringLiteral("%1_%2").arg(name, QString::number(i));
         if (tryMake(candidate))
             return dir.absoluteFilePath(candidate);
     }
@@ -111,7 +111,7 @@ QString getNewFileName(QString const& dir, QString const& fileName)
     QString const base = firstDot < 0 ? name : name.left(firstDot);
     QString const suffix = firstDot < 0 ? QString() : name.mid(firstDot + 1);
     for (int i = 0; i < numberedCandidates; ++i) {
-        QString const candidate = QStringLiteral("%1_%2.%3").arg(base).arg(i).arg(suffix);
+        QString const candidate = QStringLiteral("%1_%2.%3").arg(base, QString::number(i), suffix);
         if (!hasEntry(folder, candidate))
             return folder.absoluteFilePath(candidate);
     }
@@ -145,23 +145,40 @@ bool copyWithOverwrite(QString const& source, QString const& target)
     return out.commit();
 }
 
-bool copyDir(QDir const& source, QDir const& target)
+namespace {
+
+// `copying` holds the folders of the source tree now being copied: one reached again through a
+// link, or a target inside the source, would be copied into itself without end.
+bool copyTree(QDir const& source, QDir const& target, QStringList& copying)
 {
     if (!source.exists() || !target.exists())
         return false;
+    QString const sourcePath = source.canonicalPath();
+    if (copying.contains(sourcePath) || isWithin(target.canonicalPath(), sourcePath))
+        return false;
+    copying.append(sourcePath);
     QFileInfoList const entries
         = source.entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot, nameOrder());
     for (QFileInfo const& entry : entries) {
         QString const targetPath = target.absoluteFilePath(entry.fileName());
         if (entry.isDir()) {
             target.mkdir(entry.fileName());
-            if (!copyDir(QDir(entry.absoluteFilePath()), QDir(targetPath)))
+            if (!copyTree(QDir(entry.absoluteFilePath()), QDir(targetPath), copying))
                 return false;
         } else if (!QFile::copy(entry.absoluteFilePath(), targetPath)) {
             return false;
         }
     }
+    copying.removeLast();
     return true;
+}
+
+} // namespace
+
+bool copyDir(QDir const& source, QDir const& target)
+{
+    QStringList copying;
+    return copyTree(source, target, copying);
 }
 
 bool copyDir(QString const& source, QString const& target)

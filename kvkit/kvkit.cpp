@@ -11,7 +11,9 @@ namespace {
 QString readResourceText(QString const& path)
 {
     QFile file(path);
-    file.open(QIODevice::ReadOnly);
+    // Reading a file that did not open would put a warning on the debug stream.
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
     QByteArray const bytes = file.readAll();
     int const end = bytes.indexOf('\0');
     return QString::fromUtf8(end < 0 ? bytes : bytes.left(end));

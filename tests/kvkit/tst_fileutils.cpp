@@ -59,6 +59,7 @@ private slots:
     void copyDirCopiesVisibleTree();
     void copyDirStopsAtExistingFile();
     void copyDirNeedsBothFolders();
+    void copyDirRefusesCopyingIntoItself();
     void pathInsideAcceptsOnlyNamesBelowFolder_data();
     void pathInsideAcceptsOnlyNamesBelowFolder();
     void pathInsideRefusesLinksLeadingOut();
@@ -87,6 +88,9 @@ void TestFileUtils::getNewDirFindsFreeName()
     QVERIFY(writeFile(dir.filePath(name + QStringLiteral("_1")), "a file takes the name too"));
     QCOMPARE(getNewDir(dir.path(), name), dir.filePath(name + QStringLiteral("_2")));
     QVERIFY(QFileInfo(dir.filePath(name + QStringLiteral("_2"))).isDir());
+    QString const percent = QStringLiteral("Группа %1");
+    QVERIFY(QDir(dir.path()).mkdir(percent));
+    QCOMPARE(getNewDir(dir.path(), percent), dir.filePath(percent + QStringLiteral("_0")));
     QCOMPARE(getNewDir(dir.filePath(QStringLiteral("missing")), name), QString());
     QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("missing"))));
 }
@@ -141,6 +145,8 @@ void TestFileUtils::getNewFileNameFindsFreeName_data()
         << QString() << QStringLiteral("..\\elsewhere\\Ответы.zip") << QStringLiteral("Ответы.zip");
     QTest::newRow("a name ending in a separator has no file name")
         << QString() << QStringLiteral("folder/") << QString();
+    QTest::newRow("a present name with a percent sign keeps it") << QStringLiteral(
+        "Итоги %1.zip") << QStringLiteral("Итоги %1.zip") << QStringLiteral("Итоги %1_0.zip");
 }
 
 void TestFileUtils::getNewFileNameFindsFreeName()
@@ -293,6 +299,25 @@ void TestFileUtils::copyDirNeedsBothFolders()
     QVERIFY(!QFileInfo::exists(missing));
     QVERIFY(!copyDir(missing, dir.path()));
     QCOMPARE(entriesOf(dir.path()), QStringList { QStringLiteral("a.html") });
+}
+
+void TestFileUtils::copyDirRefusesCopyingIntoItself()
+{
+    QTemporaryDir dir;
+    QString const source = dir.filePath(QStringLiteral("source"));
+    QString const inner = dir.filePath(QStringLiteral("source/inner"));
+    QVERIFY(QDir().mkpath(inner));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("source/a.html")), "a"));
+    QVERIFY(!copyDir(source, inner));
+    QVERIFY(entriesOf(inner).isEmpty());
+
+    QString const looped = dir.filePath(QStringLiteral("looped"));
+    QString const target = dir.filePath(QStringLiteral("target"));
+    QVERIFY(QDir().mkdir(looped) && QDir().mkdir(target));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("looped/a.html")), "a"));
+    QVERIFY(QFile::link(looped, dir.filePath(QStringLiteral("looped/back"))));
+    QVERIFY(!copyDir(looped, target));
+    QVERIFY(entriesOf(dir.filePath(QStringLiteral("target/back"))).isEmpty());
 }
 
 void TestFileUtils::pathInsideAcceptsOnlyNamesBelowFolder_data()

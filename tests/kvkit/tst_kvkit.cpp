@@ -8,6 +8,17 @@
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 
+namespace {
+
+QStringList messagesSeen;
+
+void recordMessage(QtMsgType, QMessageLogContext const&, QString const& message)
+{
+    messagesSeen.append(message);
+}
+
+} // namespace
+
 class TestKVKit : public QObject {
     Q_OBJECT
 
@@ -31,7 +42,12 @@ void TestKVKit::libraryVersionIsExactlyTheBundledText()
 
 void TestKVKit::hostVersionIsEmptyWithoutHostResource()
 {
-    QCOMPARE(getVersion(), QString());
+    messagesSeen.clear();
+    QtMessageHandler const previous = qInstallMessageHandler(recordMessage);
+    QString const version = getVersion();
+    qInstallMessageHandler(previous);
+    QCOMPARE(version, QString());
+    QCOMPARE(messagesSeen, QStringList());
 }
 
 void TestKVKit::initMakesZipEntryNamesIbm866()

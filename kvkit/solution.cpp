@@ -184,8 +184,13 @@ bool Solution::merge(Solution const& other)
 QList<Solution> Solution::findAll(QString const& folder)
 {
     QList<Solution> solutions;
-    walkFolders(folder, [&solutions](QString const& path) {
+    QDir const root(folder);
+    walkFolders(folder, [&solutions, &root](QString const& path) {
         for (QFileInfo const& file : filesInNameOrder(QDir(path), QStringLiteral("*.kvsol"))) {
+            // A shared folder is writable by every learner: a solution reached through a link
+            // leading out of it would later be saved out there.
+            if (pathInside(root, root.relativeFilePath(file.absoluteFilePath())).isEmpty())
+                continue;
             Solution solution;
             solution.dirPath = path;
             solution.fileName = file.fileName();

@@ -98,6 +98,7 @@ private slots:
     void moveToFailsWithoutMovingWhenFolderMissing();
     void moveToRefusesNamesLeavingFolder();
     void findAllWalksFoldersInNameOrder();
+    void findAllSkipsSolutionsReachedThroughLinksLeadingOut();
 };
 
 void TestSolution::createAnswerTakesCaseAndStartsAtZero()
@@ -541,6 +542,28 @@ void TestSolution::findAllWalksFoldersInNameOrder()
     QCOMPARE(solutions.at(0).fileName, QStringLiteral("a.kvsol"));
     QCOMPARE(solutions.at(2).dirPath, dir.filePath(QStringLiteral("Иванов/Раздел")));
     QVERIFY(Solution::findAll(dir.filePath(QStringLiteral("a.kvsol"))).isEmpty());
+}
+
+void TestSolution::findAllSkipsSolutionsReachedThroughLinksLeadingOut()
+{
+    QTemporaryDir dir;
+    QDir root(dir.path());
+    QVERIFY(root.mkpath(QStringLiteral("shared/Иванов")));
+    QVERIFY(root.mkpath(QStringLiteral("private/Раздел")));
+    QVERIFY(writeFile(
+        dir.filePath(QStringLiteral("private/own.kvsol")), solutionFile(QStringLiteral("чужой файл"))));
+    QVERIFY(writeFile(
+        dir.filePath(QStringLiteral("private/Раздел/r.kvsol")), solutionFile(QStringLiteral("чужая папка"))));
+    QVERIFY(writeFile(
+        dir.filePath(QStringLiteral("shared/Иванов/r.kvsol")), solutionFile(QStringLiteral("Иванов"))));
+    QVERIFY(QFile::link(dir.filePath(QStringLiteral("private/own.kvsol")),
+        dir.filePath(QStringLiteral("shared/Иванов/link.kvsol"))));
+    QVERIFY(QFile::link(dir.filePath(QStringLiteral("private/Раздел")),
+        dir.filePath(QStringLiteral("shared/Иванов/Раздел"))));
+
+    QList<Solution> const solutions = Solution::findAll(dir.filePath(QStringLiteral("shared")));
+    QCOMPARE(solutions.size(), 1);
+    QCOMPARE(solutions.first().userName, QStringLiteral("Иванов"));
 }
 
 QTEST_GUILESS_MAIN(TestSolution)

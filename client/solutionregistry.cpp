@@ -103,12 +103,20 @@ QString userFolder(QString const& base)
     return QFileInfo(path).isDir() || dir.mkdir(userName) ? path : QString();
 }
 
-bool prepareSolutionFolder(SolutionPlace place, Solution& solution)
+namespace {
+
+// The current user's folder in the place, made when missing; null when either is unusable.
+QString placeUserFolder(SolutionPlace place)
 {
     QString const base = placeFolder(place);
-    if (base.isNull())
-        return false;
-    QString const user = userFolder(base);
+    return base.isNull() ? QString() : userFolder(base);
+}
+
+} // namespace
+
+bool prepareSolutionFolder(SolutionPlace place, Solution& solution)
+{
+    QString const user = placeUserFolder(place);
     if (user.isNull())
         return false;
     QString const folder = getNewDir(user, QFileInfo(solution.fileName).baseName());
@@ -173,10 +181,7 @@ void syncSolutions(SolutionPlace from, SolutionPlace to)
 
 bool loadSolutions(SolutionPlace place)
 {
-    QString const base = placeFolder(place);
-    if (base.isNull())
-        return false;
-    QString const user = userFolder(base);
+    QString const user = placeUserFolder(place);
     if (user.isNull())
         return false;
     // Letter case counts: a folder of "Иванов" must not be taken for one of "иванов".

@@ -9,11 +9,22 @@
 #include "solution.h"
 #include "solutionregistry.h"
 
+namespace {
+
+// Interim versions stay below FinalVersion, so that no draft ever passes for an entered answer.
+int nextInterimVersion(int version)
+{
+    return version < FinalVersion - 1 ? version + 1 : FinalVersion - 1;
+}
+
+} // namespace
+
 QuestionPage::QuestionPage(QWidget* parent)
     : QWidget(parent)
     , ui(new Ui::QuestionPage)
 {
     ui->setupUi(this);
+    ui->lostAnswerLabel->hide();
     // A saved answer is HTML read back from disk; whatever it names is never loaded.
     auto* answerDocument = new FolderDocument(ui->answerEdit);
     ui->answerEdit->setDocument(answerDocument);
@@ -48,7 +59,12 @@ void QuestionPage::loadSavedAnswer(Section const& section, Case const& c)
     Answer const answer = solution.answer(c);
     if (!answer.isValid())
         return;
+    if (answer.isFinal())
+        SolutionRegistry::restoreFinalDocument(section, c);
     QString const text = readDocumentFile(pathInside(solution.dir(), answer.fileName));
+    // An entered answer whose text is in neither place stays final; the learner gives its text
+    // again by entering it once more.
+    ui->lostAnswerLabel->setVisible(text.isEmpty() && answer.isFinal());
     if (text.isEmpty())
         return;
     ui->answerEdit->setHtml(text);
@@ -85,8 +101,10 @@ bool QuestionPage::writeAnswer(Solution& solution)
     Answer& answer = updated.addAnswer(currentCase);
     if (answered)
         answer.markAsFinal();
+    else if (answer.version == FinalVersion)
+        return false;
     else
-        ++answer.version;
+        answer.version = nextInterimVersion(answer.version);
     // The name comes from the section file: it must not lead the write out of the folder.
     QString const path = pathInside(updated.dir(), answer.fileName);
     if (path.isEmpty() || !writeHTML(path, ui->answerEdit->document()))
@@ -133,6 +151,7 @@ void QuestionPage::on_answerEdit_textChanged()
 void QuestionPage::on_enterButton_clicked()
 {
     answered = true;
+    ui->lostAnswerLabel->hide();
     lockAnswer();
     emit enteredAnswer(item);
 }

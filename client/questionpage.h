@@ -22,7 +22,9 @@ public:
     explicit QuestionPage(QWidget* parent = nullptr);
     ~QuestionPage() override;
 
-    // Shows the question and any answer saved in the local solution; false, with nothing
+    // Shows the question and any answer saved in the local solution, first restoring the document
+    // of a final answer from the other place when it is missing in one; a final answer whose text
+    // is in neither place opens editable with a line that asks for it again. False, with nothing
     // changed, when the question document is missing or empty.
     bool setCase(Section const& section, Case const& c);
     // The list item that the signals carry.
@@ -33,8 +35,9 @@ public:
     // For a caller whose store of the written answer failed: the answer counts as unsaved again.
     void setModified(bool modified);
     // Writes the answer document into the solution's folder and puts the case's answer, final
-    // once entered or else one version higher, into `solution`. On failure `solution` and the
-    // modified state stay as they were.
+    // once entered or else one version higher (below FinalVersion), into `solution`. A page not
+    // entered writes nothing over a final answer. On failure `solution` and the modified state stay
+    // as they were.
     bool writeAnswer(Solution& solution);
     void lockAnswer();
     void updateButtons();

@@ -48,8 +48,10 @@ void syncEntry(Key const& key, Solution const& entry, SolutionPlace to)
 {
     Solution partner;
     if (Solution const* existing = registered(to, key.sectionId)) {
-        if (existing->isEqual(entry))
+        if (existing->isEqual(entry)) {
+            existing->restoreDocuments(entry);
             return;
+        }
         partner = *existing;
     } else {
         partner = entry.cloneHeader(QString());
@@ -177,6 +179,18 @@ void syncSolutions(SolutionPlace from, SolutionPlace to)
     for (auto entry = snapshot.constBegin(); entry != snapshot.constEnd(); ++entry)
         if (entry.key().place == from && entry->isValid())
             syncEntry(entry.key(), entry.value(), to);
+}
+
+void restoreFinalDocument(Section const& section, Case const& c)
+{
+    if (placeClosed(Server))
+        return;
+    Solution const* const local = registered(Local, section.id);
+    Solution const* const server = registered(Server, section.id);
+    if (local == nullptr || server == nullptr)
+        return;
+    local->restoreDocument(*server, c.id);
+    server->restoreDocument(*local, c.id);
 }
 
 bool loadSolutions(SolutionPlace place)

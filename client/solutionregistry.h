@@ -52,8 +52,13 @@ Solution solutionFor(SolutionPlace place, Section const& section);
 bool mergeSolution(Solution const& source, SolutionPlace place, Solution& target);
 
 // Merges every registered solution of `from` into its partner in `to`, creating partners that
-// are missing. Failures are silent.
+// are missing; a partner with the same answers only gets back the documents of final answers
+// that it has lost. Failures are silent.
 void syncSolutions(SolutionPlace from, SolutionPlace to);
+
+// Where the final answer to `c` has lost its document in one place and kept it in the other,
+// copies the document over; versions and solution files stay as they are. Silent.
+void restoreFinalDocument(Section const& section, Case const& c);
 
 // Registers the current user's solutions found in the user folder of `place`.
 bool loadSolutions(SolutionPlace place);

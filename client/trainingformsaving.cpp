@@ -49,6 +49,18 @@ bool storeAnswer(QuestionPage* page, SolutionPlace place, Solution& solution)
         && SolutionRegistry::storeSolution(place, solution);
 }
 
+// Whether `solution` holds, for every case of the section, a final answer whose document is
+// there: only then are the answers where they should be.
+bool holdsEveryEnteredAnswer(Solution const& solution, Section const& section)
+{
+    for (Case const& c : section.cases) {
+        Answer const answer = solution.answer(c);
+        if (!answer.isFinal() || !solution.hasDocument(answer))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 // In list order, so that the first modified case is the one that may raise the question.
@@ -127,18 +139,19 @@ bool TrainingForm::prepareToClose()
     return true;
 }
 
-// Merges the local answers into the shared solution. With `unlessEqual` nothing is written when
-// the shared copy already holds the same answers in the same versions; equal counts alone are not
-// enough, as an answer may be final here and still interim there.
+// Merges the local answers into the shared solution; true only when the shared copy then holds
+// every entered answer with its text. With `unlessEqual` nothing is written when it already does
+// with the same answers in the same versions; equal counts alone are not enough, as an answer may
+// be final here and still interim there.
 bool TrainingForm::transferLocalToServer(bool unlessEqual)
 {
     Solution const local = SolutionRegistry::solutionFor(Local, section);
     Solution server = SolutionRegistry::solutionFor(Server, section);
     if (!server.isValid())
         return false;
-    if (unlessEqual && server.isEqual(local))
+    if (unlessEqual && server.isEqual(local) && holdsEveryEnteredAnswer(server, section))
         return true;
-    return SolutionRegistry::mergeSolution(local, Server, server);
+    return SolutionRegistry::mergeSolution(local, Server, server) && holdsEveryEnteredAnswer(server, section);
 }
 
 void TrainingForm::showTransferState()
@@ -161,11 +174,12 @@ void TrainingForm::transferSolution()
 
 void TrainingForm::createSolutionArchive(QString path)
 {
-    if (!isComplete()) {
+    Solution const local = SolutionRegistry::solutionFor(Local, section);
+    // An archive without the text of an entered answer would hand over less than it claims.
+    if (!isComplete() || !holdsEveryEnteredAnswer(local, section)) {
         showWarning(this, saveErrorTitle, incompleteArchive);
         return;
     }
-    Solution const local = SolutionRegistry::solutionFor(Local, section);
     if (compress(local.dirPath, path))
         showInExplorer(path);
     else

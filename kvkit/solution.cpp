@@ -1,6 +1,7 @@
 #include "solution.h"
 
 #include "fileutils.h"
+#include "htmlfile.h"
 #include "jsonfile.h"
 #include "listing.h"
 
@@ -38,6 +39,23 @@ bool moveNamed(QDir const& from, QDir const& to, QString const& name)
     QString const source = pathInside(from, name);
     QString const target = pathInside(to, name);
     return !source.isNull() && !target.isNull() && QFile::rename(source, target);
+}
+
+Answer const* findAnswer(QList<Answer> const& answers, QUuid const& caseId)
+{
+    for (Answer const& held : answers)
+        if (held.caseId == caseId)
+            return &held;
+    return nullptr;
+}
+
+// An entered answer is never given up for another copy, whatever its version: versions above
+// FinalVersion were written by interim saves over final answers and rank as interim.
+bool supersedes(Answer const& incoming, Answer const& held)
+{
+    if (held.version == FinalVersion)
+        return false;
+    return incoming.version == FinalVersion || incoming.version > held.version;
 }
 
 } // namespace
@@ -87,7 +105,7 @@ int Solution::indexOfOldAnswer(Answer const& answer) const
 {
     for (int i = 0; i < answers.size(); ++i)
         if (answers.at(i).caseId == answer.caseId)
-            return answers.at(i).version < answer.version ? i : -1;
+            return supersedes(answer, answers.at(i)) ? i : -1;
     return answers.size();
 }
 
@@ -178,7 +196,33 @@ bool Solution::merge(Solution const& other)
         else
             answers[index] = answer;
     }
-    return save();
+    return restoreDocuments(other) && save();
+}
+
+bool Solution::hasDocument(Answer const& answer) const
+{
+    QString const path = pathInside(dir(), answer.fileName);
+    return !path.isEmpty() && QFileInfo(path).isFile() && !readHTML(path).isEmpty();
+}
+
+bool Solution::restoreDocument(Solution const& other, QUuid const& caseId) const
+{
+    Answer const* const here = findAnswer(answers, caseId);
+    if (here == nullptr || !here->isFinal() || hasDocument(*here))
+        return true;
+    Answer const* const there = findAnswer(other.answers, caseId);
+    if (there == nullptr || !there->isFinal() || !other.hasDocument(*there))
+        return true;
+    QString const target = pathInside(dir(), here->fileName);
+    return target.isEmpty() || copyWithOverwrite(pathInside(other.dir(), there->fileName), target);
+}
+
+bool Solution::restoreDocuments(Solution const& other) const
+{
+    for (Answer const& answer : answers)
+        if (!restoreDocument(other, answer.caseId))
+            return false;
+    return true;
 }
 
 QList<Solution> Solution::findAll(QString const& folder)

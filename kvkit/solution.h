@@ -22,8 +22,9 @@ struct KVKIT_EXPORT Solution {
     bool isEqual(Solution const& other) const;
     // This solution's section id, file name and user name in the folder `dirPath`, no answers.
     Solution cloneHeader(QString const& dirPath) const;
-    // The index of the held answer for that case when it is older than `answer`, -1 when it is
-    // as new or newer, the number of answers when the case is not held.
+    // The index of the held answer for that case when `answer` supersedes it, -1 when it does
+    // not, the number of answers when the case is not held. A final answer supersedes every other
+    // one and is superseded by none; otherwise the higher version wins.
     int indexOfOldAnswer(Answer const& answer) const;
 
     bool open();
@@ -36,8 +37,18 @@ struct KVKIT_EXPORT Solution {
     Answer answer(Case const& c) const;
     // The first answer for `c`, appended when there is none; valid until the list changes.
     Answer& addAnswer(Case const& c);
-    // Takes over the newer answers of `other` with their documents, then saves this solution.
+    // Takes over the newer answers of `other` with their documents, restores the documents of
+    // final answers as restoreDocuments does, then saves this solution.
     bool merge(Solution const& other);
+
+    // Whether the answer's document lies inside the solution folder and reads as a document.
+    bool hasDocument(Answer const& answer) const;
+    // When this solution holds the final answer to the case without its document and `other`
+    // holds it final with one, copies that document here; the answers stay as they are. False only
+    // when such a copy failed.
+    bool restoreDocument(Solution const& other, QUuid const& caseId) const;
+    // restoreDocument for every answer of this solution.
+    bool restoreDocuments(Solution const& other) const;
 
     // Every solution that opens under `folder`, at any depth, in name order.
     static QList<Solution> findAll(QString const& folder);

@@ -59,12 +59,18 @@ QString SectionFixture::filePath(QString const& name) const
 
 bool storeLocalAnswer(Section const& section, Case const& c, QByteArray const& document, int version)
 {
-    Solution solution = SolutionRegistry::solutionFor(SolutionRegistry::Local, section);
+    return storeAnswerIn(SolutionRegistry::Local, section, c, document, version);
+}
+
+bool storeAnswerIn(SolutionRegistry::SolutionPlace place, Section const& section, Case const& c,
+    QByteArray const& document, int version)
+{
+    Solution solution = SolutionRegistry::solutionFor(place, section);
     if (!solution.isValid())
         return false;
     Answer& answer = solution.addAnswer(c);
     answer.version = version;
     if (!document.isNull() && !writeFile(solution.dir().absoluteFilePath(answer.fileName), document))
         return false;
-    return SolutionRegistry::storeSolution(SolutionRegistry::Local, solution);
+    return SolutionRegistry::storeSolution(place, solution);
 }

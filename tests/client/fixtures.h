@@ -2,6 +2,7 @@
 
 #include "case.h"
 #include "section.h"
+#include "solutionregistry.h"
 #include "testfiles.h"
 
 #include <QByteArray>
@@ -40,6 +41,8 @@ public:
     Section section;
 };
 
-// Stores an answer to `c` in the local solution through the registry: the answer document
+// Stores an answer to `c` in the solution of `place` through the registry: the answer document
 // (unless null) and the answer with `version`.
+bool storeAnswerIn(SolutionRegistry::SolutionPlace place, Section const& section, Case const& c,
+    QByteArray const& document, int version);
 bool storeLocalAnswer(Section const& section, Case const& c, QByteArray const& document, int version);

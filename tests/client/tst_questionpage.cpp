@@ -2,6 +2,7 @@
 
 #include "fixtures.h"
 #include "htmlfile.h"
+#include "settings.h"
 #include "solution.h"
 #include "solutionregistry.h"
 
@@ -30,7 +31,16 @@ struct PageWidgets {
         , answer(page.findChild<QTextEdit*>(QStringLiteral("answerEdit")))
         , enter(page.findChild<QPushButton*>(QStringLiteral("enterButton")))
         , toMentor(page.findChild<QPushButton*>(QStringLiteral("toMentorAnswerButton")))
+        , lostAnswer(page.findChild<QLabel*>(QStringLiteral("lostAnswerLabel")))
     {
+    }
+
+    // Whether the line that asks for a lost answer again is on the page.
+    bool asksForLostAnswer() const
+    {
+        return lostAnswer != nullptr && !lostAnswer->isHidden()
+            && lostAnswer->text()
+            == QStringLiteral("Текст введённого ответа не найден. Введите ответ ещё раз.");
     }
 
     QLabel* title;
@@ -38,6 +48,7 @@ struct PageWidgets {
     QTextEdit* answer;
     QPushButton* enter;
     QPushButton* toMentor;
+    QLabel* lostAnswer;
 };
 
 QByteArray windows1251Document(QString const& text)
@@ -71,6 +82,11 @@ private slots:
     void writeAnswerRaisesVersionUntilFinal();
     void writeAnswerFailureChangesNothing_data();
     void writeAnswerFailureChangesNothing();
+    void interimWriteStaysBelowTheFinalVersion_data();
+    void interimWriteStaysBelowTheFinalVersion();
+    void lostAnswerIsEnteredAgainAsFinal();
+    void finalAnswerLostInOnePlaceIsRestoredFromTheOther_data();
+    void finalAnswerLostInOnePlaceIsRestoredFromTheOther();
 
 private:
     Case addAnsweredCase(int version, QByteArray const& document);
@@ -81,6 +97,7 @@ private:
 
 void TestQuestionPage::init()
 {
+    SolutionRegistry::resetForTests();
     m_work = new WorkingFolder;
     m_fixture
         = new SectionFixture(m_work->filePath(QStringLiteral("sections/first")), QStringLiteral("Первый"));
@@ -92,6 +109,8 @@ void TestQuestionPage::cleanup()
     m_fixture = nullptr;
     delete m_work;
     m_work = nullptr;
+    settings() = TrainingSettings(QStringLiteral("Settings.json"));
+    SolutionRegistry::resetForTests();
 }
 
 Case TestQuestionPage::addAnsweredCase(int version, QByteArray const& document)
@@ -181,14 +200,18 @@ void TestQuestionPage::opensInStateOfStoredAnswer_data()
     QTest::addColumn<QByteArray>("document");
     QTest::addColumn<bool>("shown");
     QTest::addColumn<bool>("answered");
+    QTest::addColumn<bool>("asksAgain");
 
     QByteArray const answer = htmlDocument(QStringLiteral("Мой ответ"));
-    QTest::newRow("a stored interim answer opens editable with its text") << 3 << answer << true << false;
-    QTest::newRow("a stored final answer opens read-only") << FinalVersion << answer << true << true;
-    QTest::newRow("a final answer without its document opens as no answer")
-        << FinalVersion << QByteArray() << false << false;
-    QTest::newRow("a final answer whose document is plain text opens as no answer")
-        << FinalVersion << QByteArray("Мой ответ") << false << false;
+    QTest::newRow("a stored interim answer opens editable with its text")
+        << 3 << answer << true << false << false;
+    QTest::newRow("a stored final answer opens read-only") << FinalVersion << answer << true << true << false;
+    QTest::newRow("a final answer without its document opens editable and asks for it again")
+        << FinalVersion << QByteArray() << false << false << true;
+    QTest::newRow("a final answer whose document is plain text opens editable and asks for it again")
+        << FinalVersion << QByteArray("Мой ответ") << false << false << true;
+    QTest::newRow("an interim answer without its document opens as no answer")
+        << 3 << QByteArray() << false << false << false;
 }
 
 void TestQuestionPage::opensInStateOfStoredAnswer()
@@ -197,11 +220,13 @@ void TestQuestionPage::opensInStateOfStoredAnswer()
     QFETCH(QByteArray, document);
     QFETCH(bool, shown);
     QFETCH(bool, answered);
+    QFETCH(bool, asksAgain);
     Case const c = addAnsweredCase(version, document);
 
     QuestionPage page;
     QVERIFY(page.setCase(m_fixture->section, c));
     PageWidgets const ui(page);
+    QCOMPARE(ui.asksForLostAnswer(), asksAgain);
     QCOMPARE(ui.answer->toPlainText().contains(QStringLiteral("Мой ответ")), shown);
     QCOMPARE(page.isAnswered(), answered);
     QCOMPARE(ui.answer->isReadOnly(), answered);
@@ -354,6 +379,120 @@ void TestQuestionPage::writeAnswerFailureChangesNothing()
     QVERIFY(page.isModified());
     QVERIFY(!QFileInfo::exists(QDir(solution.dirPath).absoluteFilePath(QStringLiteral("../escaped.html"))));
     QVERIFY(!QFileInfo::exists(m_work->filePath(c.answerFileName)));
+}
+
+void TestQuestionPage::interimWriteStaysBelowTheFinalVersion_data()
+{
+    QTest::addColumn<int>("heldVersion");
+    QTest::addColumn<QByteArray>("heldDocument");
+    QTest::addColumn<bool>("written");
+    QTest::addColumn<int>("version");
+
+    QByteArray const draft = htmlDocument(QStringLiteral("Черновик"));
+    QTest::newRow("a draft one below final stays one below final")
+        << FinalVersion - 1 << draft << true << FinalVersion - 1;
+    QTest::newRow("a draft stored above final drops below final")
+        << FinalVersion + 1 << draft << true << FinalVersion - 1;
+    QTest::newRow("a final answer whose text is lost is not overwritten by a draft")
+        << FinalVersion << QByteArray() << false << FinalVersion;
+}
+
+void TestQuestionPage::interimWriteStaysBelowTheFinalVersion()
+{
+    QFETCH(int, heldVersion);
+    QFETCH(QByteArray, heldDocument);
+    QFETCH(bool, written);
+    QFETCH(int, version);
+    Case const c = addAnsweredCase(heldVersion, heldDocument);
+    QuestionPage page;
+    QVERIFY(page.setCase(m_fixture->section, c));
+    page.show();
+    QVERIFY(!page.isAnswered());
+    QTest::keyClicks(PageWidgets(page).answer, QStringLiteral(" typed"));
+    Solution solution = SolutionRegistry::solutionFor(SolutionRegistry::Local, m_fixture->section);
+    QString const document = solution.dir().absoluteFilePath(c.answerFileName);
+
+    QCOMPARE(page.writeAnswer(solution), written);
+
+    QCOMPARE(solution.answer(c).version, version);
+    QCOMPARE(page.isModified(), !written);
+    QCOMPARE(readHTML(document).contains(QStringLiteral("typed")), written);
+    if (!written)
+        QVERIFY(!QFileInfo::exists(document));
+}
+
+void TestQuestionPage::lostAnswerIsEnteredAgainAsFinal()
+{
+    Case const c = addAnsweredCase(FinalVersion, QByteArray());
+    QuestionPage page;
+    QVERIFY(page.setCase(m_fixture->section, c));
+    page.show();
+    PageWidgets const ui(page);
+    QVERIFY(ui.asksForLostAnswer());
+    QVERIFY(!ui.enter->isEnabled());
+    QTest::keyClicks(ui.answer, QStringLiteral("Again"));
+    QSignalSpy entered(&page, SIGNAL(enteredAnswer(QListWidgetItem*)));
+
+    QTest::mouseClick(ui.enter, Qt::LeftButton);
+
+    QCOMPARE(entered.size(), 1);
+    QVERIFY(!ui.asksForLostAnswer());
+    QVERIFY(ui.answer->isReadOnly());
+    Solution solution = SolutionRegistry::solutionFor(SolutionRegistry::Local, m_fixture->section);
+    QVERIFY(page.writeAnswer(solution));
+    QCOMPARE(solution.answer(c).version, FinalVersion);
+    QVERIFY(readHTML(solution.dir().absoluteFilePath(c.answerFileName)).contains(QStringLiteral("Again")));
+}
+
+void TestQuestionPage::finalAnswerLostInOnePlaceIsRestoredFromTheOther_data()
+{
+    QTest::addColumn<bool>("lostLocally");
+    QTest::addColumn<bool>("lostOnServer");
+    QTest::newRow("lost locally, kept in the shared folder") << true << false;
+    QTest::newRow("lost in the shared folder, kept locally") << false << true;
+    QTest::newRow("lost in both places: the page asks for it again") << true << true;
+}
+
+// After the login, so that the sync has not already restored it.
+void TestQuestionPage::finalAnswerLostInOnePlaceIsRestoredFromTheOther()
+{
+    QFETCH(bool, lostLocally);
+    QFETCH(bool, lostOnServer);
+    QVERIFY(QDir().mkdir(QStringLiteral("shared")));
+    settings().solutionsPath = m_work->filePath(QStringLiteral("shared"));
+    SolutionRegistry::loadAllSolutions();
+    QVERIFY(SolutionRegistry::isServerAvailable());
+    Case const c = m_fixture->addCase(QStringLiteral("Урок"));
+    QByteArray const entered = htmlDocument(QStringLiteral("Мой ответ"));
+    for (SolutionRegistry::SolutionPlace place : { SolutionRegistry::Local, SolutionRegistry::Server })
+        QVERIFY(storeAnswerIn(place, m_fixture->section, c, entered, FinalVersion));
+    auto documentIn = [&](SolutionRegistry::SolutionPlace place) {
+        return SolutionRegistry::solutionFor(place, m_fixture->section)
+            .dir()
+            .absoluteFilePath(c.answerFileName);
+    };
+    if (lostLocally)
+        QVERIFY(QFile::remove(documentIn(SolutionRegistry::Local)));
+    if (lostOnServer)
+        QVERIFY(QFile::remove(documentIn(SolutionRegistry::Server)));
+    bool const lostInBoth = lostLocally && lostOnServer;
+
+    QuestionPage page;
+    QVERIFY(page.setCase(m_fixture->section, c));
+
+    PageWidgets const ui(page);
+    QCOMPARE(page.isAnswered(), !lostInBoth);
+    QCOMPARE(ui.answer->isReadOnly(), !lostInBoth);
+    QCOMPARE(ui.asksForLostAnswer(), lostInBoth);
+    QCOMPARE(ui.answer->toPlainText().contains(QStringLiteral("Мой ответ")), !lostInBoth);
+    for (SolutionRegistry::SolutionPlace place : { SolutionRegistry::Local, SolutionRegistry::Server }) {
+        QCOMPARE(QFileInfo::exists(documentIn(place)), !lostInBoth);
+        if (!lostInBoth)
+            QCOMPARE(fileBytes(documentIn(place)), entered);
+        Solution reread = SolutionRegistry::solutionFor(place, m_fixture->section);
+        QVERIFY(reread.open());
+        QCOMPARE(reread.answer(c).version, FinalVersion);
+    }
 }
 
 QTEST_MAIN(TestQuestionPage)

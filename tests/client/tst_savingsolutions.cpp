@@ -13,6 +13,7 @@
 
 #include <QDirIterator>
 #include <QFileDialog>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -221,6 +222,8 @@ private slots:
     void transferNeverSucceedsWhenTheSharedFolderWasUnreachableAtLogin();
     void equalSolutionsCountAsTransferredWithoutWriting();
     void staleSharedCopyIsBroughtUpToTheFinalAnswerBeforeSuccess();
+    void lostTextOfAnEnteredAnswerIsGivenAgainBeforeTheTransferCounts();
+    void draftStoredAtClosingLeavesAFinalAnswerAlone();
 
     void closingStoresTypedAnswersInBothPlacesWithOneSignal();
     void closingWithNothingTypedWritesNothing();
@@ -230,6 +233,7 @@ private slots:
     void archiveOfTheAnswersIsWrittenAndShown();
     void archiveThatCannotBeWrittenLeavesThePathAlone_data();
     void archiveThatCannotBeWrittenLeavesThePathAlone();
+    void archiveOfAnIncompleteSectionIsRefused_data();
     void archiveOfAnIncompleteSectionIsRefused();
 
 private:
@@ -592,6 +596,87 @@ void TestSavingSolutions::staleSharedCopyIsBroughtUpToTheFinalAnswerBeforeSucces
     QCOMPARE(documentIn(sharedFolder(), a), QStringLiteral("Draft and final"));
 }
 
+// The text of an entered answer vanishes from both places: the answer stays final everywhere, the
+// total page does not claim a transfer until the text is entered again and is in the shared folder.
+void TestSavingSolutions::lostTextOfAnEnteredAnswerIsGivenAgainBeforeTheTransferCounts()
+{
+    Case const a = m_fixture->addCase(QStringLiteral("A"));
+    m_fixture->addCase(QStringLiteral("B"));
+    logIn(Shared::Available);
+    {
+        auto const form = openForm();
+        QVERIFY(form);
+        enterAnswer(*form, QStringLiteral("A"), QStringLiteral("First text"));
+        enterAnswer(*form, QStringLiteral("B"), QStringLiteral("Text B"));
+        QCOMPARE(transferState(*form), success);
+    }
+    QMap<QString, int> const entered { { "A", FinalVersion }, { "B", FinalVersion } };
+    QString const localDocument = localFolder() + QLatin1Char('/') + a.answerFileName;
+    QString const sharedDocument = sharedFolder() + QLatin1Char('/') + a.answerFileName;
+    QVERIFY(QFile::remove(localDocument));
+    QVERIFY(QFile::remove(sharedDocument));
+
+    auto const form = openForm();
+    QVERIFY(form);
+    QCOMPARE(transferState(*form), transferError);
+    showQuestion(*form, QStringLiteral("A"));
+    QWidget* const page = shownWidget(*form);
+    auto* line = page->findChild<QLabel*>(QStringLiteral("lostAnswerLabel"));
+    QVERIFY(line != nullptr && line->isVisible());
+    QCOMPARE(line->text(), QStringLiteral("Текст введённого ответа не найден. Введите ответ ещё раз."));
+    QVERIFY(page->findChild<QTextEdit*>(QStringLiteral("answerEdit"))->toPlainText().isEmpty());
+
+    // Typed but not entered: closing stores no draft over the entered answer, and says so.
+    typeAnswer(*form, QStringLiteral("A"), QStringLiteral("Typed again"));
+    m_answerer->answer(QMessageBox::No);
+    QVERIFY(!form->prepareToClose());
+    QCOMPARE(texts(m_answerer->boxes()), QStringList { closeQuestion });
+    QCOMPARE(localVersions(), entered);
+    QCOMPARE(sharedVersions(), entered);
+    QVERIFY(!QFileInfo::exists(localDocument));
+    QVERIFY(!QFileInfo::exists(sharedDocument));
+
+    // Entered again while the shared folder is away: final here, still final there.
+    hideSharedFolder();
+    m_answerer->answer(QMessageBox::Ok);
+    enterAnswer(*form, QStringLiteral("A"), QString());
+    QCOMPARE(texts(m_answerer->boxes()), (QStringList { closeQuestion, serverFailedSavedLocally }));
+    QVERIFY(line->isHidden());
+    QCOMPARE(localVersions(), entered);
+    QCOMPARE(documentIn(localFolder(), a), QStringLiteral("Typed again"));
+    QCOMPARE(m_saved.last().finalAnswersNum(), 2);
+    QCOMPARE(transferState(*form), transferError);
+
+    bringBackSharedFolder();
+    QCOMPARE(sharedVersions(), entered);
+    clickOnTotalPage(*form, "transferButton");
+
+    QCOMPARE(m_answerer->boxes().size(), 2);
+    QCOMPARE(transferState(*form), success);
+    QCOMPARE(sharedVersions(), entered);
+    QCOMPARE(documentIn(sharedFolder(), a), QStringLiteral("Typed again"));
+}
+
+// Entered on another computer meanwhile: the shared folder holds the final answer, this one a draft.
+void TestSavingSolutions::draftStoredAtClosingLeavesAFinalAnswerAlone()
+{
+    Case const a = m_fixture->addCase(QStringLiteral("A"));
+    logIn(Shared::Available);
+    auto const form = openForm();
+    QVERIFY(form);
+    QByteArray const entered = htmlDocument(QStringLiteral("Entered elsewhere"));
+    QVERIFY(storeAnswerIn(Server, m_fixture->section, a, entered, FinalVersion));
+    typeAnswer(*form, QStringLiteral("A"), QStringLiteral("Draft here"));
+
+    QVERIFY(form->prepareToClose());
+
+    QVERIFY(m_answerer->boxes().isEmpty());
+    QCOMPARE(localVersions(), (QMap<QString, int> { { "A", 1 } }));
+    QCOMPARE(documentIn(localFolder(), a), QStringLiteral("Draft here"));
+    QCOMPARE(sharedVersions(), (QMap<QString, int> { { "A", FinalVersion } }));
+    QCOMPARE(fileBytes(sharedFolder() + QLatin1Char('/') + a.answerFileName), entered);
+}
+
 void TestSavingSolutions::closingStoresTypedAnswersInBothPlacesWithOneSignal()
 {
     Case const a = m_fixture->addCase(QStringLiteral("A"));
@@ -789,16 +874,26 @@ void TestSavingSolutions::archiveThatCannotBeWrittenLeavesThePathAlone()
     QVERIFY(m_fileManager.openedPaths().isEmpty());
 }
 
+void TestSavingSolutions::archiveOfAnIncompleteSectionIsRefused_data()
+{
+    QTest::addColumn<bool>("textLost");
+    QTest::newRow("the stored answer is no longer final, as after a damaged solution file") << false;
+    QTest::newRow("the text of the entered answer is lost") << true;
+}
+
 void TestSavingSolutions::archiveOfAnIncompleteSectionIsRefused()
 {
+    QFETCH(bool, textLost);
     Case const a = m_fixture->addCase(QStringLiteral("A"));
     storeFinal(a, htmlDocument(QStringLiteral("Entered")));
     logIn(Shared::NotConfigured);
     auto const form = openForm();
     QVERIFY(form);
     QCOMPARE(transferState(*form), archiveOffer);
-    // The stored answer is no longer final, as after a damaged solution file.
-    QVERIFY(storeLocalAnswer(m_fixture->section, a, QByteArray(), 3));
+    if (textLost)
+        QVERIFY(QFile::remove(localFolder() + QLatin1Char('/') + a.answerFileName));
+    else
+        QVERIFY(storeLocalAnswer(m_fixture->section, a, QByteArray(), 3));
     QString const archive = m_work->filePath(QStringLiteral("Мои ответы.zip"));
     m_answerer->handleDialog([&archive](QWidget* widget) {
         if (auto* dialog = qobject_cast<QFileDialog*>(widget)) {

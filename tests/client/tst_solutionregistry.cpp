@@ -49,6 +49,14 @@ QStringList treeState(QString const& root)
     return state;
 }
 
+// The bytes and modification time of a file, to tell whether it was written.
+QString fileState(QString const& path)
+{
+    QFileInfo const info(path);
+    return QString::fromLatin1(fileBytes(path).toHex()) + QLatin1Char(' ')
+        + QString::number(info.lastModified().toMSecsSinceEpoch());
+}
+
 void ageFiles(QString const& root)
 {
     QDateTime const old(QDate(2001, 1, 1), QTime(12, 0));
@@ -109,6 +117,9 @@ private slots:
     void syncCopiesASectionKnownInOnePlaceOnly_data();
     void syncCopiesASectionKnownInOnePlaceOnly();
     void syncOfEqualSolutionsWritesNoFile();
+    void syncRestoresTheLostDocumentOfAFinalAnswer_data();
+    void syncRestoresTheLostDocumentOfAFinalAnswer();
+    void restoreFinalDocumentCopiesOneCaseOnly();
     void mergeSolutionTransfersIntoTheServerPlace();
 
 private:
@@ -487,6 +498,82 @@ void TestSolutionRegistry::syncOfEqualSolutionsWritesNoFile()
     QVERIFY(isServerAvailable());
     QVERIFY(hasSolution(Local, section.id) && hasSolution(Server, section.id));
     QCOMPARE(treeState(m_dir->path()), before);
+}
+
+void TestSolutionRegistry::syncRestoresTheLostDocumentOfAFinalAnswer_data()
+{
+    QTest::addColumn<bool>("lostOnServer");
+    QTest::addColumn<bool>("otherAnswerDiffers");
+    QTest::newRow("lost locally, the solutions otherwise equal") << false << false;
+    QTest::newRow("lost in the shared folder, the solutions otherwise equal") << true << false;
+    QTest::newRow("lost locally, another answer newer in the shared folder") << false << true;
+    QTest::newRow("lost in the shared folder, another answer newer locally") << true << true;
+}
+
+void TestSolutionRegistry::syncRestoresTheLostDocumentOfAFinalAnswer()
+{
+    QFETCH(bool, lostOnServer);
+    QFETCH(bool, otherAnswerDiffers);
+    Section const section = makeSection(QStringLiteral("Этика"), 2);
+    QString const entered = QStringLiteral("<html><body><p>введённый ответ</p></body></html>");
+    QString const localFolder = localUserFolder() + QStringLiteral("/Этика");
+    QString const serverFolder = serverUserFolder() + QStringLiteral("/Этика");
+    QString const lostFolder = lostOnServer ? serverFolder : localFolder;
+    QString const keptFolder = lostOnServer ? localFolder : serverFolder;
+    QString const draft = QStringLiteral("<html><body><p>черновик</p></body></html>");
+    writeSolution(lostFolder, section, user, { { 0, FinalVersion, entered }, { 1, 2, draft } });
+    writeSolution(keptFolder, section, user,
+        { { 0, FinalVersion, entered }, { 1, otherAnswerDiffers ? 3 : 2, draft } });
+    QString const document = section.cases.at(0).answerFileName;
+    QVERIFY(QFile::remove(QDir(lostFolder).filePath(document)));
+    ageFiles(m_dir->path());
+    QString const lostSolutionFile = QDir(lostFolder).filePath(QStringLiteral("Этика.kvsol"));
+    QString const lostFileBefore = fileState(lostSolutionFile);
+
+    loadAllSolutions();
+    QVERIFY(isServerAvailable());
+
+    for (QString const& folder : { localFolder, serverFolder }) {
+        QCOMPARE(QString::fromUtf8(fileBytes(QDir(folder).filePath(document))), entered);
+        QHash<QUuid, int> const stored = storedVersions(QDir(folder).filePath(QStringLiteral("Этика.kvsol")));
+        QCOMPARE(stored.value(section.cases.at(0).id), FinalVersion);
+        QCOMPARE(stored.value(section.cases.at(1).id), otherAnswerDiffers ? 3 : 2);
+    }
+    QCOMPARE(solutionAt(Local, section.id).answer(section.cases.at(0)).version, FinalVersion);
+    QCOMPARE(solutionAt(Server, section.id).answer(section.cases.at(0)).version, FinalVersion);
+    // Only the document came back; a solution file with the same answers is not written.
+    if (!otherAnswerDiffers)
+        QCOMPARE(fileState(lostSolutionFile), lostFileBefore);
+}
+
+// At the opening of a question page: the other case's lost document is left to its own page.
+void TestSolutionRegistry::restoreFinalDocumentCopiesOneCaseOnly()
+{
+    Section const section = makeSection(QStringLiteral("Этика"), 2);
+    QString const entered = QStringLiteral("<html><body><p>введённый ответ</p></body></html>");
+    QList<StoredAnswer> const answers { { 0, FinalVersion, entered }, { 1, FinalVersion, entered } };
+    QString const localFolder = localUserFolder() + QStringLiteral("/Этика");
+    QString const serverFolder = serverUserFolder() + QStringLiteral("/Этика");
+    writeSolution(localFolder, section, user, answers);
+    writeSolution(serverFolder, section, user, answers);
+    loadAllSolutions();
+    QVERIFY(isServerAvailable());
+    QString const first = section.cases.at(0).answerFileName;
+    QString const second = section.cases.at(1).answerFileName;
+    QVERIFY(QFile::remove(QDir(localFolder).filePath(first)));
+    QVERIFY(QFile::remove(QDir(serverFolder).filePath(second)));
+    ageFiles(m_dir->path());
+    QString const localFile = localFolder + QStringLiteral("/Этика.kvsol");
+    QString const serverFile = serverFolder + QStringLiteral("/Этика.kvsol");
+    QStringList const solutionFiles { fileState(localFile), fileState(serverFile) };
+
+    restoreFinalDocument(section, section.cases.at(0));
+
+    QCOMPARE(QString::fromUtf8(fileBytes(QDir(localFolder).filePath(first))), entered);
+    QVERIFY(!QFileInfo::exists(QDir(serverFolder).filePath(second)));
+    restoreFinalDocument(section, section.cases.at(1));
+    QCOMPARE(QString::fromUtf8(fileBytes(QDir(serverFolder).filePath(second))), entered);
+    QCOMPARE((QStringList { fileState(localFile), fileState(serverFile) }), solutionFiles);
 }
 
 void TestSolutionRegistry::mergeSolutionTransfersIntoTheServerPlace()

@@ -92,6 +92,9 @@ private slots:
     void saveIntoMissingFolderFails();
     void mergeTakesOverNewerAnswers();
     void mergeStopsWhenDocumentIsMissing();
+    void mergeRestoresTheDocumentOfAFinalAnswer_data();
+    void mergeRestoresTheDocumentOfAFinalAnswer();
+    void restoreThatCannotCopyFailsAndSavesNothing();
     void mergeSkipsNamesLeavingFolders_data();
     void mergeSkipsNamesLeavingFolders();
     void moveToMovesFileAndDocuments();
@@ -263,6 +266,12 @@ void TestSolution::indexOfOldAnswerFindsOlderHeldAnswer_data()
     QTest::newRow("a lower held version is replaced") << 2 << 3 << true << 1;
     QTest::newRow("a higher held version stays") << FinalVersion << 3 << true << -1;
     QTest::newRow("a case not held is appended") << 2 << 3 << false << 3;
+    QTest::newRow("a final answer stays against a version above final")
+        << FinalVersion << FinalVersion + 1 << true << -1;
+    QTest::newRow("a final answer replaces a version above final")
+        << FinalVersion + 1 << FinalVersion << true << 1;
+    QTest::newRow("a version above final still replaces a lower interim one")
+        << 7 << FinalVersion + 1 << true << 1;
 }
 
 void TestSolution::indexOfOldAnswerFindsOlderHeldAnswer()
@@ -417,6 +426,78 @@ void TestSolution::mergeStopsWhenDocumentIsMissing()
     QCOMPARE(fileBytes(serverDir.filePath(server.fileName)), storedBefore);
     QCOMPARE(server.answers.size(), 1);
     QCOMPARE(fileBytes(serverDir.filePath(second.answerFileName)), QByteArray("server:0"));
+}
+
+void TestSolution::mergeRestoresTheDocumentOfAFinalAnswer_data()
+{
+    QTest::addColumn<int>("version");
+    QTest::addColumn<QByteArray>("hereDocument");
+    QTest::addColumn<QByteArray>("thereDocument");
+    QTest::addColumn<QByteArray>("expected");
+
+    QByteArray const here = "<html><body><p>здесь</p></body></html>";
+    QByteArray const there = "<html><body><p>там</p></body></html>";
+    QTest::newRow("a final document missing here is copied from there")
+        << FinalVersion << QByteArray() << there << there;
+    QTest::newRow("a final document that is no document here is replaced from there")
+        << FinalVersion << QByteArray("здесь") << there << there;
+    QTest::newRow("a final document present here stays") << FinalVersion << here << there << here;
+    QTest::newRow("a final document missing in both stays missing")
+        << FinalVersion << QByteArray() << QByteArray() << QByteArray();
+    QTest::newRow("a final document is not taken from a copy that is no document")
+        << FinalVersion << QByteArray() << QByteArray("там") << QByteArray();
+    QTest::newRow("an interim document is not restored") << 4 << QByteArray() << there << QByteArray();
+}
+
+// Both copies hold the same answer in the same version, so nothing is taken over as newer.
+void TestSolution::mergeRestoresTheDocumentOfAFinalAnswer()
+{
+    QFETCH(int, version);
+    QFETCH(QByteArray, hereDocument);
+    QFETCH(QByteArray, thereDocument);
+    QFETCH(QByteArray, expected);
+    QTemporaryDir hereDir;
+    QTemporaryDir thereDir;
+    Case const c = makeCase(1);
+    Solution here = makeSolution(hereDir.path(), { makeAnswer(c, version) });
+    Solution const there = makeSolution(thereDir.path(), { makeAnswer(c, version) });
+    if (!hereDocument.isNull())
+        QVERIFY(writeFile(hereDir.filePath(c.answerFileName), hereDocument));
+    if (!thereDocument.isNull())
+        QVERIFY(writeFile(thereDir.filePath(c.answerFileName), thereDocument));
+
+    QVERIFY(here.merge(there));
+
+    QCOMPARE(here.answers.size(), 1);
+    QCOMPARE(here.answers.first().version, version);
+    QString const document = hereDir.filePath(c.answerFileName);
+    QCOMPARE(QFileInfo::exists(document) ? fileBytes(document) : QByteArray(), expected);
+    QCOMPARE(here.hasDocument(here.answers.first()), expected.startsWith('<'));
+    if (!thereDocument.isNull())
+        QCOMPARE(fileBytes(thereDir.filePath(c.answerFileName)), thereDocument);
+    Solution stored = here.cloneHeader(hereDir.path());
+    QVERIFY(stored.open());
+    QCOMPARE(stored.answers.first().version, version);
+}
+
+void TestSolution::restoreThatCannotCopyFailsAndSavesNothing()
+{
+    QTemporaryDir hereDir;
+    QTemporaryDir thereDir;
+    Case const c = makeCase(1);
+    Solution const here = makeSolution(hereDir.path(), { makeAnswer(c, FinalVersion) });
+    Solution const there = makeSolution(thereDir.path(), { makeAnswer(c, FinalVersion) });
+    QVERIFY(writeFile(thereDir.filePath(c.answerFileName), "<html><body><p>там</p></body></html>"));
+    QVERIFY(here.save());
+    QByteArray const storedBefore = fileBytes(hereDir.filePath(here.fileName));
+    // A folder stands where the document goes: it is no document, and nothing can replace it.
+    QVERIFY(QDir(hereDir.path()).mkdir(c.answerFileName));
+
+    QVERIFY(!here.restoreDocument(there, c.id));
+    Solution merged = here;
+    QVERIFY(!merged.merge(there));
+    QCOMPARE(fileBytes(hereDir.filePath(here.fileName)), storedBefore);
+    QVERIFY(QFileInfo(hereDir.filePath(c.answerFileName)).isDir());
 }
 
 void TestSolution::mergeSkipsNamesLeavingFolders_data()

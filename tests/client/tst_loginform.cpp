@@ -477,7 +477,7 @@ void TestLoginForm::refusesTypedInputWithAWarning()
     QSignalSpy logins(m_form.get(), SIGNAL(login()));
 
     ModalAnswerer answerer;
-    answerer.answer(QMessageBox::Ok);
+    answerer.answerAfterReturn(QMessageBox::Ok);
     clickEnter();
     QCOMPARE(answerer.boxes().size(), 1);
     AnsweredBox const box = answerer.boxes().first();
@@ -486,6 +486,8 @@ void TestLoginForm::refusesTypedInputWithAWarning()
     QCOMPARE(box.text, text);
     QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(box.defaultButton, QMessageBox::NoButton);
+    QCOMPARE(box.shownDefault, QMessageBox::StandardButtons());
+    QVERIFY(box.openAfterKeys);
 
     QCOMPARE(logins.count(), 0);
     QVERIFY(settings().lastLogin.isEmpty());

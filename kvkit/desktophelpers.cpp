@@ -29,8 +29,24 @@ QString fileUri(QString const& path)
     return QString::fromLatin1(QUrl::fromLocalFile(absoluteCleanPath(path)).toEncoded());
 }
 
+// The text without its mnemonic marks; "&&", a shown ampersand, stays.
+QString withoutMnemonic(QString const& text)
+{
+    QString plain;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text.at(i) != QLatin1Char('&')) {
+            plain += text.at(i);
+        } else if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('&')) {
+            plain += QStringLiteral("&&");
+            ++i;
+        }
+    }
+    return plain;
+}
+
 // When a box is shown, its button box makes the first accepting button (OK) the default, and
 // QDialog the first auto-default one; a focused auto-default button takes Return for itself.
+// A message box also answers to a button's mnemonic letter pressed without Alt ("Д" for "&Да").
 class BoxWithoutDefault : public QMessageBox {
 public:
     using QMessageBox::QMessageBox;
@@ -40,6 +56,7 @@ public:
         for (QPushButton* const button : findChildren<QPushButton*>()) {
             button->setAutoDefault(false);
             button->setDefault(false);
+            button->setText(withoutMnemonic(button->text()));
         }
     }
 

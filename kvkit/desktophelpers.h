@@ -11,6 +11,7 @@ class QWidget;
 // Shows a modal message box with `buttons` and gives the button that answered it. No button is
 // default, not even once the box is shown (Qt would then make its first auto-default button the
 // default), so Return and Enter answer nothing: a key meant for a form never answers a box unread.
+// Nor does a letter: the buttons carry no mnemonic, which a box takes even without Alt.
 // Escape answers with `escapeButton`, which also has the focus, so that a stray Space means it
 // too; NoButton leaves Escape to Qt (the only button of a one-button box).
 KVKIT_EXPORT QMessageBox::StandardButton showMessageBox(QWidget* parent, QMessageBox::Icon icon,

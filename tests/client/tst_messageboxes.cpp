@@ -2,8 +2,12 @@
 
 #include "modalanswerer.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QTest>
+#include <QTranslator>
 #include <QWidget>
 
 namespace {
@@ -42,6 +46,8 @@ private slots:
     void shownBoxHasNoDefaultAndIgnoresReturn();
     void escapeAnswersAsTheEscapeButton_data();
     void escapeAnswersAsTheEscapeButton();
+    void lettersOfTheButtonsAnswerNothing_data();
+    void lettersOfTheButtonsAnswerNothing();
 };
 
 void TestMessageBoxes::shownBoxHasNoDefaultAndIgnoresReturn_data()
@@ -111,6 +117,54 @@ void TestMessageBoxes::escapeAnswersAsTheEscapeButton()
 
     QCOMPARE(answerer.boxes().size(), 1);
     QVERIFY(!answerer.boxes().first().openAfterKeys);
+}
+
+void TestMessageBoxes::lettersOfTheButtonsAnswerNothing_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::newRow("the first letter of OK leaves a warning open") << Kind::Warning;
+    QTest::newRow("the first letters of Yes and No leave a question open") << Kind::Question;
+}
+
+// With the client's translation the buttons read "&Да" and "&Нет": a learner typing "д" as the
+// box comes up would answer Yes.
+void TestMessageBoxes::lettersOfTheButtonsAnswerNothing()
+{
+    QFETCH(Kind, kind);
+    QTranslator translator;
+    QVERIFY(translator.load(QStringLiteral("qtbase_ru"), QStringLiteral(":/translations")));
+    QApplication::installTranslator(&translator);
+    QStringList texts;
+    bool open = false;
+    ModalAnswerer answerer;
+    answerer.handleDialog([&texts, &open](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (box == nullptr) {
+            modal->close();
+            return;
+        }
+        for (QAbstractButton* const button : box->buttons()) {
+            texts << button->text();
+            QChar const letter = button->text().remove(QLatin1Char('&')).at(0);
+            // A letter the focused button does not take goes on to the box. QTest's key clicks
+            // know only Latin letters.
+            QKeyEvent press(QEvent::KeyPress, letter.toUpper().unicode(), Qt::NoModifier, letter.toLower());
+            QApplication::sendEvent(box, &press);
+        }
+        // The box presses a button of a mnemonic with an animated click, a moment later.
+        QTest::qWait(300);
+        open = box->isVisible();
+        if (open)
+            box->reject();
+    });
+
+    QVERIFY(!show(kind, nullptr));
+    QApplication::removeTranslator(&translator);
+
+    QVERIFY(open);
+    QStringList const expected = kind == Kind::Question ? QStringList { "Да", "Нет" } : QStringList { "OK" };
+    texts.sort();
+    QCOMPARE(texts, expected);
 }
 
 QTEST_MAIN(TestMessageBoxes)

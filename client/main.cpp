@@ -1,19 +1,9 @@
-#include "desktopfonts.h"
-#include "mainwindow.h"
+#include "startup.h"
 
 #include <QApplication>
-#include <QTranslator>
 
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
-    substituteDesktopFonts();
-
-    QTranslator translator;
-    (void)translator.load(QStringLiteral("qtbase_ru"), QStringLiteral(":/translations"));
-    application.installTranslator(&translator);
-
-    MainWindow window;
-    window.show();
-    return application.exec();
+    return runClient(application);
 }

@@ -1,21 +1,20 @@
 #include "messageboxes.h"
 
-#include <QMessageBox>
+#include "desktophelpers.h"
 
 void showWarning(QWidget* parent, QString const& title, QString const& text)
 {
-    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
-    box.exec();
+    showMessageBox(parent, QMessageBox::Warning, title, text, QMessageBox::Ok);
 }
 
 void showCritical(QWidget* parent, QString const& title, QString const& text)
 {
-    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, parent);
-    box.exec();
+    showMessageBox(parent, QMessageBox::Critical, title, text, QMessageBox::Ok);
 }
 
 bool askYesNo(QWidget* parent, QString const& title, QString const& text)
 {
-    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent);
-    return box.exec() == QMessageBox::Yes;
+    return showMessageBox(parent, QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No,
+               QMessageBox::No)
+        == QMessageBox::Yes;
 }

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QUrl>
 
 #ifndef Q_OS_WIN
@@ -28,19 +29,50 @@ QString fileUri(QString const& path)
     return QString::fromLatin1(QUrl::fromLocalFile(absoluteCleanPath(path)).toEncoded());
 }
 
-// The boxes are built by hand: the static QMessageBox helpers would make OK the default button.
-int showBox(QWidget* parent, QMessageBox::Icon icon, QString const& title, QString const& text,
-    QMessageBox::StandardButtons buttons)
+// The text without its mnemonic marks; "&&", a shown ampersand, stays.
+QString withoutMnemonic(QString const& text)
 {
-    QMessageBox box(icon, title, text, buttons, parent);
-    return box.exec();
+    QString plain;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text.at(i) != QLatin1Char('&')) {
+            plain += text.at(i);
+        } else if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('&')) {
+            plain += QStringLiteral("&&");
+            ++i;
+        }
+    }
+    return plain;
 }
+
+// When a box is shown, its button box makes the first accepting button (OK) the default, and
+// QDialog the first auto-default one; a focused auto-default button takes Return for itself.
+// A message box also answers to a button's mnemonic letter pressed without Alt ("Д" for "&Да").
+class BoxWithoutDefault : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+    void clearDefaults()
+    {
+        for (QPushButton* const button : findChildren<QPushButton*>()) {
+            button->setAutoDefault(false);
+            button->setDefault(false);
+            button->setText(withoutMnemonic(button->text()));
+        }
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);
+        clearDefaults();
+    }
+};
 
 bool userAgreesToCreate(QWidget* parent, QString const& name)
 {
     QString const text = QStringLiteral("Папка ") + name + QStringLiteral(" не существует. Создать?");
-    return showBox(parent, QMessageBox::Question, QStringLiteral("Отсутствует папка"), text,
-               QMessageBox::Yes | QMessageBox::No)
+    return showMessageBox(parent, QMessageBox::Question, QStringLiteral("Отсутствует папка"), text,
+               QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
         == QMessageBox::Yes;
 }
 
@@ -48,7 +80,8 @@ void warnCreationFailed(QWidget* parent, QString const& name)
 {
     QString const text = QStringLiteral("Не удалось создать папку ") + name
         + QStringLiteral(". Проверьте правильность написания пути.");
-    showBox(parent, QMessageBox::Warning, QStringLiteral("Ошибка при создании"), text, QMessageBox::Ok);
+    showMessageBox(
+        parent, QMessageBox::Warning, QStringLiteral("Ошибка при создании"), text, QMessageBox::Ok);
 }
 
 #ifndef Q_OS_WIN
@@ -71,6 +104,20 @@ bool askFileManagerService(QString const& path)
 #endif
 
 } // namespace
+
+QMessageBox::StandardButton showMessageBox(QWidget* parent, QMessageBox::Icon icon, QString const& title,
+    QString const& text, QMessageBox::StandardButtons buttons, QMessageBox::StandardButton escapeButton)
+{
+    BoxWithoutDefault box(icon, title, text, buttons, parent);
+    box.clearDefaults();
+    if (QAbstractButton* const escape = box.button(escapeButton)) {
+        box.setEscapeButton(escape);
+        escape->setFocus();
+    }
+    int const result = box.exec();
+    return buttons.testFlag(QMessageBox::StandardButton(result)) ? QMessageBox::StandardButton(result)
+                                                                 : QMessageBox::NoButton;
+}
 
 bool createDirDialog(QWidget* parent, QString const& path, QString const& name)
 {

@@ -2,14 +2,25 @@
 
 #include "kvkit_export.h"
 
+#include <QMessageBox>
 #include <QString>
 #include <QStringList>
 
 class QWidget;
 
+// Shows a modal message box with `buttons` and gives the button that answered it. No button is
+// default, not even once the box is shown (Qt would then make its first auto-default button the
+// default), so Return and Enter answer nothing: a key meant for a form never answers a box unread.
+// Nor does a letter: the buttons carry no mnemonic, which a box takes even without Alt.
+// Escape answers with `escapeButton`, which also has the focus, so that a stray Space means it
+// too; NoButton leaves Escape to Qt (the only button of a one-button box).
+KVKIT_EXPORT QMessageBox::StandardButton showMessageBox(QWidget* parent, QMessageBox::Icon icon,
+    QString const& title, QString const& text, QMessageBox::StandardButtons buttons,
+    QMessageBox::StandardButton escapeButton = QMessageBox::NoButton);
+
 // Asks in a modal box whether the missing folder `path` (shown to the user as `name`) should be
 // created, and creates it with its parents on consent; a failed creation is reported in a second
-// box. True only when the folder exists afterwards because the user agreed.
+// box. True only when the folder exists afterwards because the user agreed. Escape means No.
 KVKIT_EXPORT bool createDirDialog(QWidget* parent, QString const& path, QString const& name);
 
 // Shows `path` in the desktop's file manager: a file (or a missing path) selected in its folder,

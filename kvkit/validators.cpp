@@ -1,5 +1,6 @@
 #include "validators.h"
 
+#include <QFile>
 #include <QRegExp>
 #include <QRegExpValidator>
 #include <QStringList>
@@ -11,6 +12,19 @@ QRegExp const userNamePattern(QStringLiteral("[-а-яА-Я a-zA-Z_0-9]*"));
 
 int const maxFolderNameLength = 255;
 QString const charactersWindowsRefuses = QStringLiteral("<>:\"/\\|?*");
+
+// Windows counts the length of a name in UTF-16 code units, the other platforms' file systems
+// count the bytes of its encoded form: 127 Cyrillic letters fit there, 128 do not.
+bool fitsFileSystem(QString const& name)
+{
+    if (name.size() > maxFolderNameLength)
+        return false;
+#ifdef Q_OS_WIN
+    return true;
+#else
+    return QFile::encodeName(name).size() <= maxFolderNameLength;
+#endif
+}
 
 bool isNamePatternMatch(QString const& text)
 {
@@ -76,7 +90,7 @@ bool isValidUserName(QString const& text)
 
 bool isPlainFolderName(QString const& name)
 {
-    if (name.trimmed().isEmpty() || name.size() > maxFolderNameLength || !name.isValidUtf16())
+    if (name.trimmed().isEmpty() || !name.isValidUtf16() || !fitsFileSystem(name))
         return false;
     if (name.endsWith(QLatin1Char('.')) || name.endsWith(QLatin1Char(' ')))
         return false; // also refuses "." and ".."

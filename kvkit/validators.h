@@ -23,5 +23,6 @@ KVKIT_EXPORT bool isValidUserName(QString const& text);
 // Whether `name` can serve unchanged as the name of one folder inside another on every
 // platform the solutions are kept on: not blank, not "." or "..", no separator, no control
 // character, nothing that Windows refuses (its reserved characters and device names, a
-// trailing dot or space, more than 255 UTF-16 code units), and no broken UTF-16.
+// trailing dot or space, more than 255 UTF-16 code units), no more than 255 bytes once encoded
+// as a file name where the file system counts bytes (not on Windows), and no broken UTF-16.
 KVKIT_EXPORT bool isPlainFolderName(QString const& name);

@@ -453,6 +453,15 @@ void TestLoginForm::refusesTypedInputWithAWarning_data()
         << int(Login) << ""
         << "" << repeated('a', 201) << tooLong
         << "Пожалуйста, введите корректный логин длиной не больше 200 символов.";
+#ifndef Q_OS_WIN
+    // Where file names are limited to 255 bytes: a Cyrillic letter takes two of them.
+    QTest::newRow("a login of 130 Cyrillic letters, too long for a file name")
+        << int(Login) << ""
+        << "" << repeated(QChar(0x0436), 130) << unusableTitle << unusableText;
+    QTest::newRow("names of 100 and 100 Cyrillic letters, too long for a file name")
+        << int(FirstNameAndSurname) << repeated(QChar(0x0436), 100) << repeated(QChar(0x0430), 100) << ""
+        << unusableTitle << unusableText;
+#endif
     QTest::newRow("a login naming a device") << int(Login) << ""
                                              << ""
                                              << "con" << unusableTitle << unusableText;
@@ -477,7 +486,7 @@ void TestLoginForm::refusesTypedInputWithAWarning()
     QSignalSpy logins(m_form.get(), SIGNAL(login()));
 
     ModalAnswerer answerer;
-    answerer.answer(QMessageBox::Ok);
+    answerer.answerAfterReturn(QMessageBox::Ok);
     clickEnter();
     QCOMPARE(answerer.boxes().size(), 1);
     AnsweredBox const box = answerer.boxes().first();
@@ -486,6 +495,8 @@ void TestLoginForm::refusesTypedInputWithAWarning()
     QCOMPARE(box.text, text);
     QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(box.defaultButton, QMessageBox::NoButton);
+    QCOMPARE(box.shownDefault, QMessageBox::StandardButtons());
+    QVERIFY(box.openAfterKeys);
 
     QCOMPARE(logins.count(), 0);
     QVERIFY(settings().lastLogin.isEmpty());
@@ -657,12 +668,16 @@ void TestLoginForm::acceptsNamesAtTheLengthLimit_data()
     QTest::addColumn<QString>("firstName");
     QTest::addColumn<QString>("login");
     QTest::addColumn<int>("storedLength");
+    // 54 Cyrillic letters and 147 one-byte characters: 255 bytes, the most a file name may take.
     QTest::newRow("names of 100 and 100 characters")
-        << int(FirstNameAndSurname) << repeated(QChar(0x0436), 100) << repeated(QChar(0x0430), 100) << ""
-        << 201;
+        << int(FirstNameAndSurname) << repeated(QChar(0x0436), 27) + repeated('1', 73)
+        << repeated(QChar(0x0430), 27) + repeated('-', 73) << "" << 201;
     QTest::newRow("a login of 200 characters after trimming") << int(Login) << ""
                                                               << ""
                                                               << "  " + repeated('a', 200) + "  " << 200;
+    QTest::newRow("a login of 127 Cyrillic letters, 254 bytes as a file name")
+        << int(Login) << ""
+        << "" << repeated(QChar(0x0436), 127) << 127;
 }
 
 void TestLoginForm::acceptsNamesAtTheLengthLimit()

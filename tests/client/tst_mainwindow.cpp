@@ -186,7 +186,7 @@ void TestMainWindow::warnsOnceAfterShownWhenSettingsUnreadable()
     }
 
     ModalAnswerer answerer;
-    answerer.answer(QMessageBox::Ok);
+    answerer.answerAfterReturn(QMessageBox::Ok);
     MainWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -200,6 +200,8 @@ void TestMainWindow::warnsOnceAfterShownWhenSettingsUnreadable()
     QCOMPARE(box.text, noSettingsText);
     QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(box.defaultButton, QMessageBox::NoButton);
+    QCOMPARE(box.shownDefault, QMessageBox::StandardButtons());
+    QVERIFY(box.openAfterKeys);
 
     QCOMPARE(QFile::exists(QStringLiteral("Settings.json")), present);
     QCOMPARE(fileBytes(QStringLiteral("Settings.json")), content);

@@ -80,6 +80,8 @@ private slots:
 
     void closeRequestForTheSectionsTabDoesNothing();
     void closedTabStoresWhatWasTypedAndCanBeOpenedAfresh();
+    void keysAtTheCloseQuestionKeepTheTabAndItsText_data();
+    void keysAtTheCloseQuestionKeepTheTabAndItsText();
     void closingTheWindowStopsAtTheFirstRefusingTab();
     void closingBeforeTheLoginClosesAtOnce();
 
@@ -299,6 +301,47 @@ void TestSectionTabs::closedTabStoresWhatWasTypedAndCanBeOpenedAfresh()
     TrainingForm* const reopened = currentForm(*window);
     QVERIFY(reopened != nullptr);
     QCOMPARE(editorText(*reopened, QStringLiteral("A1")), QStringLiteral("Набранный ответ"));
+}
+
+void TestSectionTabs::keysAtTheCloseQuestionKeepTheTabAndItsText_data()
+{
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("Return and Enter answer nothing, then No keeps the tab") << false;
+    QTest::newRow("Escape means No") << true;
+}
+
+// The learner types, closes the tab while the answers cannot be stored, and presses a key
+// meant for the answer just as the question comes up.
+void TestSectionTabs::keysAtTheCloseQuestionKeepTheTabAndItsText()
+{
+    QFETCH(bool, escape);
+    addSection(QStringLiteral("a"), QStringLiteral("Этика"), { QStringLiteral("A1") });
+    auto const window = startAndLogIn();
+    QVERIFY(window);
+    openEntry(*window, 0);
+    QPointer<TrainingForm> const form = currentForm(*window);
+    typeIntoCase(*form, QStringLiteral("A1"), QStringLiteral("Набранный ответ"));
+    QString const folder = QFileInfo(localSolutionFile(0)).path();
+    QVERIFY(QDir().rename(folder, folder + QStringLiteral("-kept")));
+    QVERIFY(writeFile(folder, "not a folder"));
+    if (escape)
+        m_answerer->answerWithEscape();
+    else
+        m_answerer->answerAfterReturn(QMessageBox::No);
+
+    QTest::mouseClick(closeButtonOf(*window, 1), Qt::LeftButton);
+
+    QCOMPARE(m_answerer->boxes().size(), 1);
+    AnsweredBox const box = m_answerer->boxes().first();
+    QCOMPARE(box.text,
+        QStringLiteral("Не удалось сохранить ответы локально. Вы можете потерять введенные вами данные. "
+                       "Все равно закрыть раздел?"));
+    QCOMPARE(box.shownDefault, QMessageBox::StandardButtons());
+    QCOMPARE(box.shownAutoDefault, QMessageBox::StandardButtons());
+    QCOMPARE(box.openAfterKeys, !escape);
+    QVERIFY(!form.isNull());
+    QCOMPARE(tabTitles(*window), (QStringList { "Список разделов", "Этика" }));
+    QCOMPARE(editorText(*form, QStringLiteral("A1")), QStringLiteral("Набранный ответ"));
 }
 
 // Three section tabs with typed answers; the middle one cannot store them and the user keeps it.

@@ -3,6 +3,7 @@
 #include <QDialogButtonBox>
 #include <QMessageBox>
 #include <QObject>
+#include <QPair>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
@@ -15,6 +16,14 @@ struct AnsweredBox {
     QString text;
     QMessageBox::StandardButtons buttons;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    // The push buttons as the box showed them: default ones (which Return would press) and
+    // auto-default ones (which would become default on focus).
+    QMessageBox::StandardButtons shownDefault;
+    QMessageBox::StandardButtons shownAutoDefault;
+    // The button that had the keyboard focus, NoButton for none.
+    QMessageBox::StandardButton focused = QMessageBox::NoButton;
+    // Whether the box was still open after the keys pressed before the answer (if any).
+    bool openAfterKeys = true;
 };
 
 // Answers the modal message boxes the code under test shows, one per queued answer: it polls for
@@ -27,6 +36,11 @@ public:
 
     // Queue the button for the next message box; boxes are answered in the order queued.
     void answer(QMessageBox::StandardButton button);
+    // The same, after pressing Return and the keypad's Enter as a user typing in a form would;
+    // when one of them closes the box, that was its answer and `button` is not pressed.
+    void answerAfterReturn(QMessageBox::StandardButton button);
+    // Answers the next message box by pressing Escape (and closes it if that did not).
+    void answerWithEscape();
     // Queue an action on the next modal dialog of any kind (a file dialog, say); it must close it.
     void handleDialog(std::function<void(QWidget*)> action);
 
@@ -34,6 +48,7 @@ public:
     int pending() const { return m_actions.size(); }
 
 private:
+    void queue(QMessageBox::StandardButton button, QList<QPair<int, Qt::KeyboardModifiers>> const& keys);
     void poll();
 
     QTimer m_timer;

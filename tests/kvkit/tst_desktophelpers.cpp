@@ -195,6 +195,7 @@ private slots:
     void cleanup();
 
     void questionNamesTheFolder();
+    void escapeAtTheQuestionCreatesNothing();
     void createsOnlyOnConsent_data();
     void createsOnlyOnConsent();
     void failedCreationWarnsWithTheName();
@@ -265,7 +266,7 @@ void TestDesktopHelpers::cleanup()
 void TestDesktopHelpers::questionNamesTheFolder()
 {
     ModalAnswerer answerer;
-    answerer.answer(QMessageBox::No);
+    answerer.answerAfterReturn(QMessageBox::No);
     QVERIFY(!createDirDialog(nullptr, rootPath(QStringLiteral("Ответы")), QStringLiteral("«Ответы»")));
 
     QCOMPARE(answerer.boxes().size(), 1);
@@ -275,6 +276,21 @@ void TestDesktopHelpers::questionNamesTheFolder()
     QCOMPARE(box.text, QStringLiteral("Папка «Ответы» не существует. Создать?"));
     QCOMPARE(box.buttons, QMessageBox::Yes | QMessageBox::No);
     QCOMPARE(box.defaultButton, QMessageBox::NoButton);
+    QCOMPARE(box.shownDefault, QMessageBox::StandardButtons());
+    QCOMPARE(box.shownAutoDefault, QMessageBox::StandardButtons());
+    QCOMPARE(box.focused, QMessageBox::No);
+    QVERIFY(box.openAfterKeys);
+}
+
+void TestDesktopHelpers::escapeAtTheQuestionCreatesNothing()
+{
+    ModalAnswerer answerer;
+    answerer.answerWithEscape();
+    QVERIFY(!createDirDialog(nullptr, rootPath(QStringLiteral("Ответы")), QStringLiteral("Ответы")));
+
+    QCOMPARE(answerer.boxes().size(), 1);
+    QVERIFY(!answerer.boxes().first().openAfterKeys);
+    QVERIFY(QDir(m_root->path()).isEmpty());
 }
 
 void TestDesktopHelpers::createsOnlyOnConsent_data()
@@ -324,7 +340,7 @@ void TestDesktopHelpers::failedCreationWarnsWithTheName()
     QVERIFY(makeFile(rootPath(QStringLiteral("archive.zip"))));
     ModalAnswerer answerer;
     answerer.answer(QMessageBox::Yes);
-    answerer.answer(QMessageBox::Ok);
+    answerer.answerAfterReturn(QMessageBox::Ok);
     QVERIFY(
         !createDirDialog(nullptr, rootPath(QStringLiteral("archive.zip/Архивы")), QStringLiteral("Архивы")));
 
@@ -336,6 +352,9 @@ void TestDesktopHelpers::failedCreationWarnsWithTheName()
         box.text, QStringLiteral("Не удалось создать папку Архивы. Проверьте правильность написания пути."));
     QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(box.defaultButton, QMessageBox::NoButton);
+    QCOMPARE(box.shownDefault, QMessageBox::StandardButtons());
+    QCOMPARE(box.shownAutoDefault, QMessageBox::StandardButtons());
+    QVERIFY(box.openAfterKeys);
 }
 
 void TestDesktopHelpers::boxesBelongToTheParent()

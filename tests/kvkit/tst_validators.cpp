@@ -41,6 +41,8 @@ private slots:
     void lineEditsTakeOnlyAllowedCharacters();
     void plainFolderNames_data();
     void plainFolderNames();
+    void folderNamesWithinTheFileSystemLimit_data();
+    void folderNamesWithinTheFileSystemLimit();
 };
 
 void TestValidators::checksUseTheNamePattern_data()
@@ -137,7 +139,6 @@ void TestValidators::plainFolderNames_data()
     QTest::newRow("a name with an inner dot") << QStringLiteral("И.П. Сидоров") << true;
     QTest::newRow("a name with a leading space") << QStringLiteral(" Ким") << true;
     QTest::newRow("a device name inside a longer word") << QStringLiteral("console") << true;
-    QTest::newRow("255 characters") << repeated(QStringLiteral("я"), 255) << true;
     QTest::newRow("the empty name") << QString() << false;
     QTest::newRow("spaces only") << QStringLiteral("   ") << false;
     QTest::newRow("one dot") << QStringLiteral(".") << false;
@@ -163,7 +164,6 @@ void TestValidators::plainFolderNames_data()
     QTest::newRow("the device LPT9 with an extension") << QStringLiteral("lpt9.txt") << false;
     QTest::newRow("the device AUX with a space before the extension") << QStringLiteral("AUX .x") << false;
     QTest::newRow("the device COM with a superscript digit") << QStringLiteral("COM¹") << false;
-    QTest::newRow("256 characters") << repeated(QStringLiteral("я"), 256) << false;
     QTest::newRow("a lone surrogate") << QStringLiteral("x") + QChar(0xd800) << false;
 }
 
@@ -172,6 +172,42 @@ void TestValidators::plainFolderNames()
     QFETCH(QString, name);
     QFETCH(bool, plain);
     QCOMPARE(isPlainFolderName(name), plain);
+}
+
+void TestValidators::folderNamesWithinTheFileSystemLimit_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("plainWhereBytesCount");
+    QTest::addColumn<bool>("plainOnWindows");
+    QString const cyrillic = QStringLiteral("я");
+    // One letter outside the BMP: two UTF-16 code units, four bytes in UTF-8.
+    QString const clef = QString::fromUcs4(U"\U0001D11E");
+    QTest::newRow("255 Latin letters") << repeated(QStringLiteral("a"), 255) << true << true;
+    QTest::newRow("256 Latin letters") << repeated(QStringLiteral("a"), 256) << false << false;
+    QTest::newRow("127 Cyrillic letters in 254 bytes") << repeated(cyrillic, 127) << true << true;
+    QTest::newRow("128 Cyrillic letters in 256 bytes") << repeated(cyrillic, 128) << false << true;
+    QTest::newRow("130 Cyrillic letters") << repeated(cyrillic, 130) << false << true;
+    QTest::newRow("255 Cyrillic letters") << repeated(cyrillic, 255) << false << true;
+    QTest::newRow("256 Cyrillic letters") << repeated(cyrillic, 256) << false << false;
+    QTest::newRow("253 Latin letters and a Cyrillic one in 255 bytes")
+        << repeated(QStringLiteral("a"), 253) + cyrillic << true << true;
+    QTest::newRow("254 Latin letters and a Cyrillic one in 256 bytes")
+        << repeated(QStringLiteral("a"), 254) + cyrillic << false << true;
+    QTest::newRow("63 letters beyond the BMP in 252 bytes") << repeated(clef, 63) << true << true;
+    QTest::newRow("64 letters beyond the BMP in 256 bytes") << repeated(clef, 64) << false << true;
+}
+
+void TestValidators::folderNamesWithinTheFileSystemLimit()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, plainWhereBytesCount);
+    QFETCH(bool, plainOnWindows);
+#ifdef Q_OS_WIN
+    QCOMPARE(isPlainFolderName(name), plainOnWindows);
+#else
+    Q_UNUSED(plainOnWindows);
+    QCOMPARE(isPlainFolderName(name), plainWhereBytesCount);
+#endif
 }
 
 QTEST_MAIN(TestValidators)

@@ -1,0 +1,53 @@
+#include "startup.h"
+
+#include "desktopfonts.h"
+#include "mainwindow.h"
+#include "messageboxes.h"
+#include "settings.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLockFile>
+#include <QTranslator>
+
+namespace {
+QString const lockFileName = QStringLiteral("Client.lock");
+QString const alreadyRunningTitle = QStringLiteral("Клиент уже запущен");
+QString const alreadyRunningText
+    = QStringLiteral("Клиент уже запущен в этой рабочей папке. Пожалуйста, продолжите работу в его окне.");
+int const alreadyRunningExitCode = 1;
+} // namespace
+
+QString workingFolderLockPath()
+{
+    QString const dataPath = settings().localDataPath();
+    if (dataPath.isEmpty())
+        return QString();
+    return QDir(dataPath).absoluteFilePath(lockFileName);
+}
+
+bool lockWorkingFolder(QLockFile& lock)
+{
+    // Stale only when its process is gone, never by age: where the file system keeps no native
+    // lock, a client running for longer than the default half minute would lose it to the next.
+    lock.setStaleLockTime(0);
+    return lock.tryLock(0) || lock.error() != QLockFile::LockFailedError;
+}
+
+int runClient(QApplication& application)
+{
+    substituteDesktopFonts();
+    QTranslator translator;
+    (void)translator.load(QStringLiteral("qtbase_ru"), QStringLiteral(":/translations"));
+    application.installTranslator(&translator);
+
+    QLockFile lock(workingFolderLockPath());
+    if (!lockWorkingFolder(lock)) {
+        showWarning(nullptr, alreadyRunningTitle, alreadyRunningText);
+        return alreadyRunningExitCode;
+    }
+
+    MainWindow window;
+    window.show();
+    return application.exec();
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+class QApplication;
+class QLockFile;
+
+// The lock file that marks the working folder as used by a running client: "Client.lock" in the
+// local data folder, which is made when missing. Null when that folder cannot be made.
+QString workingFolderLockPath();
+
+// Takes `lock` for this client for as long as it lives. Two clients in one working folder would
+// write the same solution files, the last writer dropping the other's answers. A lock left by a
+// client that ended without removing it (killed, crashed) is taken over, however old; a live
+// client's lock never goes stale. False only when a running client holds the lock: a lock file
+// that cannot be made at all stops nothing, the saves report their own failures.
+bool lockWorkingFolder(QLockFile& lock);
+
+// What the program does once the application object exists: the desktop fonts and Qt's Russian
+// translation, the working folder claimed, then the main window and the event loop. Returns the
+// exit code; a working folder that another client uses is reported in a box and gives 1 at once,
+// before the window is built or anything in the folder is read.
+int runClient(QApplication& application);

@@ -69,6 +69,15 @@ bool isWithin(QString const& canonicalPath, QString const& canonicalRoot)
     return canonicalPath.compare(canonicalRoot, pathCase) == 0 || canonicalPath.startsWith(prefix, pathCase);
 }
 
+// Whether `path` is, or through links leads to, a place inside `canonicalRoot`; a link that
+// cannot be resolved counts as leading there. `missing` gets the parts of it not on disk.
+bool leadsInto(QString const& path, QString const& canonicalRoot, QStringList& missing)
+{
+    missing.clear();
+    QString const resolved = nearestOnDisk(path, missing).canonicalFilePath();
+    return resolved.isEmpty() || isWithin(resolved, canonicalRoot);
+}
+
 void removeFolders(QStringList const& outermostFirst)
 {
     for (auto it = outermostFirst.crbegin(); it != outermostFirst.crend(); ++it)
@@ -304,7 +313,8 @@ public:
 
     bool placeFile(QString const& unpacked, QString const& path)
     {
-        if (!makeFolder(QFileInfo(path).absolutePath()))
+        // Only files are put aside: a folder there would be lost with the staging folder.
+        if (!makeFolder(QFileInfo(path).absolutePath()) || QFileInfo(path).isDir())
             return false;
         QString aside;
         if (hasEntry(path)) {
@@ -374,14 +384,13 @@ bool compress(QString const& folder, QString const& zipFile)
         return false;
     // A target inside the packed folder, reached by name or through a link, would be packed
     // into itself or replace what it packs (the solution file chosen in the file dialog).
+    // The folder the archive is written in counts too: a link there is replaced, not followed.
     QString const root = QFileInfo(folder).canonicalFilePath();
     QString const target = QFileInfo(zipFile).absoluteFilePath();
     QStringList missing;
-    QString const resolved = nearestOnDisk(target, missing).canonicalFilePath();
-    if (root.isEmpty() || resolved.isEmpty() || isWithin(resolved, root))
+    if (root.isEmpty() || leadsInto(target, root, missing)
+        || leadsInto(QFileInfo(target).absolutePath(), root, missing))
         return false;
-    if (!missing.isEmpty())
-        missing.removeLast();
     if ((missing.isEmpty() || QDir().mkpath(missing.last())) && writeVerifiedArchive(folder, target))
         return true;
     removeFolders(missing);

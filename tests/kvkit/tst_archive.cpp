@@ -317,6 +317,8 @@ void TestArchive::compressFailureKeepsOlderArchive_data()
         << QStringLiteral("source") << QStringLiteral("linked.zip");
     QTest::newRow("archive at a link leading nowhere into the packed folder")
         << QStringLiteral("source") << QStringLiteral("dangling.zip");
+    QTest::newRow("archive at a link in the packed folder leading out")
+        << QStringLiteral("source") << QStringLiteral("source/out.zip");
     QTest::newRow("packed folder named through a link, archive inside it")
         << QStringLiteral("into") << QStringLiteral("source/answers.zip");
 }
@@ -334,6 +336,8 @@ void TestArchive::compressFailureKeepsOlderArchive()
         work.filePath(QStringLiteral("source/a.html")), work.filePath(QStringLiteral("linked.zip"))));
     QVERIFY(QFile::link(
         work.filePath(QStringLiteral("source/gone.zip")), work.filePath(QStringLiteral("dangling.zip"))));
+    QVERIFY(QFile::link(
+        work.filePath(QStringLiteral("answers.zip")), work.filePath(QStringLiteral("source/out.zip"))));
     QStringList const before = treeState(work.path());
     QVERIFY(!compress(work.filePath(folder), archive.isEmpty() ? QString() : work.filePath(archive)));
     QCOMPARE(treeState(work.path()), before);

@@ -631,6 +631,9 @@ void TestArchive::extractFailureLeavesTargetAsItWas_data()
     QTest::newRow("a file standing where a later entry needs a folder")
         << QList<RawEntry> { replacing, stored("conflict", "file"), stored("conflict/inner.txt", "inner") }
         << ExtractLimits();
+    QTest::newRow("a folder entry and then a file of the same name")
+        << QList<RawEntry> { replacing, stored("conflict/", QByteArray()), stored("conflict", "file") }
+        << ExtractLimits();
 }
 
 void TestArchive::extractFailureLeavesTargetAsItWas()

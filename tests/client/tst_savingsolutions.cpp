@@ -231,6 +231,7 @@ private slots:
     void closingWhenTheLocalStoreFailsAsksOnce();
 
     void archiveOfTheAnswersIsWrittenAndShown();
+    void archiveInAMissingFolderIsWrittenThere();
     void archiveThatCannotBeWrittenLeavesThePathAlone_data();
     void archiveThatCannotBeWrittenLeavesThePathAlone();
     void archiveOfAnIncompleteSectionIsRefused_data();
@@ -821,11 +822,30 @@ void TestSavingSolutions::archiveOfTheAnswersIsWrittenAndShown()
     QTRY_COMPARE(m_fileManager.openedPaths(), QStringList { QFileInfo(archive).path() });
 }
 
+void TestSavingSolutions::archiveInAMissingFolderIsWrittenThere()
+{
+    storeFinal(m_fixture->addCase(QStringLiteral("A")), htmlDocument(QStringLiteral("Entered")));
+    logIn(Shared::NotConfigured);
+    auto const form = openForm();
+    QVERIFY(form);
+    QCOMPARE(transferState(*form), archiveOffer);
+    QString const archive = m_work->filePath(QStringLiteral("Архивы/2024/Мои ответы.zip"));
+
+    emit form->findChild<TotalPage*>()->requestedArchiveSave(archive);
+
+    QVERIFY(m_answerer->boxes().isEmpty());
+    QString const unpacked = m_work->filePath(QStringLiteral("unpacked"));
+    QVERIFY(extract(archive, unpacked));
+    QCOMPARE(fileNamesBelow(unpacked), fileNamesBelow(localFolder()));
+    QTRY_COMPARE(m_fileManager.openedPaths(), QStringList { QFileInfo(archive).path() });
+}
+
 void TestSavingSolutions::archiveThatCannotBeWrittenLeavesThePathAlone_data()
 {
     QTest::addColumn<QString>("layout");
-    QTest::newRow("in a folder that does not exist") << QStringLiteral("missing folder");
     QTest::newRow("under a file that stands where the folder should be") << QStringLiteral("file as folder");
+    QTest::newRow("over the solution file of the folder it packs") << QStringLiteral("solution file");
+    QTest::newRow("inside the solution folder it packs") << QStringLiteral("inside solution folder");
     QTest::newRow("on a disk that fills while it is written, over an older archive")
         << QStringLiteral("small disk");
 }
@@ -839,7 +859,7 @@ void TestSavingSolutions::archiveThatCannotBeWrittenLeavesThePathAlone()
     storeFinal(m_fixture->addCase(QStringLiteral("B")), large);
     logIn(Shared::NotConfigured);
     std::unique_ptr<SmallDisk> disk;
-    QString folder = m_work->filePath(QStringLiteral("missing"));
+    QString folder = localFolder();
     QByteArray const olderArchive = "an older archive";
     if (layout == QStringLiteral("file as folder")) {
         folder = m_work->filePath(QStringLiteral("blocker"));
@@ -853,8 +873,11 @@ void TestSavingSolutions::archiveThatCannotBeWrittenLeavesThePathAlone()
         qint64 const free = QStorageInfo(folder).bytesAvailable();
         QVERIFY(writeFile(disk->filePath(QStringLiteral("filler")), QByteArray(free - 16 * 1024, 'x')));
     }
-    QString const archive = folder + QStringLiteral("/Мои ответы.zip");
+    QString const archive = layout == QStringLiteral("solution file")
+        ? localSolutionFile()
+        : folder + QStringLiteral("/Мои ответы.zip");
     QStringList const before = disk ? fileNamesBelow(folder) : QStringList();
+    QStringList const solutionBefore = treeState(localFolder());
     auto const form = openForm();
     QVERIFY(form);
     QCOMPARE(transferState(*form), archiveOffer);
@@ -867,9 +890,10 @@ void TestSavingSolutions::archiveThatCannotBeWrittenLeavesThePathAlone()
     if (disk) {
         QCOMPARE(fileBytes(archive), olderArchive);
         QCOMPARE(fileNamesBelow(folder), before);
-    } else {
+    } else if (layout == QStringLiteral("file as folder")) {
         QVERIFY(!QFileInfo::exists(archive));
     }
+    QCOMPARE(treeState(localFolder()), solutionBefore);
     QTest::qWait(200);
     QVERIFY(m_fileManager.openedPaths().isEmpty());
 }

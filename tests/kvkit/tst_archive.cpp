@@ -5,14 +5,17 @@
 #include "testfiles.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCodec>
+#include <QtEndian>
 
 #include <quazip/JlCompress.h>
+#include <quazip/quacrc32.h>
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 
@@ -69,9 +72,143 @@ QStringList archiveNames(QString const& path)
     return names;
 }
 
+// Every entry below `root`, hidden ones included, with the bytes of the files: what a failed
+// extraction must leave exactly as it was.
+QStringList treeState(QString const& root)
+{
+    QStringList state;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+        QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QString const path = it.next();
+        state << QDir(root).relativeFilePath(path) + QLatin1Char(' ')
+                + QString::fromLatin1(it.fileInfo().isDir() ? "folder" : fileBytes(path).toHex());
+    }
+    state.sort();
+    return state;
+}
+
+QByteArray ibm866(QString const& text)
+{
+    return QTextCodec::codecForName("IBM 866")->fromUnicode(text);
+}
+
+quint32 crc32Of(QByteArray const& bytes)
+{
+    return QuaCrc32().calculate(bytes);
+}
+
+// An entry exactly as it stands in the archive's headers, so that names, extra fields and
+// sizes can be what no well-behaved writer produces.
+struct RawEntry {
+    QByteArray name;
+    QByteArray content;
+    QByteArray data;
+    quint16 method = 0;
+    quint16 flags = 0;
+    quint32 crc = 0;
+    quint32 claimedSize = 0;
+    QByteArray extra;
+};
+
+RawEntry stored(QByteArray const& name, QByteArray const& content)
+{
+    RawEntry entry;
+    entry.name = name;
+    entry.content = content;
+    entry.data = content;
+    entry.crc = crc32Of(content);
+    entry.claimedSize = static_cast<quint32>(content.size());
+    return entry;
+}
+
+// qCompress gives a length and a zlib stream; a zip entry holds the bare deflate data inside.
+RawEntry deflated(QByteArray const& name, QByteArray const& content)
+{
+    RawEntry entry = stored(name, content);
+    QByteArray const zlibStream = qCompress(content, 9).mid(4);
+    entry.data = zlibStream.mid(2, zlibStream.size() - 2 - 4);
+    entry.method = 8;
+    return entry;
+}
+
+RawEntry withUnicodePath(RawEntry entry, QByteArray const& utf8Name, quint32 nameCrc, char version = 1)
+{
+    QByteArray field(1, version);
+    char crc[4];
+    qToLittleEndian(nameCrc, crc);
+    field.append(crc, 4).append(utf8Name);
+    char header[4];
+    qToLittleEndian<quint16>(0x7075, header);
+    qToLittleEndian<quint16>(static_cast<quint16>(field.size()), header + 2);
+    entry.extra.append(header, 4).append(field);
+    return entry;
+}
+
+void put16(QByteArray& out, quint32 value)
+{
+    char bytes[2];
+    qToLittleEndian(static_cast<quint16>(value), bytes);
+    out.append(bytes, 2);
+}
+
+void put32(QByteArray& out, quint32 value)
+{
+    char bytes[4];
+    qToLittleEndian(value, bytes);
+    out.append(bytes, 4);
+}
+
+void putHeader(QByteArray& out, RawEntry const& entry, int centralOffset)
+{
+    bool const central = centralOffset >= 0;
+    put32(out, central ? 0x02014b50u : 0x04034b50u);
+    if (central)
+        put16(out, 0x031e);
+    put16(out, 20);
+    put16(out, entry.flags);
+    put16(out, entry.method);
+    put16(out, 0);
+    put16(out, 0x21);
+    put32(out, entry.crc);
+    put32(out, static_cast<quint32>(entry.data.size()));
+    put32(out, entry.claimedSize);
+    put16(out, static_cast<quint32>(entry.name.size()));
+    put16(out, static_cast<quint32>(entry.extra.size()));
+    if (central) {
+        put32(out, 0);
+        put16(out, 0);
+        put32(out, 0);
+        put32(out, static_cast<quint32>(centralOffset));
+    }
+    out.append(entry.name).append(entry.extra);
+}
+
+bool writeRawArchive(QString const& path, QList<RawEntry> const& entries)
+{
+    QByteArray local;
+    QByteArray central;
+    for (RawEntry const& entry : entries) {
+        putHeader(central, entry, local.size());
+        putHeader(local, entry, -1);
+        local.append(entry.data);
+    }
+    QByteArray end;
+    put32(end, 0x06054b50u);
+    put32(end, 0);
+    put16(end, static_cast<quint32>(entries.size()));
+    put16(end, static_cast<quint32>(entries.size()));
+    put32(end, static_cast<quint32>(central.size()));
+    put32(end, static_cast<quint32>(local.size()));
+    put16(end, 0);
+    return writeFile(path, local + central + end);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Entry)
+Q_DECLARE_METATYPE(RawEntry)
+Q_DECLARE_METATYPE(ExtractLimits)
 
 class TestArchive : public QObject {
     Q_OBJECT
@@ -84,11 +221,21 @@ private slots:
     void compressFailureKeepsOlderArchive_data();
     void compressFailureKeepsOlderArchive();
     void compressOnFullDiskKeepsOlderArchive();
+    void compressCreatesMissingParentFolders();
+    void compressFailureRemovesTheFoldersItMade();
     void extractNeedsReadableArchiveWithEntries_data();
     void extractNeedsReadableArchiveWithEntries();
     void extractRefusesEntriesLeavingFolder_data();
     void extractRefusesEntriesLeavingFolder();
     void extractRefusesLinkInTargetLeadingOut();
+    void extractTakesUnicodePathNames_data();
+    void extractTakesUnicodePathNames();
+    void extractRefusesFileOverFolderOfTarget();
+    void extractWithinLimitsUnpacksEverything_data();
+    void extractWithinLimitsUnpacksEverything();
+    void extractFailureLeavesTargetAsItWas_data();
+    void extractFailureLeavesTargetAsItWas();
+    void extractRefusesMoreThanTheDiskHolds();
 };
 
 void TestArchive::initTestCase()
@@ -151,10 +298,29 @@ void TestArchive::compressFailureKeepsOlderArchive_data()
     QTest::newRow("missing folder") << QStringLiteral("missing") << QStringLiteral("answers.zip");
     QTest::newRow("a file instead of a folder")
         << QStringLiteral("answers.zip") << QStringLiteral("answers.zip");
-    QTest::newRow("archive in a missing folder")
-        << QStringLiteral("source") << QStringLiteral("missing/a.zip");
-    QTest::newRow("archive path that is a folder") << QStringLiteral("source") << QStringLiteral("source");
+    QTest::newRow("archive below a file standing for its folder")
+        << QStringLiteral("source") << QStringLiteral("answers.zip/a.zip");
+    QTest::newRow("archive in a missing folder below a file")
+        << QStringLiteral("source") << QStringLiteral("answers.zip/missing/a.zip");
+    QTest::newRow("archive path that is the packed folder")
+        << QStringLiteral("source") << QStringLiteral("source");
     QTest::newRow("empty archive path") << QStringLiteral("source") << QString();
+    QTest::newRow("archive over a file of the packed folder")
+        << QStringLiteral("source") << QStringLiteral("source/a.html");
+    QTest::newRow("new archive inside the packed folder")
+        << QStringLiteral("source") << QStringLiteral("source/answers.zip");
+    QTest::newRow("archive in a missing folder inside the packed folder")
+        << QStringLiteral("source") << QStringLiteral("source/missing/answers.zip");
+    QTest::newRow("archive through a link into the packed folder")
+        << QStringLiteral("source") << QStringLiteral("into/answers.zip");
+    QTest::newRow("archive at a link to a file of the packed folder")
+        << QStringLiteral("source") << QStringLiteral("linked.zip");
+    QTest::newRow("archive at a link leading nowhere into the packed folder")
+        << QStringLiteral("source") << QStringLiteral("dangling.zip");
+    QTest::newRow("archive at a link in the packed folder leading out")
+        << QStringLiteral("source") << QStringLiteral("source/out.zip");
+    QTest::newRow("packed folder named through a link, archive inside it")
+        << QStringLiteral("into") << QStringLiteral("source/answers.zip");
 }
 
 void TestArchive::compressFailureKeepsOlderArchive()
@@ -165,11 +331,18 @@ void TestArchive::compressFailureKeepsOlderArchive()
     QVERIFY(QDir(work.path()).mkdir(QStringLiteral("source")));
     QVERIFY(writeFile(work.filePath(QStringLiteral("source/a.html")), "a"));
     QVERIFY(writeFile(work.filePath(QStringLiteral("answers.zip")), "older archive"));
-    QStringList const before = entriesOf(work.path());
+    QVERIFY(QFile::link(work.filePath(QStringLiteral("source")), work.filePath(QStringLiteral("into"))));
+    QVERIFY(QFile::link(
+        work.filePath(QStringLiteral("source/a.html")), work.filePath(QStringLiteral("linked.zip"))));
+    QVERIFY(QFile::link(
+        work.filePath(QStringLiteral("source/gone.zip")), work.filePath(QStringLiteral("dangling.zip"))));
+    QVERIFY(QFile::link(
+        work.filePath(QStringLiteral("answers.zip")), work.filePath(QStringLiteral("source/out.zip"))));
+    QStringList const before = treeState(work.path());
     QVERIFY(!compress(work.filePath(folder), archive.isEmpty() ? QString() : work.filePath(archive)));
+    QCOMPARE(treeState(work.path()), before);
     QCOMPARE(fileBytes(work.filePath(QStringLiteral("answers.zip"))), QByteArray("older archive"));
-    QCOMPARE(entriesOf(work.path()), before);
-    QCOMPARE(entriesOf(work.filePath(QStringLiteral("source"))), QStringList { QStringLiteral("a.html") });
+    QCOMPARE(fileBytes(work.filePath(QStringLiteral("source/a.html"))), QByteArray("a"));
 }
 
 void TestArchive::compressOnFullDiskKeepsOlderArchive()
@@ -200,6 +373,29 @@ void TestArchive::compressOnFullDiskKeepsOlderArchive()
         QCOMPARE(entriesOf(disk.path()), QStringList { QStringLiteral("answers.zip") });
     }
     QVERIFY2(failures > 0, "the disk never filled up, so the failure path was not exercised");
+}
+
+void TestArchive::compressCreatesMissingParentFolders()
+{
+    QTemporaryDir source;
+    QTemporaryDir work;
+    QVERIFY(writeFile(source.filePath(QStringLiteral("a.html")), "a"));
+    QString const archive = work.filePath(QStringLiteral("Архивы/2024/answers.zip"));
+    QVERIFY(compress(source.path(), archive));
+    QCOMPARE(entriesOf(work.filePath(QStringLiteral("Архивы/2024"))),
+        QStringList { QStringLiteral("answers.zip") });
+    QCOMPARE(archiveNames(archive), QStringList { QStringLiteral("a.html") });
+}
+
+void TestArchive::compressFailureRemovesTheFoldersItMade()
+{
+    SmallDisk disk(64);
+    if (!disk.isMounted())
+        QSKIP("mounting a small tmpfs is not allowed here, so a full disk cannot be arranged");
+    QTemporaryDir source;
+    QVERIFY(writeFile(source.filePath(QStringLiteral("picture.png")), randomBytes(256 * 1024)));
+    QVERIFY(!compress(source.path(), disk.filePath(QStringLiteral("new/deeper/answers.zip"))));
+    QVERIFY(entriesOf(disk.path()).isEmpty());
 }
 
 void TestArchive::extractNeedsReadableArchiveWithEntries_data()
@@ -282,6 +478,195 @@ void TestArchive::extractRefusesLinkInTargetLeadingOut()
     QVERIFY(makeArchive(archive, { { QStringLiteral("pictures/a.png"), "bad" } }));
     QVERIFY(!extract(archive, target));
     QVERIFY(entriesOf(outside).isEmpty());
+}
+
+void TestArchive::extractTakesUnicodePathNames_data()
+{
+    QTest::addColumn<RawEntry>("entry");
+    QTest::addColumn<QString>("unpackedName");
+    QString const name = QStringLiteral("Раздел Кейс1 Ответ.html");
+    QByteArray const utf8 = name.toUtf8();
+    QByteArray const timeField = QByteArray::fromHex("5554050003017f286b");
+    RawEntry const asZipWrites = stored(utf8, "answer");
+    QTest::newRow("a UTF-8 header name with a matching field, as Info-ZIP writes it")
+        << withUnicodePath(asZipWrites, utf8, crc32Of(utf8)) << name;
+    RawEntry afterTimeField = asZipWrites;
+    afterTimeField.extra = timeField;
+    QTest::newRow("a matching field after another extra field")
+        << withUnicodePath(afterTimeField, utf8, crc32Of(utf8)) << name;
+    QByteArray const oemName = ibm866(QStringLiteral("Ответ _ 1.html"));
+    QTest::newRow("a code page header name with a matching field that holds what it could not")
+        << withUnicodePath(
+               stored(oemName, "answer"), QStringLiteral("Ответ – 1.html").toUtf8(), crc32Of(oemName))
+        << QStringLiteral("Ответ – 1.html");
+    QByteArray const renamed = ibm866(QStringLiteral("Новое.html"));
+    QTest::newRow("a field left over from before the entry was renamed")
+        << withUnicodePath(stored(renamed, "answer"), utf8, crc32Of(utf8)) << QStringLiteral("Новое.html");
+    QTest::newRow("a field of an unknown version") << withUnicodePath(stored(renamed, "answer"), utf8,
+        crc32Of(renamed), 2) << QStringLiteral("Новое.html");
+    QTest::newRow("a field that holds no valid UTF-8") << withUnicodePath(stored(renamed, "answer"),
+        "\xff\xfe.html", crc32Of(renamed)) << QStringLiteral("Новое.html");
+    RawEntry flagged = withUnicodePath(stored(QStringLiteral("Новое.html").toUtf8(), "answer"), utf8,
+        crc32Of(QStringLiteral("Новое.html").toUtf8()));
+    flagged.flags = 0x0800;
+    QTest::newRow("a header name with the UTF-8 flag keeps its own name")
+        << flagged << QStringLiteral("Новое.html");
+}
+
+void TestArchive::extractTakesUnicodePathNames()
+{
+    QFETCH(RawEntry, entry);
+    QFETCH(QString, unpackedName);
+    QTemporaryDir work;
+    QString const archive = work.filePath(QStringLiteral("a.zip"));
+    QVERIFY(writeRawArchive(archive, { entry }));
+    QString const target = work.filePath(QStringLiteral("out"));
+    QVERIFY(extract(archive, target));
+    QCOMPARE(entriesOf(target), QStringList { unpackedName });
+    QCOMPARE(fileBytes(target + QLatin1Char('/') + unpackedName), QByteArray("answer"));
+}
+
+void TestArchive::extractRefusesFileOverFolderOfTarget()
+{
+    QTemporaryDir work;
+    QString const archive = work.filePath(QStringLiteral("a.zip"));
+    QVERIFY(writeRawArchive(archive, { stored("keep.txt", "new"), stored("sub", "file") }));
+    QString const target = work.filePath(QStringLiteral("target"));
+    QVERIFY(writeFile(target + QStringLiteral("/keep.txt"), "kept"));
+    QVERIFY(writeFile(target + QStringLiteral("/sub/old.txt"), "old"));
+    QStringList const before = treeState(work.path());
+    QVERIFY(!extract(archive, target));
+    QCOMPARE(treeState(work.path()), before);
+}
+
+void TestArchive::extractWithinLimitsUnpacksEverything_data()
+{
+    QTest::addColumn<QList<RawEntry>>("entries");
+    QTest::addColumn<ExtractLimits>("limits");
+    ExtractLimits threeEntries;
+    threeEntries.entries = 3;
+    QTest::newRow("as many entries as allowed")
+        << QList<RawEntry> { stored("a.txt", "a"), stored("b.txt", "b"), stored("c.txt", "c") }
+        << threeEntries;
+    ExtractLimits twelveHundredBytes;
+    twelveHundredBytes.totalBytes = 1200;
+    QTest::newRow("entries that fill the allowed size exactly")
+        << QList<RawEntry> { stored("a.txt", QByteArray(400, 'a')), stored("b.txt", QByteArray(400, 'b')),
+               stored("c.txt", QByteArray(400, 'c')) }
+        << twelveHundredBytes;
+    QTest::newRow("zeros expanding a thousand times in an entry below the checked size")
+        << QList<RawEntry> { deflated("zeros.bin", QByteArray(1 << 20, '\0')) } << ExtractLimits();
+    QTest::newRow("a folder entry, a file in it and one replacing an older file") << QList<RawEntry> {
+        stored("sub/", QByteArray()), stored("sub/a.txt", "a"), stored("keep.txt", "new")
+    } << ExtractLimits();
+}
+
+void TestArchive::extractWithinLimitsUnpacksEverything()
+{
+    QFETCH(QList<RawEntry>, entries);
+    QFETCH(ExtractLimits, limits);
+    QTemporaryDir work;
+    QString const archive = work.filePath(QStringLiteral("a.zip"));
+    QVERIFY(writeRawArchive(archive, entries));
+    QString const target = work.filePath(QStringLiteral("out"));
+    QVERIFY(writeFile(target + QStringLiteral("/keep.txt"), "kept"));
+    QVERIFY(extract(archive, target, limits));
+    for (RawEntry const& entry : entries) {
+        QString const path = target + QLatin1Char('/') + QString::fromUtf8(entry.name);
+        if (entry.name.endsWith('/'))
+            QVERIFY(QFileInfo(path).isDir());
+        else
+            QCOMPARE(fileBytes(path), entry.content);
+    }
+    QVERIFY(entriesOf(target).filter(QStringLiteral(".unpacking")).isEmpty());
+}
+
+void TestArchive::extractFailureLeavesTargetAsItWas_data()
+{
+    QTest::addColumn<QList<RawEntry>>("entries");
+    QTest::addColumn<ExtractLimits>("limits");
+    RawEntry const replacing = stored("keep.txt", "new");
+    QList<RawEntry> manyEntries;
+    for (int i = 0; i <= maxExtractedEntries; ++i)
+        manyEntries << stored(QByteArray::number(i) + ".txt", QByteArray());
+    QTest::newRow("one entry more than allowed") << manyEntries << ExtractLimits();
+
+    RawEntry const bomb = deflated("zeros.bin", QByteArray(40 << 20, '\0'));
+    QVERIFY2(bomb.claimedSize > maxExpansionRatio * bomb.data.size(), "zeros do not pack tightly enough");
+    QVERIFY(bomb.claimedSize > expansionCheckedBytes);
+    QTest::newRow("zeros expanding over a thousand times")
+        << QList<RawEntry> { replacing, bomb } << ExtractLimits();
+
+    ExtractLimits kilobyte;
+    kilobyte.totalBytes = 1000;
+    QTest::newRow("entries together larger than allowed") << QList<RawEntry> { replacing,
+        stored("a.txt", QByteArray(400, 'a')), stored("b.txt", QByteArray(400, 'b')),
+        stored("c.txt", QByteArray(400, 'c')) } << kilobyte;
+
+    RawEntry claimsLess = stored("lying.bin", randomBytes(4096));
+    claimsLess.claimedSize = 100;
+    QTest::newRow("an entry holding more bytes than it claims")
+        << QList<RawEntry> { replacing, claimsLess } << ExtractLimits();
+    RawEntry deflatedClaimsLess = deflated("lying.bin", QByteArray(64 * 1024, 'x'));
+    deflatedClaimsLess.claimedSize = 100;
+    QTest::newRow("a packed entry holding more bytes than it claims")
+        << QList<RawEntry> { replacing, deflatedClaimsLess } << ExtractLimits();
+    RawEntry claimsMore = deflated("lying.bin", QByteArray(4096, 'x'));
+    claimsMore.claimedSize = 8192;
+    QTest::newRow("an entry holding fewer bytes than it claims")
+        << QList<RawEntry> { replacing, claimsMore } << ExtractLimits();
+    RawEntry damaged = deflated("damaged.bin", QByteArray(4096, 'x'));
+    damaged.data = randomBytes(damaged.data.size());
+    QTest::newRow("a damaged entry after good ones")
+        << QList<RawEntry> { replacing, damaged } << ExtractLimits();
+
+    QTest::newRow("a name holding a NUL character")
+        << QList<RawEntry> { replacing, stored(QByteArray("good\0.txt", 9), "bad") } << ExtractLimits();
+    QTest::newRow("a Unicode Path name holding a NUL character") << QList<RawEntry> { replacing,
+        withUnicodePath(stored("good.txt", "bad"), QByteArray("good\0.txt", 9), crc32Of("good.txt")) }
+                                                                 << ExtractLimits();
+    QTest::newRow("a Unicode Path name climbing out with ..") << QList<RawEntry> { replacing,
+        withUnicodePath(stored("escaped.txt", "bad"), "../escaped.txt", crc32Of("escaped.txt")) }
+                                                              << ExtractLimits();
+    QTest::newRow("a file standing where a later entry needs a folder")
+        << QList<RawEntry> { replacing, stored("conflict", "file"), stored("conflict/inner.txt", "inner") }
+        << ExtractLimits();
+    QTest::newRow("a folder entry and then a file of the same name")
+        << QList<RawEntry> { replacing, stored("conflict/", QByteArray()), stored("conflict", "file") }
+        << ExtractLimits();
+}
+
+void TestArchive::extractFailureLeavesTargetAsItWas()
+{
+    QFETCH(QList<RawEntry>, entries);
+    QFETCH(ExtractLimits, limits);
+    QTemporaryDir work;
+    QString const archive = work.filePath(QStringLiteral("a.zip"));
+    QVERIFY(writeRawArchive(archive, entries));
+    QString const target = work.filePath(QStringLiteral("target"));
+    QVERIFY(writeFile(target + QStringLiteral("/keep.txt"), "kept"));
+    QVERIFY(writeFile(target + QStringLiteral("/sub/old.txt"), "old"));
+    QStringList const before = treeState(work.path());
+
+    QVERIFY(!extract(archive, target, limits));
+    QCOMPARE(treeState(work.path()), before);
+    // Unpacked into a missing folder, the folders it makes go again.
+    QString const missing = work.filePath(QStringLiteral("missing/target"));
+    QVERIFY(!extract(archive, missing, limits));
+    QCOMPARE(treeState(work.path()), before);
+}
+
+void TestArchive::extractRefusesMoreThanTheDiskHolds()
+{
+    SmallDisk disk(64);
+    if (!disk.isMounted())
+        QSKIP("mounting a small tmpfs is not allowed here, so a small free space cannot be arranged");
+    QTemporaryDir work;
+    QString const archive = work.filePath(QStringLiteral("a.zip"));
+    QVERIFY(writeRawArchive(archive, { deflated("zeros.bin", QByteArray(256 * 1024, '\0')) }));
+    QVERIFY(!extract(archive, disk.filePath(QStringLiteral("out"))));
+    QVERIFY(entriesOf(disk.path()).isEmpty());
+    QVERIFY(extract(archive, work.filePath(QStringLiteral("out"))));
 }
 
 QTEST_GUILESS_MAIN(TestArchive)

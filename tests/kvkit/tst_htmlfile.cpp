@@ -1,5 +1,6 @@
 #include "htmlfile.h"
 
+#include "boundedfile.h"
 #include "smalldisk.h"
 #include "testfiles.h"
 
@@ -24,6 +25,8 @@ private slots:
     void readDecodesByDeclarationOrAsUtf8();
     void readGivesNullWithoutDocument_data();
     void readGivesNullWithoutDocument();
+    void readTakesOnlyRegularFilesWithinTheCap_data();
+    void readTakesOnlyRegularFilesWithinTheCap();
     void writtenDocumentReadsBackIntact();
     void writeFormatFollowsSuffix();
     void writeFailsWithoutUsableTarget();
@@ -76,6 +79,34 @@ void TestHtmlFile::readGivesNullWithoutDocument()
         QVERIFY(writeFile(path, bytes));
     QVERIFY(readHTML(path).isNull());
     QVERIFY(readHTML(dir.path()).isNull());
+}
+
+void TestHtmlFile::readTakesOnlyRegularFilesWithinTheCap_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("taken");
+
+    QTest::newRow("a document exactly at the cap is read") << QStringLiteral("full.html") << true;
+    QTest::newRow("a document one byte over the cap is refused") << QStringLiteral("big.html") << false;
+    QTest::newRow("a named pipe is refused without waiting") << QStringLiteral("pipe.html") << false;
+    QTest::newRow("the endless device is refused") << QStringLiteral("/dev/zero") << false;
+    QTest::newRow("a link to the endless device is refused") << QStringLiteral("zero.html") << false;
+}
+
+void TestHtmlFile::readTakesOnlyRegularFilesWithinTheCap()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, taken);
+    QTemporaryDir dir;
+    // Markup first, then a hole: were the cap not kept, the oversized file would read as a document.
+    QByteArray const head = "<html><body><p>" + cyrillic.toUtf8() + "</p>";
+    QVERIFY(writeSparseFile(dir.filePath(QStringLiteral("full.html")), head, MaxDocumentFileSize));
+    QVERIFY(writeSparseFile(dir.filePath(QStringLiteral("big.html")), head, MaxDocumentFileSize + 1));
+    QVERIFY(makePipe(dir.filePath(QStringLiteral("pipe.html"))));
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), dir.filePath(QStringLiteral("zero.html"))));
+
+    QString const text = readHTML(QDir(dir.path()).absoluteFilePath(name));
+    QCOMPARE(text.contains(cyrillic), taken);
 }
 
 void TestHtmlFile::writtenDocumentReadsBackIntact()

@@ -1,6 +1,7 @@
 #include "htmlfile.h"
 
 #include "boundedfile.h"
+#include "layoutlimits.h"
 #include "savefile.h"
 
 #include <QBuffer>
@@ -20,7 +21,7 @@ QString documentText(QByteArray const& bytes)
     // the usual fallback, cannot hold the Cyrillic documents of this system.
     QTextCodec* const codec = QTextCodec::codecForHtml(bytes, QTextCodec::codecForName("UTF-8"));
     QString const text = codec->toUnicode(bytes);
-    return Qt::mightBeRichText(text) ? text : QString();
+    return Qt::mightBeRichText(text) && fitsLayoutLimits(text) ? text : QString();
 }
 
 } // namespace

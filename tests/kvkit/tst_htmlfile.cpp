@@ -5,6 +5,7 @@
 #include "testfiles.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,6 +28,8 @@ private slots:
     void readGivesNullWithoutDocument();
     void readTakesOnlyRegularFilesWithinTheCap_data();
     void readTakesOnlyRegularFilesWithinTheCap();
+    void readRefusesDocumentsTheLayoutCannotTake_data();
+    void readRefusesDocumentsTheLayoutCannotTake();
     void writtenDocumentReadsBackIntact();
     void writeFormatFollowsSuffix();
     void writeFailsWithoutUsableTarget();
@@ -107,6 +110,38 @@ void TestHtmlFile::readTakesOnlyRegularFilesWithinTheCap()
 
     QString const text = readHTML(QDir(dir.path()).absoluteFilePath(name));
     QCOMPARE(text.contains(cyrillic), taken);
+}
+
+void TestHtmlFile::readRefusesDocumentsTheLayoutCannotTake_data()
+{
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<bool>("taken");
+
+    QTest::newRow("a table in a table in a table is read") << 3 << true;
+    QTest::newRow("3,000 tables nested in each other are refused at once") << 3000 << false;
+}
+
+void TestHtmlFile::readRefusesDocumentsTheLayoutCannotTake()
+{
+    QFETCH(int, depth);
+    QFETCH(bool, taken);
+    QTemporaryDir dir;
+    QString const path = dir.filePath(QStringLiteral("Кейс1 Вопрос.html"));
+    QByteArray const open = "<table border=\"1\"><tr><td>";
+    QByteArray const close = "</td></tr></table>";
+    QVERIFY(
+        writeFile(path, "<html><body>" + open.repeated(depth) + cyrillic.toUtf8() + close.repeated(depth)));
+
+    QElapsedTimer timer;
+    timer.start();
+    QString const text = readHTML(path);
+    QCOMPARE(text.contains(cyrillic), taken);
+    if (taken) {
+        QTextDocument document;
+        document.setHtml(text);
+        QCOMPARE(document.toPlainText().trimmed(), cyrillic);
+    }
+    QVERIFY2(timer.elapsed() < 5000, qPrintable(QStringLiteral("%1 ms").arg(timer.elapsed())));
 }
 
 void TestHtmlFile::writtenDocumentReadsBackIntact()

@@ -1,7 +1,6 @@
 #include "questionpage.h"
 #include "ui_questionpage.h"
 
-#include "documentfile.h"
 #include "documentimage.h"
 #include "fileutils.h"
 #include "folderdocument.h"
@@ -27,7 +26,7 @@ QuestionPage::~QuestionPage()
 
 bool QuestionPage::setCase(Section const& section, Case const& c)
 {
-    QString const question = readDocumentFile(section.dir().absoluteFilePath(c.questionFileName));
+    QString const question = readHTML(section.dir(), c.questionFileName);
     if (question.isEmpty())
         return false;
     ui->questionBrowser->setFolder(section.dir());
@@ -48,7 +47,7 @@ void QuestionPage::loadSavedAnswer(Section const& section, Case const& c)
     Answer const answer = solution.answer(c);
     if (!answer.isValid())
         return;
-    QString const text = readDocumentFile(pathInside(solution.dir(), answer.fileName));
+    QString const text = readHTML(solution.dir(), answer.fileName);
     if (text.isEmpty())
         return;
     ui->answerEdit->setHtml(text);

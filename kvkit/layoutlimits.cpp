@@ -1,44 +1,22 @@
 #include "layoutlimits.h"
 
 #include <QSet>
+#include <QStringList>
 #include <QVector>
 
 namespace {
 
-// Empty elements and those that the next of their kind or their parent's end closes.
-QSet<QString> const notNesting {
-    QStringLiteral("area"),
-    QStringLiteral("base"),
-    QStringLiteral("br"),
-    QStringLiteral("col"),
-    QStringLiteral("embed"),
-    QStringLiteral("hr"),
-    QStringLiteral("img"),
-    QStringLiteral("input"),
-    QStringLiteral("link"),
-    QStringLiteral("meta"),
-    QStringLiteral("param"),
-    QStringLiteral("source"),
-    QStringLiteral("track"),
-    QStringLiteral("wbr"),
-    QStringLiteral("p"),
-    QStringLiteral("li"),
-    QStringLiteral("dt"),
-    QStringLiteral("dd"),
-    QStringLiteral("tr"),
-    QStringLiteral("td"),
-    QStringLiteral("th"),
-    QStringLiteral("thead"),
-    QStringLiteral("tbody"),
-    QStringLiteral("tfoot"),
-    QStringLiteral("colgroup"),
-    QStringLiteral("caption"),
-    QStringLiteral("option"),
-    QStringLiteral("optgroup"),
-    QStringLiteral("html"),
-    QStringLiteral("head"),
-    QStringLiteral("body"),
-};
+QSet<QString> namesOf(QString const& names)
+{
+    QStringList const list = names.split(QLatin1Char(' '));
+    return QSet<QString>(list.begin(), list.end());
+}
+
+// Empty elements, and those that Qt closes by the next of their kind or the end of their parent.
+// Others left open do nest, "html", "body" and "option" included.
+QSet<QString> const notNesting
+    = namesOf(QStringLiteral("area base br col embed hr img input link meta param source track wbr "
+                             "p li dt dd tr td th thead tbody tfoot caption"));
 
 QString const table = QStringLiteral("table");
 QString const listItem = QStringLiteral("li");

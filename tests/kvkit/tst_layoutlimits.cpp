@@ -59,16 +59,21 @@ void TestLayoutLimits::documentsBeyondTheLimitsAreRefused_data()
         << nested(QStringLiteral("<TABLE><TR><TD>"), QString(), 3000) << false;
     QTest::newRow("tables one after another fit") << repeated(tables(MaxTableNesting), 20) << true;
 
-    QTest::newRow("elements nested to the limit fit")
-        << nested(QStringLiteral("<div>"), QStringLiteral("</div>"), MaxElementNesting) << true;
+    QTest::newRow("elements nested to the limit fit") << repeated(QStringLiteral("<div>"), MaxElementNesting)
+            + repeated(QStringLiteral("</div>"), MaxElementNesting)
+                                                      << true;
     QTest::newRow("elements nested one beyond the limit do not fit")
-        << nested(QStringLiteral("<div>"), QStringLiteral("</div>"), MaxElementNesting + 1) << false;
+        << repeated(QStringLiteral("<div>"), MaxElementNesting + 1)
+            + repeated(QStringLiteral("</div>"), MaxElementNesting + 1)
+        << false;
     QTest::newRow("100,000 bold tags never closed do not fit")
         << nested(QStringLiteral("<b>"), QString(), 100000) << false;
     QTest::newRow("end tags of elements never opened close nothing")
         << repeated(QStringLiteral("<b></i>"), 2 * MaxElementNesting) << false;
     QTest::newRow("an end tag closes what was left open inside it")
         << repeated(QStringLiteral("<div><span><b>слово</div>"), 2 * MaxElementNesting) << true;
+    QTest::newRow("document bodies left open nest too")
+        << repeated(QStringLiteral("<body>текст"), MaxElementNesting + 1) << false;
     QTest::newRow("lists nested 3,000 deep do not fit")
         << nested(QStringLiteral("<ul><li>"), QStringLiteral("</li></ul>"), 3000) << false;
 

@@ -1,8 +1,8 @@
 #include "mentoranswerpage.h"
 #include "ui_mentoranswerpage.h"
 
-#include "documentfile.h"
 #include "documentimage.h"
+#include "htmlfile.h"
 
 MentorAnswerPage::MentorAnswerPage(QWidget* parent)
     : QWidget(parent)
@@ -18,7 +18,7 @@ MentorAnswerPage::~MentorAnswerPage()
 
 bool MentorAnswerPage::setCase(Section const& section, Case const& c)
 {
-    QString const answer = readDocumentFile(section.dir().absoluteFilePath(c.answerFileName));
+    QString const answer = readHTML(section.dir(), c.answerFileName);
     if (answer.isEmpty())
         return false;
     ui->answerBrowser->setFolder(section.dir());

@@ -1,7 +1,6 @@
 #include "questionpage.h"
 #include "ui_questionpage.h"
 
-#include "documentfile.h"
 #include "documentimage.h"
 #include "fileutils.h"
 #include "folderdocument.h"
@@ -38,7 +37,7 @@ QuestionPage::~QuestionPage()
 
 bool QuestionPage::setCase(Section const& section, Case const& c)
 {
-    QString const question = readDocumentFile(section.dir().absoluteFilePath(c.questionFileName));
+    QString const question = readHTML(section.dir(), c.questionFileName);
     if (question.isEmpty())
         return false;
     ui->questionBrowser->setFolder(section.dir());
@@ -61,7 +60,7 @@ void QuestionPage::loadSavedAnswer(Section const& section, Case const& c)
         return;
     if (answer.isFinal())
         SolutionRegistry::restoreFinalDocument(section, c);
-    QString const text = readDocumentFile(pathInside(solution.dir(), answer.fileName));
+    QString const text = readHTML(solution.dir(), answer.fileName);
     // An entered answer whose text is in neither place stays final; the learner gives its text
     // again by entering it once more.
     ui->lostAnswerLabel->setVisible(text.isEmpty() && answer.isFinal());

@@ -1,7 +1,7 @@
 #include "totalpage.h"
 #include "ui_totalpage.h"
 
-#include "documentfile.h"
+#include "htmlfile.h"
 #include "section.h"
 #include "solutionregistry.h"
 
@@ -33,7 +33,7 @@ bool TotalPage::showAfterword(Section const& section)
 {
     if (section.totalFileName.isEmpty())
         return false;
-    QString const text = readDocumentFile(section.dir().absoluteFilePath(section.totalFileName));
+    QString const text = readHTML(section.dir(), section.totalFileName);
     if (text.isEmpty())
         return false;
     ui->totalBrowser->setFolder(section.dir());

@@ -1,6 +1,6 @@
 #include "folderdocument.h"
 
-#include "fileutils.h"
+#include "boundedfile.h"
 #include "resourcefile.h"
 
 #include <QColor>
@@ -39,20 +39,21 @@ QVariant FolderDocument::loadResource(int type, QUrl const& name)
 
 QVariant FolderDocument::loadFromFolder(int type, QUrl const& name) const
 {
-    QString const path = resourcePath(name);
+    QString const fileName = resourceName(name);
+    QDir const folder(m_folder);
     if (type == ImageResource) {
         // Always an image: for a null one the text layout would read the name from disk itself.
-        QImage const picture = path.isEmpty() ? QImage() : readPicture(path);
+        QImage const picture = fileName.isEmpty() ? QImage() : readPicture(folder, fileName);
         return picture.isNull() ? missingPicture() : picture;
     }
-    if (type == StyleSheetResource && !path.isEmpty())
-        return QString::fromUtf8(readResourceFile(path));
+    if (type == StyleSheetResource && !fileName.isEmpty())
+        return QString::fromUtf8(readFileInside(folder, fileName, MaxDocumentFileSize));
     return QVariant();
 }
 
-QString FolderDocument::resourcePath(QUrl const& name) const
+QString FolderDocument::resourceName(QUrl const& name) const
 {
     if (m_folder.isEmpty() || !name.scheme().isEmpty() || !name.host().isEmpty())
         return QString();
-    return pathInside(QDir(m_folder), name.path());
+    return name.path();
 }

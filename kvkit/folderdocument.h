@@ -9,7 +9,8 @@ class QDir;
 class QUrl;
 
 // A rich-text document that takes what its HTML names (pictures, style sheets) only from
-// regular files inside one folder, by relative names, up to the limits of resourcefile.h.
+// regular files inside one folder, by relative names, up to the limits of boundedfile.h and
+// resourcefile.h.
 // Anything else (other places on disk, devices, pipes, the network) is never read: a picture
 // shows as an empty frame, a style sheet as none. Until a folder is set nothing is read.
 class KVKIT_EXPORT FolderDocument : public QTextDocument {
@@ -29,7 +30,8 @@ protected:
 
 private:
     QVariant loadFromFolder(int type, QUrl const& name) const;
-    QString resourcePath(QUrl const& name) const;
+    // The relative file name that `name` gives, or empty for an address of another kind.
+    QString resourceName(QUrl const& name) const;
 
     QString m_folder;
 };

@@ -1,25 +1,39 @@
 #include "htmlfile.h"
 
+#include "boundedfile.h"
+#include "layoutlimits.h"
 #include "savefile.h"
 
 #include <QBuffer>
-#include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QTextCodec>
 #include <QTextDocument>
 #include <QTextDocumentWriter>
 
-QString readHTML(QString const& fileName)
+namespace {
+
+QString documentText(QByteArray const& bytes)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    if (bytes.isNull())
         return QString();
-    QByteArray const bytes = file.readAll();
     // Without a byte-order mark or a charset declaration the text is taken as UTF-8: Latin-1,
     // the usual fallback, cannot hold the Cyrillic documents of this system.
     QTextCodec* const codec = QTextCodec::codecForHtml(bytes, QTextCodec::codecForName("UTF-8"));
     QString const text = codec->toUnicode(bytes);
-    return Qt::mightBeRichText(text) ? text : QString();
+    return Qt::mightBeRichText(text) && fitsLayoutLimits(text) ? text : QString();
+}
+
+} // namespace
+
+QString readHTML(QString const& fileName)
+{
+    return documentText(readBoundedFile(fileName, MaxDocumentFileSize));
+}
+
+QString readHTML(QDir const& folder, QString const& name)
+{
+    return documentText(readFileInside(folder, name, MaxDocumentFileSize));
 }
 
 bool writeHTML(QString const& fileName, QTextDocument* document)

@@ -1,20 +1,32 @@
 #include "listing.h"
 
+#include "fileutils.h"
+
 #include <QFileInfo>
 #include <QSet>
 
 namespace {
 
-void walkBelow(QString const& path, QSet<QString>& visited, std::function<void(QString const&)> const& visit)
+struct Walk {
+    QDir root;
+    QSet<QString> visited;
+    std::function<void(QString const&)> const& visit;
+};
+
+void walkBelow(QString const& path, Walk& walk)
 {
     QString const canonical = QFileInfo(path).canonicalFilePath();
-    if (canonical.isEmpty() || visited.contains(canonical))
+    if (canonical.isEmpty() || walk.visited.contains(canonical))
         return;
-    visited.insert(canonical);
-    visit(path);
+    walk.visited.insert(canonical);
+    walk.visit(path);
     QFileInfoList const subfolders = QDir(path).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, nameOrder());
-    for (QFileInfo const& subfolder : subfolders)
-        walkBelow(subfolder.absoluteFilePath(), visited, visit);
+    for (QFileInfo const& subfolder : subfolders) {
+        QString const subPath = subfolder.absoluteFilePath();
+        // A link out of the walked folder could lead anywhere, the whole disk included.
+        if (!pathInside(walk.root, walk.root.relativeFilePath(subPath)).isEmpty())
+            walkBelow(subPath, walk);
+    }
 }
 
 } // namespace
@@ -33,6 +45,6 @@ void walkFolders(QString const& folder, std::function<void(QString const&)> cons
 {
     if (!QFileInfo(folder).isDir())
         return;
-    QSet<QString> visited;
-    walkBelow(folder, visited, visit);
+    Walk walk { QDir(folder), {}, visit };
+    walkBelow(folder, walk);
 }

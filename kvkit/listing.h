@@ -15,5 +15,6 @@ QFileInfoList filesInNameOrder(QDir const& dir, QString const& pattern);
 
 // Calls `visit` with `folder` exactly as passed, then, depth first and in name order, with the
 // absolute path of every subfolder below it. A folder reached again through a link is skipped,
-// so a link back up the tree cannot make the walk endless.
+// so a link back up the tree cannot make the walk endless, and so is a link leading out of
+// `folder`.
 void walkFolders(QString const& folder, std::function<void(QString const&)> const& visit);

@@ -1,5 +1,6 @@
 #include "section.h"
 
+#include "boundedfile.h"
 #include "fileutils.h"
 #include "jsonfile.h"
 #include "jsonint.h"
@@ -29,10 +30,11 @@ QString baseNameOf(QString const& filePath)
 }
 
 // Names come from the section file: neither the copy's source nor its target may lie outside
-// the folder that the section file belongs to.
+// the folder that the section file belongs to, and only a regular file is copied (a copy from a
+// pipe would wait for ever).
 bool copyNamed(QDir const& from, QDir const& to, QString const& name)
 {
-    QString const source = pathInside(from, name);
+    QString const source = regularFileInside(from, name);
     QString const target = pathInside(to, name);
     return !source.isNull() && !target.isNull() && QFile::copy(source, target);
 }
@@ -201,8 +203,13 @@ bool Section::remove()
 QList<Section> Section::findAll(QString const& folder)
 {
     QList<Section> sections;
-    walkFolders(folder, [&sections](QString const& path) {
+    QDir const root(folder);
+    walkFolders(folder, [&sections, &root](QString const& path) {
         for (QFileInfo const& file : filesInNameOrder(QDir(path), QStringLiteral("*.kvs"))) {
+            // A section reached through a link leading out of the folder would later be saved
+            // or removed out there.
+            if (pathInside(root, root.relativeFilePath(file.absoluteFilePath())).isEmpty())
+                continue;
             Section section;
             section.filePath = file.absoluteFilePath();
             if (section.open())

@@ -29,14 +29,16 @@ struct KVKIT_EXPORT Section {
     bool open();
     bool save() const;
     // Copies the section file, the documents and pictures into the folder of `newFilePath`;
-    // the copy, or an invalid section when any copy failed.
+    // the copy, or an invalid section when any copy failed. Only regular files inside the
+    // section folder are copied.
     Section saveAs(QString const& newFilePath) const;
     // Removes the documents, the total document and the section file (pictures stay), and the
     // folder when it is left empty. The result is that of removing the section file.
     bool remove();
 
     // Every section that opens under `folder`, at any depth; a folder's own sections come
-    // before those of its subfolders, names in name order.
+    // before those of its subfolders, names in name order. Nothing reached through a link that
+    // leads out of `folder` is taken.
     static QList<Section> findAll(QString const& folder);
 
     QUuid id;

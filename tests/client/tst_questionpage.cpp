@@ -8,7 +8,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QListWidgetItem>
 #include <QPushButton>
@@ -73,6 +75,8 @@ private slots:
     void refusesCaseWithoutQuestion_data();
     void refusesCaseWithoutQuestion();
     void showsQuestionPicture();
+    void takesQuestionPictureOnlyFromSectionFolder_data();
+    void takesQuestionPictureOnlyFromSectionFolder();
     void opensInStateOfStoredAnswer_data();
     void opensInStateOfStoredAnswer();
     void enterButtonFollowsEditorContent();
@@ -192,6 +196,48 @@ void TestQuestionPage::showsQuestionPicture()
         = document->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("class.png"))).value<QImage>();
     QCOMPARE(shown.size(), QSize(120, 80));
     QVERIFY(document->toHtml().contains(QStringLiteral("src=\"class.png\"")));
+}
+
+void TestQuestionPage::takesQuestionPictureOnlyFromSectionFolder_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<bool>("shown");
+
+    QTest::newRow("a picture in the section folder is shown") << QStringLiteral("class.png") << true;
+    QTest::newRow("a picture named above the section folder is not")
+        << QStringLiteral("../../secret.png") << false;
+    QTest::newRow("a picture by an absolute path is not") << QStringLiteral("@/secret.png") << false;
+    QTest::newRow("a picture behind a link leading out is not") << QStringLiteral("out.png") << false;
+    QTest::newRow("a named pipe as the picture is not read") << QStringLiteral("pipe.png") << false;
+    QTest::newRow("the endless device behind a link is not read") << QStringLiteral("zero.png") << false;
+}
+
+void TestQuestionPage::takesQuestionPictureOnlyFromSectionFolder()
+{
+    QFETCH(QString, fileName);
+    QFETCH(bool, shown);
+    fileName.replace(QLatin1Char('@'), m_work->path());
+    QImage picture(60, 40, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QVERIFY(picture.save(m_fixture->filePath(QStringLiteral("class.png"))));
+    QImage secret(50, 50, QImage::Format_RGB32);
+    secret.fill(Qt::red);
+    QVERIFY(secret.save(m_work->filePath(QStringLiteral("secret.png"))));
+    QVERIFY(QFile::link(
+        m_work->filePath(QStringLiteral("secret.png")), m_fixture->filePath(QStringLiteral("out.png"))));
+    QVERIFY(makePipe(m_fixture->filePath(QStringLiteral("pipe.png"))));
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), m_fixture->filePath(QStringLiteral("zero.png"))));
+    Case c = m_fixture->addCase(QStringLiteral("Урок"));
+    c.questionImage.fileName = fileName;
+
+    QuestionPage page;
+    QVERIFY(page.setCase(m_fixture->section, c));
+    QImage const resource = PageWidgets(page)
+                                .question->document()
+                                ->resource(QTextDocument::ImageResource, QUrl(fileName, QUrl::TolerantMode))
+                                .value<QImage>();
+    QCOMPARE(resource.size() == picture.size(), shown);
+    QVERIFY(resource.size() != secret.size());
 }
 
 void TestQuestionPage::opensInStateOfStoredAnswer_data()

@@ -6,6 +6,7 @@
 #include "solutionregistry.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
@@ -37,6 +38,8 @@ private slots:
     void showsHeadingCongratulationAndAfterword();
     void hidesAfterwordAreaWithoutAfterword_data();
     void hidesAfterwordAreaWithoutAfterword();
+    void takesAfterwordOnlyFromSectionFolder_data();
+    void takesAfterwordOnlyFromSectionFolder();
     void switchesTransferState();
     void transferButtonAsksForTransferOnly();
     void archiveButtonProposesUserAndSectionName();
@@ -108,6 +111,36 @@ void TestTotalPage::hidesAfterwordAreaWithoutAfterword()
     QVERIFY(!page.findChild<QWidget*>(QStringLiteral("totalWidget"))->isVisible());
     QVERIFY(page.findChild<QLabel*>(QStringLiteral("label"))->isVisible());
     QVERIFY(currentState(page)->isVisible());
+}
+
+void TestTotalPage::takesAfterwordOnlyFromSectionFolder_data()
+{
+    QTest::addColumn<QString>("fileName");
+
+    QTest::newRow("an afterword named above the section folder") << QStringLiteral("../../secret.html");
+    QTest::newRow("an afterword by an absolute path") << QStringLiteral("@/secret.html");
+    QTest::newRow("an afterword behind a link leading out") << QStringLiteral("out.html");
+    QTest::newRow("a named pipe as the afterword") << QStringLiteral("pipe.html");
+}
+
+void TestTotalPage::takesAfterwordOnlyFromSectionFolder()
+{
+    QFETCH(QString, fileName);
+    fileName.replace(QLatin1Char('@'), m_work->path());
+    QVERIFY(
+        writeFile(m_work->filePath(QStringLiteral("secret.html")), htmlDocument(QStringLiteral("Секрет"))));
+    QVERIFY(QFile::link(
+        m_work->filePath(QStringLiteral("secret.html")), m_fixture->filePath(QStringLiteral("out.html"))));
+    QVERIFY(makePipe(m_fixture->filePath(QStringLiteral("pipe.html"))));
+    m_fixture->section.totalFileName = fileName;
+
+    TotalPage page;
+    page.setSection(m_fixture->section);
+    page.show();
+    QVERIFY(!page.findChild<QWidget*>(QStringLiteral("totalWidget"))->isVisible());
+    QVERIFY(!page.findChild<QTextBrowser*>(QStringLiteral("totalBrowser"))
+                 ->toPlainText()
+                 .contains(QStringLiteral("Секрет")));
 }
 
 void TestTotalPage::switchesTransferState()

@@ -1,8 +1,11 @@
 #include "trainingform.h"
 
+#include "boundedfile.h"
 #include "fixtures.h"
 #include "modalanswerer.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QIcon>
 #include <QLabel>
 #include <QListWidget>
@@ -10,6 +13,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTextEdit>
 #include <memory>
 
@@ -104,6 +108,8 @@ private slots:
     void listTakesAQuarterOfTheWidth();
     void leavesOutCasesThatFailToLoad_data();
     void leavesOutCasesThatFailToLoad();
+    void leavesOutCasesWhoseDocumentsCannotBeReadSafely_data();
+    void leavesOutCasesWhoseDocumentsCannotBeReadSafely();
     void sectionWithFailedCaseNeverCompletes();
     void refusesSectionWithoutLoadableCase_data();
     void refusesSectionWithoutLoadableCase();
@@ -237,6 +243,65 @@ void TestTrainingForm::leavesOutCasesThatFailToLoad()
             .arg(failures));
     QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(box.defaultButton, QMessageBox::NoButton);
+}
+
+void TestTrainingForm::leavesOutCasesWhoseDocumentsCannotBeReadSafely_data()
+{
+    QTest::addColumn<bool>("question");
+    QTest::addColumn<QString>("fileName");
+
+    QTest::newRow("a question named above the section folder") << true << QStringLiteral("../../secret.html");
+    QTest::newRow("a question by an absolute path") << true << QStringLiteral("@/secret.html");
+    QTest::newRow("a question behind a file link leading out") << true << QStringLiteral("out.html");
+    QTest::newRow("a question through a folder link leading out")
+        << true << QStringLiteral("outdir/secret.html");
+    QTest::newRow("a named pipe as the question") << true << QStringLiteral("pipe.html");
+    QTest::newRow("the endless device behind a link as the question") << true << QStringLiteral("zero.html");
+    QTest::newRow("an oversized question") << true << QStringLiteral("big.html");
+    QTest::newRow("3,000 tables nested in each other as the question") << true << QStringLiteral("deep.html");
+    QTest::newRow("a mentor answer named above the section folder")
+        << false << QStringLiteral("../../secret.html");
+    QTest::newRow("a named pipe as the mentor answer") << false << QStringLiteral("pipe.html");
+}
+
+void TestTrainingForm::leavesOutCasesWhoseDocumentsCannotBeReadSafely()
+{
+    QFETCH(bool, question);
+    QFETCH(QString, fileName);
+    fileName.replace(QLatin1Char('@'), m_work->path());
+    QString const secret = QStringLiteral("Чужой секрет");
+    QVERIFY(writeFile(m_work->filePath(QStringLiteral("secret.html")), htmlDocument(secret)));
+    QVERIFY(writeFile(m_work->filePath(QStringLiteral("elsewhere/secret.html")), htmlDocument(secret)));
+    QVERIFY(QFile::link(
+        m_work->filePath(QStringLiteral("secret.html")), m_fixture->filePath(QStringLiteral("out.html"))));
+    QVERIFY(QFile::link(
+        m_work->filePath(QStringLiteral("elsewhere")), m_fixture->filePath(QStringLiteral("outdir"))));
+    QVERIFY(makePipe(m_fixture->filePath(QStringLiteral("pipe.html"))));
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), m_fixture->filePath(QStringLiteral("zero.html"))));
+    QVERIFY(writeSparseFile(
+        m_fixture->filePath(QStringLiteral("big.html")), htmlDocument(secret), MaxDocumentFileSize + 1));
+    QByteArray const open = "<table><tr><td>";
+    QByteArray const close = "</td></tr></table>";
+    QVERIFY(writeFile(m_fixture->filePath(QStringLiteral("deep.html")),
+        open.repeated(3000) + secret.toUtf8() + close.repeated(3000)));
+    for (QString const& name : { QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C") })
+        m_fixture->addCase(name);
+    Case& b = m_fixture->section.cases[1];
+    (question ? b.questionFileName : b.answerFileName) = fileName;
+
+    // A read that waited on the pipe or laid the deep tables out would keep the form from opening.
+    QElapsedTimer timer;
+    timer.start();
+    auto const form = openForm();
+    QVERIFY2(timer.elapsed() < 10000, qPrintable(QStringLiteral("%1 ms").arg(timer.elapsed())));
+    QVERIFY(form);
+
+    QCOMPARE(itemTexts(*form), (QStringList { instruction, caseItem(1, "A"), caseItem(2, "C") }));
+    QCOMPARE(m_answerer->boxes().size(), 1);
+    QVERIFY(m_answerer->boxes().first().text.contains(
+        question ? QStringLiteral("B/Вопрос") : QStringLiteral("B/Ответ")));
+    for (QTextBrowser const* browser : form->findChildren<QTextBrowser*>())
+        QVERIFY(!browser->toPlainText().contains(secret));
 }
 
 void TestTrainingForm::sectionWithFailedCaseNeverCompletes()

@@ -1,3 +1,4 @@
+#include "boundedfile.h"
 #include "folderdocument.h"
 #include "resourcefile.h"
 #include "testfiles.h"
@@ -14,20 +15,7 @@
 #include <QUrl>
 #include <QtEndian>
 
-#include <sys/stat.h>
-
 namespace {
-
-bool makeFileOfSize(QString const& path, qint64 size)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.resize(size);
-}
-
-bool makePipe(QString const& path)
-{
-    return mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
-}
 
 template <typename T> void append(QByteArray& bytes, T value)
 {
@@ -77,8 +65,6 @@ private slots:
     void init();
     void cleanup();
 
-    void readResourceFileTakesOnlySmallRegularFiles_data();
-    void readResourceFileTakesOnlySmallRegularFiles();
     void readPictureRefusesWhatItCannotSafelyDecode_data();
     void readPictureRefusesWhatItCannotSafelyDecode();
     void picturesComeOnlyFromInsideTheFolder_data();
@@ -114,46 +100,13 @@ void TestFolderDocument::init()
     QVERIFY(QFile::link(path(QStringLiteral("outside.png")), path(QStringLiteral("section/link.png"))));
     QVERIFY(QFile::link(path(QStringLiteral("outside.css")), path(QStringLiteral("section/link.css"))));
     QVERIFY(makePipe(path(QStringLiteral("section/pipe.png"))));
-    QVERIFY(makeFileOfSize(path(QStringLiteral("section/big.png")), MaxResourceFileSize + 1));
+    QVERIFY(writeSparseFile(path(QStringLiteral("section/big.png")), QByteArray(), MaxPictureFileSize + 1));
 }
 
 void TestFolderDocument::cleanup()
 {
     delete m_root;
     m_root = nullptr;
-}
-
-void TestFolderDocument::readResourceFileTakesOnlySmallRegularFiles_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("taken");
-    QTest::addColumn<qint64>("size");
-
-    QTest::newRow("a small regular file is taken whole")
-        << QStringLiteral("section/style.css") << true << qint64(21);
-    QTest::newRow("an empty file gives no bytes but is taken")
-        << QStringLiteral("empty") << true << qint64(0);
-    QTest::newRow("a file exactly at the limit is taken")
-        << QStringLiteral("limit") << true << qint64(MaxResourceFileSize);
-    QTest::newRow("a file one byte over the limit is refused")
-        << QStringLiteral("section/big.png") << false << qint64(0);
-    QTest::newRow("the endless device is refused") << QStringLiteral("/dev/zero") << false << qint64(0);
-    QTest::newRow("a named pipe is refused") << QStringLiteral("section/pipe.png") << false << qint64(0);
-    QTest::newRow("a folder is refused") << QStringLiteral("section") << false << qint64(0);
-    QTest::newRow("a missing file is refused") << QStringLiteral("missing") << false << qint64(0);
-}
-
-void TestFolderDocument::readResourceFileTakesOnlySmallRegularFiles()
-{
-    QFETCH(QString, name);
-    QFETCH(bool, taken);
-    QFETCH(qint64, size);
-    QVERIFY(writeFile(path(QStringLiteral("empty")), QByteArray()));
-    QVERIFY(makeFileOfSize(path(QStringLiteral("limit")), MaxResourceFileSize));
-
-    QByteArray const bytes = readResourceFile(QDir(m_root->path()).absoluteFilePath(name));
-    QCOMPARE(!bytes.isNull(), taken);
-    QCOMPARE(qint64(bytes.size()), size);
 }
 
 void TestFolderDocument::readPictureRefusesWhatItCannotSafelyDecode_data()
@@ -174,7 +127,7 @@ void TestFolderDocument::readPictureRefusesWhatItCannotSafelyDecode()
     QFETCH(QSize, size);
     QVERIFY(writeFile(path(QStringLiteral("huge.bmp")), hugeBitmapHeader()));
 
-    QImage const picture = readPicture(path(name));
+    QImage const picture = readPicture(QDir(m_root->path()), name);
     QCOMPARE(picture.isNull(), !size.isValid());
     if (size.isValid())
         QCOMPARE(picture.size(), size);

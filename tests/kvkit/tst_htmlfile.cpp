@@ -1,9 +1,11 @@
 #include "htmlfile.h"
 
+#include "boundedfile.h"
 #include "smalldisk.h"
 #include "testfiles.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,6 +26,10 @@ private slots:
     void readDecodesByDeclarationOrAsUtf8();
     void readGivesNullWithoutDocument_data();
     void readGivesNullWithoutDocument();
+    void readTakesOnlyRegularFilesWithinTheCap_data();
+    void readTakesOnlyRegularFilesWithinTheCap();
+    void readRefusesDocumentsTheLayoutCannotTake_data();
+    void readRefusesDocumentsTheLayoutCannotTake();
     void writtenDocumentReadsBackIntact();
     void writeFormatFollowsSuffix();
     void writeFailsWithoutUsableTarget();
@@ -76,6 +82,66 @@ void TestHtmlFile::readGivesNullWithoutDocument()
         QVERIFY(writeFile(path, bytes));
     QVERIFY(readHTML(path).isNull());
     QVERIFY(readHTML(dir.path()).isNull());
+}
+
+void TestHtmlFile::readTakesOnlyRegularFilesWithinTheCap_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("taken");
+
+    QTest::newRow("a document exactly at the cap is read") << QStringLiteral("full.html") << true;
+    QTest::newRow("a document one byte over the cap is refused") << QStringLiteral("big.html") << false;
+    QTest::newRow("a named pipe is refused without waiting") << QStringLiteral("pipe.html") << false;
+    QTest::newRow("the endless device is refused") << QStringLiteral("/dev/zero") << false;
+    QTest::newRow("a link to the endless device is refused") << QStringLiteral("zero.html") << false;
+}
+
+void TestHtmlFile::readTakesOnlyRegularFilesWithinTheCap()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, taken);
+    QTemporaryDir dir;
+    // Markup first, then a hole: were the cap not kept, the oversized file would read as a document.
+    QByteArray const head = "<html><body><p>" + cyrillic.toUtf8() + "</p>";
+    QVERIFY(writeSparseFile(dir.filePath(QStringLiteral("full.html")), head, MaxDocumentFileSize));
+    QVERIFY(writeSparseFile(dir.filePath(QStringLiteral("big.html")), head, MaxDocumentFileSize + 1));
+    QVERIFY(makePipe(dir.filePath(QStringLiteral("pipe.html"))));
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), dir.filePath(QStringLiteral("zero.html"))));
+
+    QString const text = readHTML(QDir(dir.path()).absoluteFilePath(name));
+    QCOMPARE(text.contains(cyrillic), taken);
+}
+
+void TestHtmlFile::readRefusesDocumentsTheLayoutCannotTake_data()
+{
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<bool>("taken");
+
+    QTest::newRow("a table in a table in a table is read") << 3 << true;
+    QTest::newRow("3,000 tables nested in each other are refused at once") << 3000 << false;
+}
+
+void TestHtmlFile::readRefusesDocumentsTheLayoutCannotTake()
+{
+    QFETCH(int, depth);
+    QFETCH(bool, taken);
+    QTemporaryDir dir;
+    QString const path = dir.filePath(QStringLiteral("Кейс1 Вопрос.html"));
+    QByteArray const open = "<table border=\"1\"><tr><td>";
+    QByteArray const close = "</td></tr></table>";
+    QVERIFY(
+        writeFile(path, "<html><body>" + open.repeated(depth) + cyrillic.toUtf8() + close.repeated(depth)));
+
+    QElapsedTimer timer;
+    timer.start();
+    QString const text = readHTML(path);
+    QCOMPARE(text.contains(cyrillic), taken);
+    if (taken) {
+        QTextDocument document;
+        document.setHtml(text);
+        QCOMPARE(document.toPlainText().trimmed(), cyrillic);
+    }
+    QVERIFY2(timer.elapsed() < 5000, qPrintable(QStringLiteral("%1 ms").arg(timer.elapsed())));
 }
 
 void TestHtmlFile::writtenDocumentReadsBackIntact()

@@ -77,6 +77,8 @@ private slots:
     void saveAsIntoMissingFolderFails();
     void saveAsRefusesNamesLeavingFolder_data();
     void saveAsRefusesNamesLeavingFolder();
+    void saveAsCopiesOnlyRegularFiles_data();
+    void saveAsCopiesOnlyRegularFiles();
     void removeKeepsPicturesAndFolder();
     void removeDeletesFolderLeftEmpty();
     void removeOfInvalidSectionTouchesNothing();
@@ -85,6 +87,7 @@ private slots:
     void findAllWalksFoldersInNameOrder();
     void findAllOfNonFolderIsEmpty();
     void findAllSkipsTemporaryFilesAndLinkLoops();
+    void findAllSkipsSectionsReachedThroughLinksLeadingOut();
 };
 
 void TestSection::createSectionIsNewAndUnwritten()
@@ -423,6 +426,46 @@ void TestSection::saveAsRefusesNamesLeavingFolder()
     QVERIFY(!QFile::exists(work.filePath(QStringLiteral("shared/target/Копия.kvs"))));
 }
 
+void TestSection::saveAsCopiesOnlyRegularFiles_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a named pipe as a question document") << 0 << QStringLiteral("pipe");
+    QTest::newRow("a named pipe as a picture") << 1 << QStringLiteral("pipe");
+    QTest::newRow("a named pipe as the total document") << 2 << QStringLiteral("pipe");
+    QTest::newRow("a link to the endless device as a question document") << 0 << QStringLiteral("device");
+    QTest::newRow("a folder as a picture") << 1 << QStringLiteral("folder");
+}
+
+void TestSection::saveAsCopiesOnlyRegularFiles()
+{
+    QFETCH(int, field);
+    QFETCH(QString, kind);
+    QTemporaryDir source;
+    QTemporaryDir target;
+    Section section = writeFullSection(source.path());
+    QString const name = QStringLiteral("особый.html");
+    QString const path = source.filePath(name);
+    if (kind == QLatin1String("pipe"))
+        QVERIFY(makePipe(path));
+    else if (kind == QLatin1String("device"))
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    else
+        QVERIFY(QDir(source.path()).mkdir(name));
+    if (field == 0)
+        section.cases[1].questionFileName = name;
+    else if (field == 1)
+        section.cases[1].answerImage.fileName = name;
+    else
+        section.totalFileName = name;
+
+    // A copy that opened the pipe would wait here for ever and the test would time out.
+    Section const copy = section.saveAs(target.filePath(QStringLiteral("Копия.kvs")));
+    QVERIFY(!copy.isValid());
+    QVERIFY(!QFileInfo::exists(target.filePath(name)));
+    QVERIFY(!QFile::exists(target.filePath(QStringLiteral("Копия.kvs"))));
+}
+
 void TestSection::removeKeepsPicturesAndFolder()
 {
     QTemporaryDir dir;
@@ -538,6 +581,32 @@ void TestSection::findAllSkipsTemporaryFilesAndLinkLoops()
     QList<Section> const sections = Section::findAll(dir.path());
     QCOMPARE(sections.size(), 1);
     QCOMPARE(sections.at(0).name, QStringLiteral("Р"));
+}
+
+void TestSection::findAllSkipsSectionsReachedThroughLinksLeadingOut()
+{
+    QTemporaryDir dir;
+    QDir root(dir.path());
+    QVERIFY(root.mkpath(QStringLiteral("sections/own")));
+    QVERIFY(root.mkpath(QStringLiteral("elsewhere/folder")));
+    QVERIFY(writeFile(
+        dir.filePath(QStringLiteral("sections/own/a.kvs")), validSectionFile(QStringLiteral("свой"))));
+    QVERIFY(writeFile(
+        dir.filePath(QStringLiteral("elsewhere/file.kvs")), validSectionFile(QStringLiteral("чужой файл"))));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("elsewhere/folder/b.kvs")),
+        validSectionFile(QStringLiteral("чужая папка"))));
+    QVERIFY(QFile::link(dir.filePath(QStringLiteral("elsewhere/file.kvs")),
+        dir.filePath(QStringLiteral("sections/link.kvs"))));
+    QVERIFY(QFile::link(
+        dir.filePath(QStringLiteral("elsewhere/folder")), dir.filePath(QStringLiteral("sections/linked"))));
+    // A link that stays inside the searched folder is followed, as a copy of a section folder would be.
+    QVERIFY(QFile::link(
+        dir.filePath(QStringLiteral("sections/own")), dir.filePath(QStringLiteral("sections/alias"))));
+
+    QStringList paths;
+    for (Section const& section : Section::findAll(dir.filePath(QStringLiteral("sections"))))
+        paths << section.filePath;
+    QCOMPARE(paths, QStringList { dir.filePath(QStringLiteral("sections/alias/a.kvs")) });
 }
 
 QTEST_GUILESS_MAIN(TestSection)

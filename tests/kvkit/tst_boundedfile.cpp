@@ -1,0 +1,195 @@
+#include "boundedfile.h"
+#include "htmlfile.h"
+#include "resourcefile.h"
+#include "testfiles.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QString const insideText = QStringLiteral("Текст из папки раздела");
+QString const secretText = QStringLiteral("Чужой секрет");
+
+QByteArray document(QString const& text)
+{
+    return QStringLiteral("<html><head><meta charset=\"utf-8\"></head><body><p>%1</p></body></html>")
+        .arg(text)
+        .toUtf8();
+}
+
+QByteArray png(QSize const& size, Qt::GlobalColor colour)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QSize const insideSize(20, 10);
+QSize const secretSize(40, 40);
+
+} // namespace
+
+class TestBoundedFile : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void readBoundedFileTakesOnlySmallRegularFiles_data();
+    void readBoundedFileTakesOnlySmallRegularFiles();
+    void nothingIsReadFromOutsideTheFolder_data();
+    void nothingIsReadFromOutsideTheFolder();
+    void aLinkInsideGivesTheFileItLeadsTo();
+
+private:
+    QString path(QString const& name) const { return m_root.filePath(name); }
+    QDir section() const { return QDir(path(QStringLiteral("section"))); }
+
+    QTemporaryDir m_root;
+};
+
+// root/outside holds what must never be read; root/section is the section folder with its own
+// documents and pictures and every kind of way out.
+void TestBoundedFile::initTestCase()
+{
+    QVERIFY(QDir(m_root.path()).mkpath(QStringLiteral("section/sub")));
+    QVERIFY(QDir(m_root.path()).mkpath(QStringLiteral("section/folder.html")));
+    QVERIFY(QDir(m_root.path()).mkpath(QStringLiteral("section/folder.png")));
+    QVERIFY(writeFile(path(QStringLiteral("outside/secret.html")), document(secretText)));
+    QVERIFY(writeFile(path(QStringLiteral("outside/secret.png")), png(secretSize, Qt::red)));
+
+    QByteArray const insideDocument = document(insideText);
+    QByteArray const insidePicture = png(insideSize, Qt::green);
+    for (QString const& name : { QStringLiteral("section/inside"), QStringLiteral("section/sub/deeper") }) {
+        QVERIFY(writeFile(path(name + QStringLiteral(".html")), insideDocument));
+        QVERIFY(writeFile(path(name + QStringLiteral(".png")), insidePicture));
+    }
+    QVERIFY(writeSparseFile(path(QStringLiteral("section/full.html")), insideDocument, MaxDocumentFileSize));
+    QVERIFY(writeSparseFile(path(QStringLiteral("section/full.png")), insidePicture, MaxPictureFileSize));
+    QVERIFY(
+        writeSparseFile(path(QStringLiteral("section/big.html")), insideDocument, MaxDocumentFileSize + 1));
+    QVERIFY(writeSparseFile(path(QStringLiteral("section/big.png")), insidePicture, MaxPictureFileSize + 1));
+
+    for (QString const& suffix : { QStringLiteral(".html"), QStringLiteral(".png") }) {
+        QVERIFY(QFile::link(path(QStringLiteral("section/inside") + suffix),
+            path(QStringLiteral("section/inner-link") + suffix)));
+        QVERIFY(QFile::link(
+            path(QStringLiteral("outside/secret") + suffix), path(QStringLiteral("section/out") + suffix)));
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path(QStringLiteral("section/zero") + suffix)));
+        QVERIFY(makePipe(path(QStringLiteral("section/pipe") + suffix)));
+    }
+    QVERIFY(QFile::link(path(QStringLiteral("outside")), path(QStringLiteral("section/outdir"))));
+}
+
+void TestBoundedFile::readBoundedFileTakesOnlySmallRegularFiles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<qint64>("size");
+
+    QTest::newRow("a small regular file is taken whole") << QStringLiteral("small") << true << qint64(5);
+    QTest::newRow("an empty file gives no bytes but is taken")
+        << QStringLiteral("empty") << true << qint64(0);
+    QTest::newRow("a file exactly at the limit is taken") << QStringLiteral("limit") << true << qint64(1024);
+    QTest::newRow("a file one byte over the limit is refused")
+        << QStringLiteral("over") << false << qint64(0);
+    QTest::newRow("the endless device is refused") << QStringLiteral("/dev/zero") << false << qint64(0);
+    QTest::newRow("a named pipe is refused") << QStringLiteral("section/pipe.html") << false << qint64(0);
+    QTest::newRow("a folder is refused") << QStringLiteral("section") << false << qint64(0);
+    QTest::newRow("a missing file is refused") << QStringLiteral("missing") << false << qint64(0);
+    QTest::newRow("an empty path is refused") << QString() << false << qint64(0);
+}
+
+void TestBoundedFile::readBoundedFileTakesOnlySmallRegularFiles()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, taken);
+    QFETCH(qint64, size);
+    QVERIFY(writeFile(path(QStringLiteral("small")), "12345"));
+    QVERIFY(writeFile(path(QStringLiteral("empty")), QByteArray()));
+    QVERIFY(writeSparseFile(path(QStringLiteral("limit")), QByteArray(), 1024));
+    QVERIFY(writeSparseFile(path(QStringLiteral("over")), QByteArray(), 1025));
+
+    QByteArray const bytes
+        = readBoundedFile(name.isEmpty() ? name : QDir(m_root.path()).absoluteFilePath(name), 1024);
+    QCOMPARE(!bytes.isNull(), taken);
+    QCOMPARE(qint64(bytes.size()), size);
+}
+
+void TestBoundedFile::nothingIsReadFromOutsideTheFolder_data()
+{
+    QTest::addColumn<QString>("documentName");
+    QTest::addColumn<QString>("pictureName");
+    QTest::addColumn<bool>("taken");
+
+    QTest::newRow("a file in the folder is read")
+        << QStringLiteral("inside.html") << QStringLiteral("inside.png") << true;
+    QTest::newRow("a file in a subfolder is read")
+        << QStringLiteral("sub/deeper.html") << QStringLiteral("sub/deeper.png") << true;
+    QTest::newRow("a link to a file in the folder is read")
+        << QStringLiteral("inner-link.html") << QStringLiteral("inner-link.png") << true;
+    QTest::newRow("a file exactly at the cap is read")
+        << QStringLiteral("full.html") << QStringLiteral("full.png") << true;
+
+    QTest::newRow("a name climbing out with two dots is refused")
+        << QStringLiteral("../outside/secret.html") << QStringLiteral("../outside/secret.png") << false;
+    QTest::newRow("a name climbing out with backslashes is refused")
+        << QStringLiteral("..\\outside\\secret.html") << QStringLiteral("..\\outside\\secret.png") << false;
+    QTest::newRow("an absolute path outside is refused")
+        << QStringLiteral("@/outside/secret.html") << QStringLiteral("@/outside/secret.png") << false;
+    QTest::newRow("an absolute path, even into the folder, is refused")
+        << QStringLiteral("@/section/inside.html") << QStringLiteral("@/section/inside.png") << false;
+    QTest::newRow("a file link leading out is refused")
+        << QStringLiteral("out.html") << QStringLiteral("out.png") << false;
+    QTest::newRow("a name through a folder link leading out is refused")
+        << QStringLiteral("outdir/secret.html") << QStringLiteral("outdir/secret.png") << false;
+    QTest::newRow("a named pipe is refused without waiting")
+        << QStringLiteral("pipe.html") << QStringLiteral("pipe.png") << false;
+    QTest::newRow("the endless device behind a link is refused")
+        << QStringLiteral("zero.html") << QStringLiteral("zero.png") << false;
+    QTest::newRow("the endless device by its name is refused")
+        << QStringLiteral("/dev/zero") << QStringLiteral("/dev/zero") << false;
+    QTest::newRow("a folder is refused")
+        << QStringLiteral("folder.html") << QStringLiteral("folder.png") << false;
+    QTest::newRow("a file one byte over the cap is refused")
+        << QStringLiteral("big.html") << QStringLiteral("big.png") << false;
+    QTest::newRow("an empty name is refused") << QString() << QString() << false;
+}
+
+void TestBoundedFile::nothingIsReadFromOutsideTheFolder()
+{
+    QFETCH(QString, documentName);
+    QFETCH(QString, pictureName);
+    QFETCH(bool, taken);
+    documentName.replace(QLatin1Char('@'), m_root.path());
+    pictureName.replace(QLatin1Char('@'), m_root.path());
+
+    QCOMPARE(readFileInside(section(), documentName, MaxDocumentFileSize).isNull(), !taken);
+    QString const text = readHTML(section(), documentName);
+    QCOMPARE(text.contains(insideText), taken);
+    QCOMPARE(text.isNull(), !taken);
+
+    QImage const picture = readPicture(section(), pictureName);
+    QCOMPARE(picture.isNull(), !taken);
+    if (taken)
+        QCOMPARE(picture.size(), insideSize);
+}
+
+void TestBoundedFile::aLinkInsideGivesTheFileItLeadsTo()
+{
+    QString const target = QFileInfo(path(QStringLiteral("section/inside.html"))).canonicalFilePath();
+    QCOMPARE(regularFileInside(section(), QStringLiteral("inner-link.html")), target);
+}
+
+QTEST_MAIN(TestBoundedFile)
+#include "tst_boundedfile.moc"

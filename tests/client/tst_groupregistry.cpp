@@ -105,8 +105,10 @@ void TestGroupRegistry::localFileAloneIsOfferedAsItIsAndNotRewritten()
 {
     QVERIFY(writeFile(localFile, localGroups));
     GroupRegistry::loadGroups();
-    QCOMPARE(groupNames(GroupRegistry::groups()), (QStringList { "Математики (местная)", "Историки" }));
-    QCOMPARE(GroupRegistry::groupById(historyId).sortedUserNames, (QStringList { "Антонов", "Быкова" }));
+    QCOMPARE(groupNames(GroupRegistry::groups()),
+        (QStringList { QStringLiteral("Математики (местная)"), QStringLiteral("Историки") }));
+    QCOMPARE(GroupRegistry::groupById(historyId).sortedUserNames,
+        (QStringList { QStringLiteral("Антонов"), QStringLiteral("Быкова") }));
     QCOMPARE(fileBytes(localFile), localGroups);
 }
 
@@ -128,11 +130,14 @@ void TestGroupRegistry::sharedGroupReplacesLocalGroupOfTheSameId()
     GroupRegistry::loadGroups();
 
     QList<Group> const& groups = GroupRegistry::groups();
-    QCOMPARE(groupNames(groups), (QStringList { "Математики", "Историки", "Художники" }));
+    QCOMPARE(groupNames(groups),
+        (QStringList {
+            QStringLiteral("Математики"), QStringLiteral("Историки"), QStringLiteral("Художники") }));
     Group const& maths = GroupRegistry::groupById(mathsId);
     QCOMPARE(maths.name, QStringLiteral("Математики"));
-    QCOMPARE(maths.sortedUserNames, QStringList { "Волков" });
-    QCOMPARE(GroupRegistry::groupById(artId).sortedUserNames, (QStringList { "Z", "z", "Я", "я" }));
+    QCOMPARE(maths.sortedUserNames, QStringList { QStringLiteral("Волков") });
+    QCOMPARE(GroupRegistry::groupById(artId).sortedUserNames,
+        (QStringList { QStringLiteral("Z"), QStringLiteral("z"), QStringLiteral("Я"), QStringLiteral("я") }));
 
     QList<Group> const stored = storedGroups(localFile);
     QCOMPARE(groupNames(stored), groupNames(groups));
@@ -161,7 +166,8 @@ void TestGroupRegistry::unreachableSharedFileLeavesTheLocalCopy()
     settings().groupsPath = sharedPath;
     GroupRegistry::loadGroups();
 
-    QCOMPARE(sortedNames(GroupRegistry::groups()), (QStringList { "Историки", "Математики (местная)" }));
+    QCOMPARE(sortedNames(GroupRegistry::groups()),
+        (QStringList { QStringLiteral("Историки"), QStringLiteral("Математики (местная)") }));
     QCOMPARE(groupNames(storedGroups(localFile)), groupNames(GroupRegistry::groups()));
 }
 
@@ -171,9 +177,9 @@ void TestGroupRegistry::restrictionKeepsOnlyCustomGroups_data()
     QTest::addColumn<QStringList>("offered");
     QTest::newRow("no custom group offers nothing") << QList<QUuid>() << QStringList();
     QTest::newRow("unknown and repeated ids add nothing")
-        << QList<QUuid> { artId, QUuid::createUuid(), artId } << QStringList { "Художники" };
-    QTest::newRow("two of three groups")
-        << QList<QUuid> { historyId, mathsId } << QStringList { "Историки", "Математики" };
+        << QList<QUuid> { artId, QUuid::createUuid(), artId } << QStringList { QStringLiteral("Художники") };
+    QTest::newRow("two of three groups") << QList<QUuid> { historyId,
+        mathsId } << QStringList { QStringLiteral("Историки"), QStringLiteral("Математики") };
 }
 
 void TestGroupRegistry::restrictionKeepsOnlyCustomGroups()
@@ -197,7 +203,7 @@ void TestGroupRegistry::restrictionAppliesToTheLocalFileAlone()
     settings().areAllGroupsAllowed = false;
     settings().customGroups = { historyId };
     GroupRegistry::loadGroups();
-    QCOMPARE(groupNames(GroupRegistry::groups()), QStringList { "Историки" });
+    QCOMPARE(groupNames(GroupRegistry::groups()), QStringList { QStringLiteral("Историки") });
     QVERIFY(GroupRegistry::groupById(mathsId).id.isNull());
     QCOMPARE(fileBytes(localFile), localGroups);
 }
@@ -221,10 +227,12 @@ void TestGroupRegistry::laterGroupOfARepeatedIdIsFound()
         {"id": "{6f1c7a52-3d0e-4b8a-9c51-0a2f4e6d8b10}", "name": "Вторая", "userNames": ["Бо", "Ая"]}
     ]})"));
     GroupRegistry::loadGroups();
-    QCOMPARE(groupNames(GroupRegistry::groups()), (QStringList { "Первая", "Вторая" }));
+    QCOMPARE(groupNames(GroupRegistry::groups()),
+        (QStringList { QStringLiteral("Первая"), QStringLiteral("Вторая") }));
     QCOMPARE(GroupRegistry::groupById(mathsId).name, QStringLiteral("Вторая"));
-    QCOMPARE(GroupRegistry::groupById(mathsId).sortedUserNames, (QStringList { "Ая", "Бо" }));
-    QCOMPARE(GroupRegistry::groups().first().sortedUserNames, QStringList { "Ан" });
+    QCOMPARE(GroupRegistry::groupById(mathsId).sortedUserNames,
+        (QStringList { QStringLiteral("Ая"), QStringLiteral("Бо") }));
+    QCOMPARE(GroupRegistry::groups().first().sortedUserNames, QStringList { QStringLiteral("Ан") });
 }
 
 void TestGroupRegistry::failedLocalSaveStillOffersTheGroups()
@@ -234,7 +242,8 @@ void TestGroupRegistry::failedLocalSaveStillOffersTheGroups()
     QVERIFY(writeFile(sharedFile, sharedGroups));
     settings().groupsPath = sharedFile;
     GroupRegistry::loadGroups();
-    QCOMPARE(sortedNames(GroupRegistry::groups()), (QStringList { "Математики", "Художники" }));
+    QCOMPARE(sortedNames(GroupRegistry::groups()),
+        (QStringList { QStringLiteral("Математики"), QStringLiteral("Художники") }));
     QCOMPARE(fileBytes(QStringLiteral("localData")), QByteArray("not a folder"));
 }
 

@@ -34,7 +34,8 @@ QByteArray const groupsFile = R"({"groups": [
     {"id": "{c3a5e7f9-1b2d-4e6f-8a0c-2e4f6a8c0e12}", "name": "Особые",
      "userNames": ["..", "CON", "a/b", "", "Иванов.", "x\ny"]}
 ]})";
-QStringList const groupNames { "Математики", "Историки", "Особые" };
+QStringList const groupNames { QStringLiteral("Математики"), QStringLiteral("Историки"),
+    QStringLiteral("Особые") };
 int const mathsIndex = 1; // among the groups, after the prompt and, when present, "* Вне списка *"
 
 enum Mode { NamesFromSettings, LoginFromSettings };
@@ -257,7 +258,9 @@ void TestLoginForm::prefillsTheLastUser()
     QFETCH(QString, firstName);
     QFETCH(QString, login);
     openForm(LoginType(type), false,
-        { { "lastLogin", "Петров Иван" }, { "lastSurname", "Петров" }, { "lastFirstName", "Иван" } });
+        { { QStringLiteral("lastLogin"), QStringLiteral("Петров Иван") },
+            { QStringLiteral("lastSurname"), QStringLiteral("Петров") },
+            { QStringLiteral("lastFirstName"), QStringLiteral("Иван") } });
     QCOMPARE(child<QLineEdit>("surnameEdit")->text(), surname);
     QCOMPARE(child<QLineEdit>("firstNameEdit")->text(), firstName);
     QCOMPARE(child<QLineEdit>("userNameEdit")->text(), login);
@@ -275,7 +278,7 @@ void TestLoginForm::outOfListShowsTheLoginPageAndGroupPromptHidesIt_data()
 void TestLoginForm::outOfListShowsTheLoginPageAndGroupPromptHidesIt()
 {
     QFETCH(bool, byButton);
-    openForm(Login, true, { { "lastLogin", "ivanov" } });
+    openForm(Login, true, { { QStringLiteral("lastLogin"), QStringLiteral("ivanov") } });
     auto* groupBox = child<QComboBox>("groupNameComboBox");
     auto* custom = child<QWidget>("customLoginWidget");
     auto* names = child<QComboBox>("userNameComboBox");
@@ -312,20 +315,22 @@ void TestLoginForm::anotherGroupReplacesTheNames()
 
     chooseGroup(0);
     QVERIFY(names->isEnabled());
-    QCOMPARE(itemTexts(names), (QStringList { loginPrompt, " Жукова", "Абрамов", "Волков" }));
+    QCOMPARE(itemTexts(names),
+        (QStringList {
+            loginPrompt, QStringLiteral(" Жукова"), QStringLiteral("Абрамов"), QStringLiteral("Волков") }));
     QVERIFY(!enter->isEnabled());
     chooseMember(QStringLiteral("Абрамов"));
     QVERIFY(enter->isEnabled());
 
     chooseGroup(1);
-    QCOMPARE(itemTexts(names), (QStringList { loginPrompt, "Быкова" }));
+    QCOMPARE(itemTexts(names), (QStringList { loginPrompt, QStringLiteral("Быкова") }));
     QCOMPARE(names->currentIndex(), 0);
     QVERIFY(!enter->isEnabled());
     QVERIFY(!child<QLabel>("chooseUserNameLabel")->isEnabled());
 
     child<QComboBox>("groupNameComboBox")->setCurrentIndex(0);
     QVERIFY(!names->isEnabled());
-    QCOMPARE(itemTexts(names), (QStringList { loginPrompt, "Быкова" }));
+    QCOMPARE(itemTexts(names), (QStringList { loginPrompt, QStringLiteral("Быкова") }));
 }
 
 void TestLoginForm::enterFollowsTheTypedText_data()
@@ -450,8 +455,7 @@ void TestLoginForm::refusesTypedInputWithAWarning_data()
                                             << "Пустое имя пользователя"
                                             << "Пожалуйста, введите логин.";
     QTest::newRow("a login of 201 characters")
-        << int(Login) << ""
-        << "" << repeated('a', 201) << tooLong
+        << int(Login) << "" << QStringLiteral("") << repeated(QLatin1Char('a'), 201) << tooLong
         << "Пожалуйста, введите корректный логин длиной не больше 200 символов.";
 #ifndef Q_OS_WIN
     // Where file names are limited to 255 bytes: a Cyrillic letter takes two of them.
@@ -563,7 +567,7 @@ void TestLoginForm::reportsStatesTheFormNeverMakes()
     QFETCH(int, icon);
     QFETCH(QString, title);
     QFETCH(QString, text);
-    openForm(Login, true, { { "lastLogin", "ivanov" } });
+    openForm(Login, true, { { QStringLiteral("lastLogin"), QStringLiteral("ivanov") } });
     if (state == QLatin1String("unknown page")) {
         auto* pages = child<QStackedWidget>("stackedWidget");
         pages->setCurrentIndex(pages->addWidget(new QWidget));
@@ -584,7 +588,7 @@ void TestLoginForm::reportsStatesTheFormNeverMakes()
     QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(box.defaultButton, QMessageBox::NoButton);
     QCOMPARE(logins.count(), 0);
-    QCOMPARE(storedSettings().value("lastLogin").toString(), QStringLiteral("ivanov"));
+    QCOMPARE(storedSettings().value(QStringLiteral("lastLogin")).toString(), QStringLiteral("ivanov"));
 }
 
 void TestLoginForm::storesTheLastUserForEachKindOfLogin_data()
@@ -600,26 +604,29 @@ void TestLoginForm::storesTheLastUserForEachKindOfLogin_data()
     QTest::newRow("surname and first name are trimmed and joined by one space")
         << int(FirstNameAndSurname) << false << "  Петрова "
         << " Анна-Мария  "
-        << ""
-        << "" << QStringList { "Петрова Анна-Мария", "Анна-Мария", "Петрова" };
+        << "" << QStringLiteral("")
+        << QStringList { QStringLiteral("Петрова Анна-Мария"), QStringLiteral("Анна-Мария"),
+               QStringLiteral("Петрова") };
     QTest::newRow("surname and first name when only groups are allowed but none exist")
         << int(OnlyFromGroup) << false << "Ким"
         << "Ли"
+        << "" << QStringLiteral("")
+        << QStringList { QStringLiteral("Ким Ли"), QStringLiteral("Ли"), QStringLiteral("Ким") };
+    QTest::newRow("a login is trimmed and clears the names")
+        << int(Login) << false << ""
         << ""
-        << "" << QStringList { "Ким Ли", "Ли", "Ким" };
-    QTest::newRow("a login is trimmed and clears the names") << int(Login) << false << ""
-                                                             << ""
-                                                             << "  ivan_petrov 2 "
-                                                             << "" << QStringList { "ivan_petrov 2", "", "" };
-    QTest::newRow("a name from a group is taken unchanged") << int(OnlyFromGroup) << true << ""
-                                                            << ""
-                                                            << ""
-                                                            << " Жукова" << QStringList { " Жукова", "", "" };
+        << "  ivan_petrov 2 " << QStringLiteral("")
+        << QStringList { QStringLiteral("ivan_petrov 2"), QStringLiteral(""), QStringLiteral("") };
+    QTest::newRow("a name from a group is taken unchanged")
+        << int(OnlyFromGroup) << true << ""
+        << ""
+        << "" << QStringLiteral(" Жукова")
+        << QStringList { QStringLiteral(" Жукова"), QStringLiteral(""), QStringLiteral("") };
     QTest::newRow("a name from a group when typing is allowed too")
         << int(FirstNameAndSurname) << true << ""
         << ""
-        << ""
-        << "Волков" << QStringList { "Волков", "", "" };
+        << "" << QStringLiteral("Волков")
+        << QStringList { QStringLiteral("Волков"), QStringLiteral(""), QStringLiteral("") };
 }
 
 void TestLoginForm::storesTheLastUserForEachKindOfLogin()
@@ -632,7 +639,9 @@ void TestLoginForm::storesTheLastUserForEachKindOfLogin()
     QFETCH(QString, member);
     QFETCH(QStringList, stored);
     openForm(LoginType(type), withGroups,
-        { { "lastLogin", "Старый Вход" }, { "lastSurname", "Старый" }, { "lastFirstName", "Вход" } });
+        { { QStringLiteral("lastLogin"), QStringLiteral("Старый Вход") },
+            { QStringLiteral("lastSurname"), QStringLiteral("Старый") },
+            { QStringLiteral("lastFirstName"), QStringLiteral("Вход") } });
     child<QLineEdit>("surnameEdit")->clear();
     child<QLineEdit>("firstNameEdit")->clear();
     child<QLineEdit>("userNameEdit")->clear();
@@ -653,12 +662,13 @@ void TestLoginForm::storesTheLastUserForEachKindOfLogin()
     QCOMPARE(m_form->userName(), stored.at(0));
     QJsonObject const file = storedSettings();
     QCOMPARE(atSignal, file);
-    QCOMPARE((QStringList { file.value("lastLogin").toString(), file.value("lastFirstName").toString(),
-                 file.value("lastSurname").toString() }),
+    QCOMPARE((QStringList { file.value(QStringLiteral("lastLogin")).toString(),
+                 file.value(QStringLiteral("lastFirstName")).toString(),
+                 file.value(QStringLiteral("lastSurname")).toString() }),
         stored);
-    QCOMPARE(file.value("lastLogin").toString(), settings().lastLogin);
-    QCOMPARE(file.value("sectionsPath").toString(), QStringLiteral("sections"));
-    QCOMPARE(file.value("loginType").toString(), loginTypeName(type));
+    QCOMPARE(file.value(QStringLiteral("lastLogin")).toString(), settings().lastLogin);
+    QCOMPARE(file.value(QStringLiteral("sectionsPath")).toString(), QStringLiteral("sections"));
+    QCOMPARE(file.value(QStringLiteral("loginType")).toString(), loginTypeName(type));
 }
 
 void TestLoginForm::acceptsNamesAtTheLengthLimit_data()
@@ -670,11 +680,11 @@ void TestLoginForm::acceptsNamesAtTheLengthLimit_data()
     QTest::addColumn<int>("storedLength");
     // 54 Cyrillic letters and 147 one-byte characters: 255 bytes, the most a file name may take.
     QTest::newRow("names of 100 and 100 characters")
-        << int(FirstNameAndSurname) << repeated(QChar(0x0436), 27) + repeated('1', 73)
-        << repeated(QChar(0x0430), 27) + repeated('-', 73) << "" << 201;
-    QTest::newRow("a login of 200 characters after trimming") << int(Login) << ""
-                                                              << ""
-                                                              << "  " + repeated('a', 200) + "  " << 200;
+        << int(FirstNameAndSurname) << repeated(QChar(0x0436), 27) + repeated(QLatin1Char('1'), 73)
+        << repeated(QChar(0x0430), 27) + repeated(QLatin1Char('-'), 73) << "" << 201;
+    QTest::newRow("a login of 200 characters after trimming")
+        << int(Login) << ""
+        << "" << QStringLiteral("  ") + repeated(QLatin1Char('a'), 200) + QStringLiteral("  ") << 200;
     QTest::newRow("a login of 127 Cyrillic letters, 254 bytes as a file name")
         << int(Login) << ""
         << "" << repeated(QChar(0x0436), 127) << 127;
@@ -694,7 +704,7 @@ void TestLoginForm::acceptsNamesAtTheLengthLimit()
     QSignalSpy logins(m_form.get(), SIGNAL(login()));
     clickEnter();
     QCOMPARE(logins.count(), 1);
-    QCOMPARE(storedSettings().value("lastLogin").toString().size(), storedLength);
+    QCOMPARE(storedSettings().value(QStringLiteral("lastLogin")).toString().size(), storedLength);
 }
 
 void TestLoginForm::nextStartPrefillsTheTypedNames()
@@ -745,8 +755,8 @@ void TestLoginForm::createsAMissingSettingsFile()
     typeText(child<QLineEdit>("firstNameEdit"), QStringLiteral("Вера"));
     clickEnter();
     QJsonObject const file = storedSettings();
-    QCOMPARE(file.value("lastLogin").toString(), QStringLiteral("Орлова Вера"));
-    QCOMPARE(file.value("loginType").toString(), QStringLiteral("FirstNameAndSurname"));
+    QCOMPARE(file.value(QStringLiteral("lastLogin")).toString(), QStringLiteral("Орлова Вера"));
+    QCOMPARE(file.value(QStringLiteral("loginType")).toString(), QStringLiteral("FirstNameAndSurname"));
 }
 
 QTEST_MAIN(TestLoginForm)

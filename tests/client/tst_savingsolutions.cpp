@@ -250,8 +250,14 @@ private:
     void storeFinal(Case const& c, QByteArray const& document);
 
     QString sharedPath() const { return m_work->filePath(QStringLiteral("shared")); }
-    QString localFolder() const { return m_work->filePath(QStringLiteral("localData/") + user + "/Раздел"); }
-    QString sharedFolder() const { return sharedPath() + QLatin1Char('/') + user + "/Раздел"; }
+    QString localFolder() const
+    {
+        return m_work->filePath(QStringLiteral("localData/") + user + QStringLiteral("/Раздел"));
+    }
+    QString sharedFolder() const
+    {
+        return sharedPath() + QLatin1Char('/') + user + QStringLiteral("/Раздел");
+    }
     QString localSolutionFile() const { return localFolder() + QStringLiteral("/Раздел.kvsol"); }
     QString sharedSolutionFile() const { return sharedFolder() + QStringLiteral("/Раздел.kvsol"); }
     QMap<QString, int> localVersions() const
@@ -369,7 +375,7 @@ void TestSavingSolutions::enteredAnswerIsStoredLocallyOnlyWithoutSharedFolder()
     QVERIFY(hasIcon(caseItem(*form, QStringLiteral("A")), QStringLiteral("answered.png")));
     QCOMPARE(m_saved.size(), 1);
     QCOMPARE(m_saved.first().finalAnswersNum(), 1);
-    QCOMPARE(localVersions(), (QMap<QString, int> { { "A", FinalVersion } }));
+    QCOMPARE(localVersions(), (QMap<QString, int> { { QStringLiteral("A"), FinalVersion } }));
     QCOMPARE(documentIn(localFolder(), a), QStringLiteral("First answer"));
     QCOMPARE(transferState(*form), noTotalPage);
     QCOMPARE(shownWidget(*form)->objectName(), QStringLiteral("MentorAnswerPage"));
@@ -378,7 +384,9 @@ void TestSavingSolutions::enteredAnswerIsStoredLocallyOnlyWithoutSharedFolder()
 
     QVERIFY(m_answerer->boxes().isEmpty());
     QCOMPARE(m_saved.size(), 2);
-    QCOMPARE(localVersions(), (QMap<QString, int> { { "A", FinalVersion }, { "B", FinalVersion } }));
+    QCOMPARE(localVersions(),
+        (QMap<QString, int> {
+            { QStringLiteral("A"), FinalVersion }, { QStringLiteral("B"), FinalVersion } }));
     QCOMPARE(documentIn(localFolder(), b), QStringLiteral("Second answer"));
     QCOMPARE(transferState(*form), archiveOffer);
     // The completing answer leads to its mentor answer, not to the total page.
@@ -396,14 +404,16 @@ void TestSavingSolutions::enteredAnswerIsStoredInBothPlaces()
 
     enterAnswer(*form, QStringLiteral("A"), QStringLiteral("Shared answer"));
     QVERIFY(m_answerer->boxes().isEmpty());
-    QCOMPARE(sharedVersions(), (QMap<QString, int> { { "A", FinalVersion } }));
+    QCOMPARE(sharedVersions(), (QMap<QString, int> { { QStringLiteral("A"), FinalVersion } }));
     QCOMPARE(documentIn(sharedFolder(), a), QStringLiteral("Shared answer"));
     QCOMPARE(localVersions(), sharedVersions());
 
     enterAnswer(*form, QStringLiteral("B"), QStringLiteral("Last answer"));
     QVERIFY(m_answerer->boxes().isEmpty());
     QCOMPARE(transferState(*form), success);
-    QCOMPARE(sharedVersions(), (QMap<QString, int> { { "A", FinalVersion }, { "B", FinalVersion } }));
+    QCOMPARE(sharedVersions(),
+        (QMap<QString, int> {
+            { QStringLiteral("A"), FinalVersion }, { QStringLiteral("B"), FinalVersion } }));
 }
 
 void TestSavingSolutions::failedStoresOfAnEnteredAnswerAreReported_data()
@@ -448,7 +458,8 @@ void TestSavingSolutions::failedStoresOfAnEnteredAnswerAreReported()
     for (AnsweredBox const& box : m_answerer->boxes())
         checkWarning(box, box.text);
     QCOMPARE(m_saved.size(), localBroken ? 0 : 1);
-    QVERIFY(hasIcon(caseItem(*form, QStringLiteral("B")), localBroken ? "question.png" : "answered.png"));
+    QVERIFY(hasIcon(caseItem(*form, QStringLiteral("B")),
+        localBroken ? QStringLiteral("question.png") : QStringLiteral("answered.png")));
     QCOMPARE(transferState(*form), totalState);
     // The page stays final and the mentor's answer follows, whatever was stored.
     QCOMPARE(shownWidget(*form)->objectName(), QStringLiteral("MentorAnswerPage"));
@@ -480,13 +491,13 @@ void TestSavingSolutions::answerNotStoredLocallyIsStoredWhenTheTabCloses()
     m_answerer->answer(QMessageBox::Ok);
     enterAnswer(*form, QStringLiteral("A"), QStringLiteral("Entered once"));
     QCOMPARE(texts(m_answerer->boxes()), QStringList { localFailed });
-    QCOMPARE(sharedVersions(), (QMap<QString, int> { { "A", FinalVersion } }));
+    QCOMPARE(sharedVersions(), (QMap<QString, int> { { QStringLiteral("A"), FinalVersion } }));
     repairLocalFolder(how);
 
     QVERIFY(form->prepareToClose());
 
     QCOMPARE(m_answerer->boxes().size(), 1);
-    QCOMPARE(localVersions(), (QMap<QString, int> { { "A", FinalVersion } }));
+    QCOMPARE(localVersions(), (QMap<QString, int> { { QStringLiteral("A"), FinalVersion } }));
     QCOMPARE(documentIn(localFolder(), a), QStringLiteral("Entered once"));
     QCOMPARE(m_saved.size(), 1);
 }
@@ -512,12 +523,14 @@ void TestSavingSolutions::transferRetrySucceedsOnceTheSharedFolderIsBack()
     QCOMPARE(transferState(*form), transferError);
 
     bringBackSharedFolder();
-    QCOMPARE(sharedVersions(), (QMap<QString, int> { { "A", FinalVersion } }));
+    QCOMPARE(sharedVersions(), (QMap<QString, int> { { QStringLiteral("A"), FinalVersion } }));
     clickOnTotalPage(*form, "transferButton");
 
     QCOMPARE(m_answerer->boxes().size(), 2);
     QCOMPARE(transferState(*form), success);
-    QCOMPARE(sharedVersions(), (QMap<QString, int> { { "A", FinalVersion }, { "B", FinalVersion } }));
+    QCOMPARE(sharedVersions(),
+        (QMap<QString, int> {
+            { QStringLiteral("A"), FinalVersion }, { QStringLiteral("B"), FinalVersion } }));
     QCOMPARE(documentIn(sharedFolder(), b), QStringLiteral("While away"));
 }
 
@@ -579,7 +592,7 @@ void TestSavingSolutions::staleSharedCopyIsBroughtUpToTheFinalAnswerBeforeSucces
         typeAnswer(*form, QStringLiteral("A"), QStringLiteral("Draft"));
         QVERIFY(form->prepareToClose());
     }
-    QCOMPARE(sharedVersions(), (QMap<QString, int> { { "A", 1 } }));
+    QCOMPARE(sharedVersions(), (QMap<QString, int> { { QStringLiteral("A"), 1 } }));
 
     auto const form = openForm();
     QVERIFY(form);
@@ -591,7 +604,9 @@ void TestSavingSolutions::staleSharedCopyIsBroughtUpToTheFinalAnswerBeforeSucces
     enterAnswer(*form, QStringLiteral("B"), QStringLiteral("Last"));
 
     QCOMPARE(m_answerer->boxes().size(), 1);
-    QCOMPARE(localVersions(), (QMap<QString, int> { { "A", FinalVersion }, { "B", FinalVersion } }));
+    QCOMPARE(localVersions(),
+        (QMap<QString, int> {
+            { QStringLiteral("A"), FinalVersion }, { QStringLiteral("B"), FinalVersion } }));
     QCOMPARE(transferState(*form), success);
     QCOMPARE(sharedVersions(), localVersions());
     QCOMPARE(documentIn(sharedFolder(), a), QStringLiteral("Draft and final"));
@@ -697,7 +712,7 @@ void TestSavingSolutions::closingStoresTypedAnswersInBothPlacesWithOneSignal()
         QCOMPARE(m_saved.first().answers.size(), 2);
         QCOMPARE(m_saved.first().finalAnswersNum(), 0);
     }
-    QMap<QString, int> const once { { "A", 1 }, { "C", 1 } };
+    QMap<QString, int> const once { { QStringLiteral("A"), 1 }, { QStringLiteral("C"), 1 } };
     QCOMPARE(localVersions(), once);
     QCOMPARE(sharedVersions(), once);
     QCOMPARE(documentIn(localFolder(), a), QStringLiteral("Typed A"));
@@ -708,7 +723,7 @@ void TestSavingSolutions::closingStoresTypedAnswersInBothPlacesWithOneSignal()
     QVERIFY(form);
     typeAnswer(*form, QStringLiteral("A"), QStringLiteral(" more"));
     QVERIFY(form->prepareToClose());
-    QMap<QString, int> const twice { { "A", 2 }, { "C", 1 } };
+    QMap<QString, int> const twice { { QStringLiteral("A"), 2 }, { QStringLiteral("C"), 1 } };
     QCOMPARE(localVersions(), twice);
     QCOMPARE(sharedVersions(), twice);
     QCOMPARE(documentIn(localFolder(), a), QStringLiteral("Typed A more"));
@@ -772,7 +787,8 @@ void TestSavingSolutions::closingWhenTheLocalStoreFailsAsksOnce()
 
     if (reply == QMessageBox::Yes) {
         // Closing went on: the shared folder got every page.
-        QCOMPARE(sharedVersions(), (QMap<QString, int> { { "A", 1 }, { "B", 1 } }));
+        QCOMPARE(sharedVersions(),
+            (QMap<QString, int> { { QStringLiteral("A"), 1 }, { QStringLiteral("B"), 1 } }));
         return;
     }
     // Refused at the first page: no page went anywhere, and both still count as unsaved.
@@ -780,7 +796,8 @@ void TestSavingSolutions::closingWhenTheLocalStoreFailsAsksOnce()
     repairLocalFolder(how);
     QVERIFY(form->prepareToClose());
     QCOMPARE(m_answerer->boxes().size(), 1);
-    QCOMPARE(localVersions(), (QMap<QString, int> { { "A", 1 }, { "B", 1 } }));
+    QCOMPARE(
+        localVersions(), (QMap<QString, int> { { QStringLiteral("A"), 1 }, { QStringLiteral("B"), 1 } }));
     QCOMPARE(documentIn(localFolder(), a), QStringLiteral("Typed A"));
     QCOMPARE(documentIn(localFolder(), b), QStringLiteral("Typed B"));
     QCOMPARE(m_saved.size(), 1);

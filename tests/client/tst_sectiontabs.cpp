@@ -171,7 +171,9 @@ void TestSectionTabs::eachSectionOpensInOneTabOfItsOwn()
     openEntry(*window, 1);
     TrainingForm* const second = currentForm(*window);
     QVERIFY(second != nullptr && second != first);
-    QCOMPARE(tabTitles(*window), (QStringList { "Список разделов", "Этика", "Родители" }));
+    QCOMPARE(tabTitles(*window),
+        (QStringList {
+            QStringLiteral("Список разделов"), QStringLiteral("Этика"), QStringLiteral("Родители") }));
     QVERIFY(closeButtonOf(*window, 1) != nullptr);
 
     openEntry(*window, 0);
@@ -185,7 +187,9 @@ void TestSectionTabs::eachSectionOpensInOneTabOfItsOwn()
     tabsOf(*window)->setCurrentIndex(0);
     emit window->findChild<SectionsForm*>()->requestedOpen(changed);
     QCOMPARE(currentForm(*window), first);
-    QCOMPARE(tabTitles(*window), (QStringList { "Список разделов", "Этика", "Родители" }));
+    QCOMPARE(tabTitles(*window),
+        (QStringList {
+            QStringLiteral("Список разделов"), QStringLiteral("Этика"), QStringLiteral("Родители") }));
     QVERIFY(caseItemOf(*first, QStringLiteral("A2")) != nullptr);
 }
 
@@ -205,7 +209,8 @@ void TestSectionTabs::sectionsSharingAnIdShareOneTab()
     openEntry(*window, 1);
 
     QCOMPARE(currentForm(*window), form);
-    QCOMPARE(tabTitles(*window), (QStringList { "Список разделов", "Этика" }));
+    QCOMPARE(
+        tabTitles(*window), (QStringList { QStringLiteral("Список разделов"), QStringLiteral("Этика") }));
 }
 
 void TestSectionTabs::tabTitleIsTheShortenedName_data()
@@ -233,7 +238,7 @@ void TestSectionTabs::tabTitleIsTheShortenedName()
 
     openEntry(*window, 0);
 
-    QCOMPARE(tabTitles(*window), (QStringList { "Список разделов", title }));
+    QCOMPARE(tabTitles(*window), (QStringList { QStringLiteral("Список разделов"), title }));
     QVERIFY(QKeySequence::mnemonic(tabsOf(*window)->tabText(1)).isEmpty());
 }
 
@@ -263,7 +268,8 @@ void TestSectionTabs::sectionThatCannotBeOpenedIsReportedAndTriedAgain()
     openEntry(*window, 0);
 
     QCOMPARE(m_answerer->boxes().size(), 1);
-    QCOMPARE(tabTitles(*window), (QStringList { "Список разделов", "Этика" }));
+    QCOMPARE(
+        tabTitles(*window), (QStringList { QStringLiteral("Список разделов"), QStringLiteral("Этика") }));
 }
 
 void TestSectionTabs::closeRequestForTheSectionsTabDoesNothing()
@@ -275,7 +281,8 @@ void TestSectionTabs::closeRequestForTheSectionsTabDoesNothing()
 
     emit tabsOf(*window)->tabCloseRequested(0);
 
-    QCOMPARE(tabTitles(*window), (QStringList { "Список разделов", "Этика" }));
+    QCOMPARE(
+        tabTitles(*window), (QStringList { QStringLiteral("Список разделов"), QStringLiteral("Этика") }));
     QVERIFY(window->findChild<SectionsForm*>() != nullptr);
 }
 
@@ -375,11 +382,15 @@ void TestSectionTabs::closingTheWindowStopsAtTheFirstRefusingTab()
     QVERIFY(!window->close());
 
     QCOMPARE(m_answerer->pending(), 0);
-    QCOMPARE(tabsWhenAsked, (QStringList { "Список разделов", "Первый", "Второй" }));
+    QCOMPARE(tabsWhenAsked,
+        (QStringList {
+            QStringLiteral("Список разделов"), QStringLiteral("Первый"), QStringLiteral("Второй") }));
     QVERIFY(window->isVisible());
     QVERIFY(forms.at(2).isNull());
     QVERIFY(!forms.at(1).isNull() && !forms.at(0).isNull());
-    QCOMPARE(tabTitles(*window), (QStringList { "Список разделов", "Первый", "Второй" }));
+    QCOMPARE(tabTitles(*window),
+        (QStringList {
+            QStringLiteral("Список разделов"), QStringLiteral("Первый"), QStringLiteral("Второй") }));
     QVERIFY(fileBytes(localSolutionFile(2)).contains("\"version\": 1"));
     // The first tab was never asked to close: its text is still only typed.
     QVERIFY(!fileBytes(localSolutionFile(0)).contains("\"version\""));

@@ -182,7 +182,8 @@ void TestTrainingForm::loadsEveryCaseNumberedWithQuestionIcons()
     QCOMPARE(
         form->findChild<QLabel*>(QStringLiteral("titleLabel"))->text(), QStringLiteral("Раздел \"Основы\""));
     QCOMPARE(itemTexts(*form),
-        (QStringList { instruction, caseItem(1, "A"), caseItem(2, "B"), caseItem(3, "C") }));
+        (QStringList { instruction, caseItem(1, QStringLiteral("A")), caseItem(2, QStringLiteral("B")),
+            caseItem(3, QStringLiteral("C")) }));
     QVERIFY(hasIcon(listOf(*form)->item(0), QStringLiteral("info.png")));
     for (int row = 1; row <= 3; ++row)
         QVERIFY(hasIcon(listOf(*form)->item(row), QStringLiteral("question.png")));
@@ -210,10 +211,12 @@ void TestTrainingForm::leavesOutCasesThatFailToLoad_data()
     QTest::addColumn<QString>("failures");
 
     QTest::newRow("the second of three cases lacks its mentor answer")
-        << QStringList() << QStringList { "B" }
-        << QStringList { instruction, caseItem(1, "A"), caseItem(2, "C") } << QStringLiteral("B/Ответ");
+        << QStringList() << QStringList { QStringLiteral("B") }
+        << QStringList { instruction, caseItem(1, QStringLiteral("A")), caseItem(2, QStringLiteral("C")) }
+        << QStringLiteral("B/Ответ");
     QTest::newRow("the first lacks its question, the third its mentor answer")
-        << QStringList { "A" } << QStringList { "C" } << QStringList { instruction, caseItem(1, "B") }
+        << QStringList { QStringLiteral("A") } << QStringList { QStringLiteral("C") }
+        << QStringList { instruction, caseItem(1, QStringLiteral("B")) }
         << QStringLiteral("A/Вопрос; C/Ответ");
 }
 
@@ -313,7 +316,7 @@ void TestTrainingForm::sectionWithFailedCaseNeverCompletes()
     auto const form = openForm();
     QVERIFY(form);
 
-    QCOMPARE(itemTexts(*form), (QStringList { instruction, caseItem(1, "A") }));
+    QCOMPARE(itemTexts(*form), (QStringList { instruction, caseItem(1, QStringLiteral("A")) }));
     QCOMPARE(shownPage(*form), QStringLiteral("instructionPage"));
 }
 
@@ -359,9 +362,9 @@ void TestTrainingForm::marksCasesWithReadableFinalAnswerAnswered()
     auto const form = openForm();
     QVERIFY(form);
 
-    QVERIFY(hasIcon(itemWithText(*form, caseItem(1, "A")), QStringLiteral("answered.png")));
-    QVERIFY(hasIcon(itemWithText(*form, caseItem(2, "B")), QStringLiteral("question.png")));
-    QVERIFY(hasIcon(itemWithText(*form, caseItem(3, "C")), QStringLiteral("question.png")));
+    QVERIFY(hasIcon(itemWithText(*form, caseItem(1, QStringLiteral("A"))), QStringLiteral("answered.png")));
+    QVERIFY(hasIcon(itemWithText(*form, caseItem(2, QStringLiteral("B"))), QStringLiteral("question.png")));
+    QVERIFY(hasIcon(itemWithText(*form, caseItem(3, QStringLiteral("C"))), QStringLiteral("question.png")));
     QCOMPARE(shownPage(*form), QStringLiteral("instructionPage"));
 }
 
@@ -373,8 +376,9 @@ void TestTrainingForm::completeSectionOpensOnTotalPage()
     auto const form = openForm();
     QVERIFY(form);
 
-    QCOMPARE(
-        itemTexts(*form), (QStringList { instruction, caseItem(1, "A"), caseItem(2, "B"), "Итоги раздела" }));
+    QCOMPARE(itemTexts(*form),
+        (QStringList { instruction, caseItem(1, QStringLiteral("A")), caseItem(2, QStringLiteral("B")),
+            QStringLiteral("Итоги раздела") }));
     QVERIFY(hasIcon(itemWithText(*form, QStringLiteral("Итоги раздела")), QStringLiteral("total.png")));
     QCOMPARE(currentItemText(*form), QStringLiteral("Итоги раздела"));
     QCOMPARE(shownPage(*form), QStringLiteral("TotalPage"));
@@ -390,8 +394,8 @@ void TestTrainingForm::startButtonShowsFirstQuestion()
 
     QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("startButton")), Qt::LeftButton);
 
-    QCOMPARE(currentItemText(*form), caseItem(1, "B"));
-    QCOMPARE(shownPage(*form), questionOf("B"));
+    QCOMPARE(currentItemText(*form), caseItem(1, QStringLiteral("B")));
+    QCOMPARE(shownPage(*form), questionOf(QStringLiteral("B")));
 }
 
 void TestTrainingForm::selectingItemsShowsTheirPages()
@@ -401,14 +405,14 @@ void TestTrainingForm::selectingItemsShowsTheirPages()
     auto const form = openForm();
     QVERIFY(form);
 
-    clickItem(*form, caseItem(1, "A"));
-    QCOMPARE(shownPage(*form), questionOf("A"));
+    clickItem(*form, caseItem(1, QStringLiteral("A")));
+    QCOMPARE(shownPage(*form), questionOf(QStringLiteral("A")));
     clickItem(*form, instruction);
     QCOMPARE(shownPage(*form), QStringLiteral("instructionPage"));
     clickItem(*form, QStringLiteral("Итоги раздела"));
     QCOMPARE(shownPage(*form), QStringLiteral("TotalPage"));
-    clickItem(*form, caseItem(2, "B"));
-    QCOMPARE(shownPage(*form), questionOf("B"));
+    clickItem(*form, caseItem(2, QStringLiteral("B")));
+    QCOMPARE(shownPage(*form), questionOf(QStringLiteral("B")));
 }
 
 void TestTrainingForm::enteringAnswerShowsMentorAnswer()
@@ -417,14 +421,14 @@ void TestTrainingForm::enteringAnswerShowsMentorAnswer()
     m_fixture->addCase(QStringLiteral("B"));
     auto const form = openForm();
     QVERIFY(form);
-    clickItem(*form, caseItem(2, "B"));
+    clickItem(*form, caseItem(2, QStringLiteral("B")));
     QTest::keyClicks(
         shownWidget(*form)->findChild<QTextEdit*>(QStringLiteral("answerEdit")), QStringLiteral("Mine"));
 
     clickOnShownPage(*form, QStringLiteral("enterButton"));
 
-    QCOMPARE(shownPage(*form), mentorAnswerOf("B"));
-    QCOMPARE(currentItemText(*form), caseItem(2, "B"));
+    QCOMPARE(shownPage(*form), mentorAnswerOf(QStringLiteral("B")));
+    QCOMPARE(currentItemText(*form), caseItem(2, QStringLiteral("B")));
 }
 
 void TestTrainingForm::answeredCaseLeadsToMentorAnswerAndBack()
@@ -433,15 +437,15 @@ void TestTrainingForm::answeredCaseLeadsToMentorAnswerAndBack()
     m_fixture->addCase(QStringLiteral("B"));
     auto const form = openForm();
     QVERIFY(form);
-    clickItem(*form, caseItem(1, "A"));
+    clickItem(*form, caseItem(1, QStringLiteral("A")));
 
     clickOnShownPage(*form, QStringLiteral("toMentorAnswerButton"));
-    QCOMPARE(shownPage(*form), mentorAnswerOf("A"));
-    QCOMPARE(currentItemText(*form), caseItem(1, "A"));
+    QCOMPARE(shownPage(*form), mentorAnswerOf(QStringLiteral("A")));
+    QCOMPARE(currentItemText(*form), caseItem(1, QStringLiteral("A")));
 
     clickOnShownPage(*form, QStringLiteral("backButton"));
-    QCOMPARE(shownPage(*form), questionOf("A"));
-    QCOMPARE(currentItemText(*form), caseItem(1, "A"));
+    QCOMPARE(shownPage(*form), questionOf(QStringLiteral("A")));
+    QCOMPARE(currentItemText(*form), caseItem(1, QStringLiteral("A")));
 }
 
 void TestTrainingForm::nextGoesToFollowingCase()
@@ -450,13 +454,13 @@ void TestTrainingForm::nextGoesToFollowingCase()
     m_fixture->addCase(QStringLiteral("B"));
     auto const form = openForm();
     QVERIFY(form);
-    clickItem(*form, caseItem(1, "A"));
+    clickItem(*form, caseItem(1, QStringLiteral("A")));
     clickOnShownPage(*form, QStringLiteral("toMentorAnswerButton"));
 
     clickOnShownPage(*form, QStringLiteral("nextButton"));
 
-    QCOMPARE(currentItemText(*form), caseItem(2, "B"));
-    QCOMPARE(shownPage(*form), questionOf("B"));
+    QCOMPARE(currentItemText(*form), caseItem(2, QStringLiteral("B")));
+    QCOMPARE(shownPage(*form), questionOf(QStringLiteral("B")));
 }
 
 void TestTrainingForm::nextAfterLastCaseStartsAgainWhileIncomplete()
@@ -466,13 +470,13 @@ void TestTrainingForm::nextAfterLastCaseStartsAgainWhileIncomplete()
     storeFinal(m_fixture->addCase(QStringLiteral("C")));
     auto const form = openForm();
     QVERIFY(form);
-    clickItem(*form, caseItem(3, "C"));
+    clickItem(*form, caseItem(3, QStringLiteral("C")));
     clickOnShownPage(*form, QStringLiteral("toMentorAnswerButton"));
 
     clickOnShownPage(*form, QStringLiteral("nextButton"));
 
-    QCOMPARE(currentItemText(*form), caseItem(1, "A"));
-    QCOMPARE(shownPage(*form), questionOf("A"));
+    QCOMPARE(currentItemText(*form), caseItem(1, QStringLiteral("A")));
+    QCOMPARE(shownPage(*form), questionOf(QStringLiteral("A")));
 }
 
 void TestTrainingForm::nextAfterLastCaseShowsTotalWhenComplete()
@@ -481,7 +485,7 @@ void TestTrainingForm::nextAfterLastCaseShowsTotalWhenComplete()
     storeFinal(m_fixture->addCase(QStringLiteral("B")));
     auto const form = openForm();
     QVERIFY(form);
-    clickItem(*form, caseItem(2, "B"));
+    clickItem(*form, caseItem(2, QStringLiteral("B")));
     clickOnShownPage(*form, QStringLiteral("toMentorAnswerButton"));
 
     clickOnShownPage(*form, QStringLiteral("nextButton"));
@@ -496,12 +500,12 @@ void TestTrainingForm::clickingSelectedCaseAgainShowsItsQuestion()
     m_fixture->addCase(QStringLiteral("B"));
     auto const form = openForm();
     QVERIFY(form);
-    clickItem(*form, caseItem(1, "A"));
+    clickItem(*form, caseItem(1, QStringLiteral("A")));
     clickOnShownPage(*form, QStringLiteral("toMentorAnswerButton"));
 
-    clickItem(*form, caseItem(1, "A"));
+    clickItem(*form, caseItem(1, QStringLiteral("A")));
 
-    QCOMPARE(shownPage(*form), questionOf("A"));
+    QCOMPARE(shownPage(*form), questionOf(QStringLiteral("A")));
 }
 
 void TestTrainingForm::nextOnOnlyLoadedCaseShowsItsQuestion()
@@ -510,13 +514,13 @@ void TestTrainingForm::nextOnOnlyLoadedCaseShowsItsQuestion()
     m_fixture->addCase(QStringLiteral("B"), htmlDocument(QStringLiteral("Вопрос")), QByteArray());
     auto const form = openForm();
     QVERIFY(form);
-    clickItem(*form, caseItem(1, "A"));
+    clickItem(*form, caseItem(1, QStringLiteral("A")));
     clickOnShownPage(*form, QStringLiteral("toMentorAnswerButton"));
 
     clickOnShownPage(*form, QStringLiteral("nextButton"));
 
-    QCOMPARE(currentItemText(*form), caseItem(1, "A"));
-    QCOMPARE(shownPage(*form), questionOf("A"));
+    QCOMPARE(currentItemText(*form), caseItem(1, QStringLiteral("A")));
+    QCOMPARE(shownPage(*form), questionOf(QStringLiteral("A")));
 }
 
 QTEST_MAIN(TestTrainingForm)

@@ -197,7 +197,8 @@ void TestCase::caseReadsEveryField()
 
     QJsonObject const written = c.toJson();
     QCOMPARE(written.keys(),
-        (QStringList { "answerFileName", "answerImage", "id", "name", "questionFileName", "questionImage" }));
+        (QStringList { QStringLiteral("answerFileName"), QStringLiteral("answerImage"), QStringLiteral("id"),
+            QStringLiteral("name"), QStringLiteral("questionFileName"), QStringLiteral("questionImage") }));
     QCOMPARE(written.value(QStringLiteral("id")).toString(),
         QStringLiteral("{0f6b1c52-3a4d-4e8f-9a1b-2c3d4e5f6a7b}"));
     QVERIFY(CaseImage::fromJson(written.value(QStringLiteral("answerImage")).toObject()) == c.answerImage);

@@ -494,8 +494,8 @@ void TestDesktopHelpers::relativePathsResolveAgainstWorkingFolder()
     QString const target = xdgOpenTarget(QStringLiteral("answers/report.zip"));
     QDir::setCurrent(previous);
 
-    QCOMPARE(
-        request.uris, QStringList { QStringLiteral("file://") + m_root->path() + "/answers/report.zip" });
+    QCOMPARE(request.uris,
+        QStringList { QStringLiteral("file://") + m_root->path() + QStringLiteral("/answers/report.zip") });
     QCOMPARE(target, rootPath(QStringLiteral("answers")));
 }
 

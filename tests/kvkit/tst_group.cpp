@@ -161,14 +161,16 @@ void TestGroup::idIsReadInAnyFormAndWrittenBracedLowerCase_data()
 void TestGroup::idIsReadInAnyFormAndWrittenBracedLowerCase()
 {
     QFETCH(QString, storedId);
-    QJsonObject const stored { { "id", storedId }, { "name", QStringLiteral("Словесники") },
-        { "userNames", QJsonArray { QStringLiteral("Орлова"), QStringLiteral("Ким") } },
-        { "unknown", true } };
+    QJsonObject const stored { { QStringLiteral("id"), storedId },
+        { QStringLiteral("name"), QStringLiteral("Словесники") },
+        { QStringLiteral("userNames"), QJsonArray { QStringLiteral("Орлова"), QStringLiteral("Ким") } },
+        { QStringLiteral("unknown"), true } };
     QJsonObject const written = Group::fromJson(stored).toJson();
-    QCOMPARE(written.keys(), (QStringList { "id", "name", "userNames" }));
-    QCOMPARE(written.value("id").toString(), firstId);
-    QCOMPARE(written.value("name").toString(), QStringLiteral("Словесники"));
-    QStringList const members = written.value("userNames").toVariant().toStringList();
+    QCOMPARE(written.keys(),
+        (QStringList { QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("userNames") }));
+    QCOMPARE(written.value(QStringLiteral("id")).toString(), firstId);
+    QCOMPARE(written.value(QStringLiteral("name")).toString(), QStringLiteral("Словесники"));
+    QStringList const members = written.value(QStringLiteral("userNames")).toVariant().toStringList();
     QCOMPARE(members.size(), 2);
     QCOMPARE(names(members), (QSet<QString> { QStringLiteral("Орлова"), QStringLiteral("Ким") }));
 }
@@ -178,12 +180,20 @@ void TestGroup::sortUsesPlainCodeUnitOrder_data()
     QTest::addColumn<QStringList>("members");
     QTest::addColumn<QStringList>("sorted");
     QTest::newRow("Latin capitals, Latin small, Cyrillic capitals, Cyrillic small")
-        << QStringList { "б", "А", "Z", "a" } << QStringList { "Z", "a", "А", "б" };
+        << QStringList { QStringLiteral("б"), QStringLiteral("А"), QStringLiteral("Z"), QStringLiteral("a") }
+        << QStringList { QStringLiteral("Z"), QStringLiteral("a"), QStringLiteral("А"), QStringLiteral("б") };
     QTest::newRow("space and hyphen before digits, digits before letters, underscore between cases")
-        << QStringList { "b", "_", "7", "-", " ", "B" } << QStringList { " ", "-", "7", "B", "_", "b" };
+        << QStringList { QStringLiteral("b"), QStringLiteral("_"), QStringLiteral("7"), QStringLiteral("-"),
+               QStringLiteral(" "), QStringLiteral("B") }
+        << QStringList { QStringLiteral(" "), QStringLiteral("-"), QStringLiteral("7"), QStringLiteral("B"),
+               QStringLiteral("_"), QStringLiteral("b") };
     QTest::newRow("Cyrillic capitals with Ё before small letters with ё")
-        << QStringList { "аня", "Яна", "ёж", "Ёлка" } << QStringList { "Ёлка", "Яна", "аня", "ёж" };
-    QTest::newRow("the empty name first") << QStringList { "Ким", "" } << QStringList { "", "Ким" };
+        << QStringList { QStringLiteral("аня"), QStringLiteral("Яна"), QStringLiteral("ёж"),
+               QStringLiteral("Ёлка") }
+        << QStringList { QStringLiteral("Ёлка"), QStringLiteral("Яна"), QStringLiteral("аня"),
+               QStringLiteral("ёж") };
+    QTest::newRow("the empty name first") << QStringList { QStringLiteral("Ким"), QStringLiteral("") }
+                                          << QStringList { QStringLiteral(""), QStringLiteral("Ким") };
 }
 
 void TestGroup::sortUsesPlainCodeUnitOrder()
@@ -192,7 +202,7 @@ void TestGroup::sortUsesPlainCodeUnitOrder()
     QFETCH(QStringList, sorted);
     Group group;
     group.userNames = names(members);
-    group.sortedUserNames = QStringList { "stale" };
+    group.sortedUserNames = QStringList { QStringLiteral("stale") };
     group.sort();
     QCOMPARE(group.sortedUserNames, sorted);
 }
@@ -211,7 +221,7 @@ void TestGroup::saveThenLoadKeepsGroupsInOrder()
 
     QJsonObject object;
     QVERIFY(readJSON(path, object));
-    QCOMPARE(object.keys(), QStringList { "groups" });
+    QCOMPARE(object.keys(), QStringList { QStringLiteral("groups") });
 
     QList<Group> const back = Group::load(path);
     QCOMPARE(back.size(), 2);
@@ -223,7 +233,9 @@ void TestGroup::saveThenLoadKeepsGroupsInOrder()
     QVERIFY(back.at(1).userNames.isEmpty());
 
     QVERIFY(Group::save({}, path));
-    QCOMPARE(QJsonDocument::fromJson(fileBytes(path)).object().value("groups").toArray().size(), 0);
+    QCOMPARE(
+        QJsonDocument::fromJson(fileBytes(path)).object().value(QStringLiteral("groups")).toArray().size(),
+        0);
 }
 
 void TestGroup::failedSaveKeepsTheOldFile()

@@ -245,8 +245,9 @@ void TestSection::saveWritesSortedKeysAndReadsBack()
     QVERIFY(section.save());
 
     QJsonObject const object = QJsonDocument::fromJson(fileBytes(section.filePath)).object();
-    QCOMPARE(
-        object.keys(), (QStringList { "cases", "description", "id", "name", "nextIndex", "totalFileName" }));
+    QCOMPARE(object.keys(),
+        (QStringList { QStringLiteral("cases"), QStringLiteral("description"), QStringLiteral("id"),
+            QStringLiteral("name"), QStringLiteral("nextIndex"), QStringLiteral("totalFileName") }));
     QCOMPARE(object.value(QStringLiteral("totalFileName")).toString(QStringLiteral("missing")), QString());
     QCOMPARE(object.value(QStringLiteral("id")).toString(), section.id.toString());
 

@@ -189,7 +189,8 @@ void TestSolution::answerRoundTripsThroughJson()
 {
     Answer const answer = makeAnswer(makeCase(2), 5);
     QJsonObject const json = answer.toJson();
-    QCOMPARE(json.keys(), (QStringList { "caseId", "fileName", "version" }));
+    QCOMPARE(json.keys(),
+        (QStringList { QStringLiteral("caseId"), QStringLiteral("fileName"), QStringLiteral("version") }));
     QCOMPARE(json.value(QStringLiteral("caseId")).toString(), answer.caseId.toString());
     Answer const reread = Answer::fromJson(json);
     QCOMPARE(reread.caseId, answer.caseId);
@@ -363,7 +364,8 @@ void TestSolution::saveWritesSortedKeysAndReadsBack()
         = makeSolution(dir.path(), { makeAnswer(makeCase(1), 2), makeAnswer(makeCase(2), 0) });
     QVERIFY(solution.save());
     QJsonObject const object = parse(fileBytes(dir.filePath(solution.fileName)));
-    QCOMPARE(object.keys(), (QStringList { "answers", "sectionId", "userName" }));
+    QCOMPARE(object.keys(),
+        (QStringList { QStringLiteral("answers"), QStringLiteral("sectionId"), QStringLiteral("userName") }));
     QCOMPARE(object.value(QStringLiteral("answers")).toArray().size(), 2);
 
     Solution reread = solution.cloneHeader(dir.path());

@@ -213,8 +213,10 @@ void TestTrainingSettings::writeStoresNineKeysAndUnnamedTypeAsEmpty()
 
     QJsonObject object;
     QVERIFY(readJSON(path, object));
-    QStringList const keys { "areAllGroupsAllowed", "customGroups", "groupsPath", "lastFirstName",
-        "lastLogin", "lastSurname", "loginType", "sectionsPath", "solutionsPath" };
+    QStringList const keys { QStringLiteral("areAllGroupsAllowed"), QStringLiteral("customGroups"),
+        QStringLiteral("groupsPath"), QStringLiteral("lastFirstName"), QStringLiteral("lastLogin"),
+        QStringLiteral("lastSurname"), QStringLiteral("loginType"), QStringLiteral("sectionsPath"),
+        QStringLiteral("solutionsPath") };
     QCOMPARE(object.keys(), keys);
     QCOMPARE(object.value(QStringLiteral("loginType")).toString(), QString());
     QString const storedId = object.value(QStringLiteral("customGroups")).toArray().at(0).toString();

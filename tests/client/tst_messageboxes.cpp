@@ -162,7 +162,9 @@ void TestMessageBoxes::lettersOfTheButtonsAnswerNothing()
     QApplication::removeTranslator(&translator);
 
     QVERIFY(open);
-    QStringList const expected = kind == Kind::Question ? QStringList { "Да", "Нет" } : QStringList { "OK" };
+    QStringList const expected = kind == Kind::Question
+        ? QStringList { QStringLiteral("Да"), QStringLiteral("Нет") }
+        : QStringList { QStringLiteral("OK") };
     texts.sort();
     QCOMPARE(texts, expected);
 }

@@ -626,7 +626,8 @@ void TestSavingSolutions::lostTextOfAnEnteredAnswerIsGivenAgainBeforeTheTransfer
         enterAnswer(*form, QStringLiteral("B"), QStringLiteral("Text B"));
         QCOMPARE(transferState(*form), success);
     }
-    QMap<QString, int> const entered { { "A", FinalVersion }, { "B", FinalVersion } };
+    QMap<QString, int> const entered { { QStringLiteral("A"), FinalVersion },
+        { QStringLiteral("B"), FinalVersion } };
     QString const localDocument = localFolder() + QLatin1Char('/') + a.answerFileName;
     QString const sharedDocument = sharedFolder() + QLatin1Char('/') + a.answerFileName;
     QVERIFY(QFile::remove(localDocument));
@@ -687,9 +688,9 @@ void TestSavingSolutions::draftStoredAtClosingLeavesAFinalAnswerAlone()
     QVERIFY(form->prepareToClose());
 
     QVERIFY(m_answerer->boxes().isEmpty());
-    QCOMPARE(localVersions(), (QMap<QString, int> { { "A", 1 } }));
+    QCOMPARE(localVersions(), (QMap<QString, int> { { QStringLiteral("A"), 1 } }));
     QCOMPARE(documentIn(localFolder(), a), QStringLiteral("Draft here"));
-    QCOMPARE(sharedVersions(), (QMap<QString, int> { { "A", FinalVersion } }));
+    QCOMPARE(sharedVersions(), (QMap<QString, int> { { QStringLiteral("A"), FinalVersion } }));
     QCOMPARE(fileBytes(sharedFolder() + QLatin1Char('/') + a.answerFileName), entered);
 }
 

@@ -347,7 +347,8 @@ void TestSectionTabs::keysAtTheCloseQuestionKeepTheTabAndItsText()
     QCOMPARE(box.shownAutoDefault, QMessageBox::StandardButtons());
     QCOMPARE(box.openAfterKeys, !escape);
     QVERIFY(!form.isNull());
-    QCOMPARE(tabTitles(*window), (QStringList { "Список разделов", "Этика" }));
+    QCOMPARE(
+        tabTitles(*window), (QStringList { QStringLiteral("Список разделов"), QStringLiteral("Этика") }));
     QCOMPARE(editorText(*form, QStringLiteral("A1")), QStringLiteral("Набранный ответ"));
 }
 

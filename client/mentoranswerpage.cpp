@@ -16,22 +16,22 @@ MentorAnswerPage::~MentorAnswerPage()
     delete ui;
 }
 
-bool MentorAnswerPage::setCase(Section const& section, Case const& c)
+bool MentorAnswerPage::setCase(Section const& newSection, Case const& c)
 {
-    QString const answer = readHTML(section.dir(), c.answerFileName);
+    QString const answer = readHTML(newSection.dir(), c.answerFileName);
     if (answer.isEmpty())
         return false;
-    ui->answerBrowser->setFolder(section.dir());
-    setImageAndHTML(section.dir(), c.answerImage, answer, ui->answerBrowser);
+    ui->answerBrowser->setFolder(newSection.dir());
+    setImageAndHTML(newSection.dir(), c.answerImage, answer, ui->answerBrowser);
     ui->titleLabel->setText(QStringLiteral("Кейс \"%1\". Ответ наставника").arg(c.name));
-    this->section = section;
+    section = newSection;
     currentCase = c;
     return true;
 }
 
-void MentorAnswerPage::setItem(QListWidgetItem* item)
+void MentorAnswerPage::setItem(QListWidgetItem* newItem)
 {
-    this->item = item;
+    item = newItem;
 }
 
 void MentorAnswerPage::on_backButton_clicked()

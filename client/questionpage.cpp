@@ -35,31 +35,31 @@ QuestionPage::~QuestionPage()
     delete ui;
 }
 
-bool QuestionPage::setCase(Section const& section, Case const& c)
+bool QuestionPage::setCase(Section const& newSection, Case const& c)
 {
-    QString const question = readHTML(section.dir(), c.questionFileName);
+    QString const question = readHTML(newSection.dir(), c.questionFileName);
     if (question.isEmpty())
         return false;
-    ui->questionBrowser->setFolder(section.dir());
-    setImageAndHTML(section.dir(), c.questionImage, question, ui->questionBrowser);
-    loadSavedAnswer(section, c);
+    ui->questionBrowser->setFolder(newSection.dir());
+    setImageAndHTML(newSection.dir(), c.questionImage, question, ui->questionBrowser);
+    loadSavedAnswer(newSection, c);
     ui->titleLabel->setText(QStringLiteral("Кейс \"%1\"").arg(c.name));
-    this->section = section;
+    section = newSection;
     currentCase = c;
     updateButtons();
     return true;
 }
 
-void QuestionPage::loadSavedAnswer(Section const& section, Case const& c)
+void QuestionPage::loadSavedAnswer(Section const& ofSection, Case const& c)
 {
-    Solution const solution = SolutionRegistry::solutionFor(SolutionRegistry::Local, section);
+    Solution const solution = SolutionRegistry::solutionFor(SolutionRegistry::Local, ofSection);
     if (!solution.isValid())
         return;
     Answer const answer = solution.answer(c);
     if (!answer.isValid())
         return;
     if (answer.isFinal())
-        SolutionRegistry::restoreFinalDocument(section, c);
+        SolutionRegistry::restoreFinalDocument(ofSection, c);
     QString const text = readHTML(solution.dir(), answer.fileName);
     // An entered answer whose text is in neither place stays final; the learner gives its text
     // again by entering it once more.
@@ -71,9 +71,9 @@ void QuestionPage::loadSavedAnswer(Section const& section, Case const& c)
     answered = answer.isFinal();
 }
 
-void QuestionPage::setItem(QListWidgetItem* item)
+void QuestionPage::setItem(QListWidgetItem* newItem)
 {
-    this->item = item;
+    item = newItem;
 }
 
 bool QuestionPage::isAnswered() const

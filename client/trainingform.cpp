@@ -50,13 +50,13 @@ void TrainingForm::showEvent(QShowEvent* event)
     ui->splitter->setSizes({ width / 4, width - width / 4 });
 }
 
-bool TrainingForm::setSection(Section const& section)
+bool TrainingForm::setSection(Section const& newSection)
 {
-    if (!section.isValid())
+    if (!newSection.isValid())
         return false;
     removeCasePages();
-    this->section = section;
-    ui->titleLabel->setText(QStringLiteral("Раздел \"%1\"").arg(section.name));
+    section = newSection;
+    ui->titleLabel->setText(QStringLiteral("Раздел \"%1\"").arg(newSection.name));
 
     instructionItem = new QListWidgetItem(icon("info.png"), QStringLiteral("Инструкция"), ui->listWidget);
     ui->listWidget->setCurrentItem(instructionItem);
@@ -65,7 +65,7 @@ bool TrainingForm::setSection(Section const& section)
     int number = 1;
     QListWidgetItem* previous = nullptr;
     QStringList failures;
-    for (Case const& c : section.cases) {
+    for (Case const& c : newSection.cases) {
         QListWidgetItem* const item = addCase(c, number, failures);
         if (item == nullptr)
             continue;

@@ -378,15 +378,15 @@ bool unpackAll(QuaZip& zip, QString const& folder, QList<PlannedEntry> const& pl
 
 } // namespace
 
-bool compress(QString const& folder, QString const& zipFile)
+bool compress(QString const& folder, QString const& archivePath)
 {
-    if (zipFile.isEmpty() || !QFileInfo(folder).isDir())
+    if (archivePath.isEmpty() || !QFileInfo(folder).isDir())
         return false;
     // A target inside the packed folder, reached by name or through a link, would be packed
     // into itself or replace what it packs (the solution file chosen in the file dialog).
     // The folder the archive is written in counts too: a link there is replaced, not followed.
     QString const root = QFileInfo(folder).canonicalFilePath();
-    QString const target = QFileInfo(zipFile).absoluteFilePath();
+    QString const target = QFileInfo(archivePath).absoluteFilePath();
     QStringList missing;
     if (root.isEmpty() || leadsInto(target, root, missing)
         || leadsInto(QFileInfo(target).absolutePath(), root, missing))
@@ -397,14 +397,14 @@ bool compress(QString const& folder, QString const& zipFile)
     return false;
 }
 
-bool extract(QString const& zipFile, QString const& folder)
+bool extract(QString const& archivePath, QString const& folder)
 {
-    return extract(zipFile, folder, ExtractLimits());
+    return extract(archivePath, folder, ExtractLimits());
 }
 
-bool extract(QString const& zipFile, QString const& folder, ExtractLimits const& limits)
+bool extract(QString const& archivePath, QString const& folder, ExtractLimits const& limits)
 {
-    QuaZip zip(zipFile);
+    QuaZip zip(archivePath);
     if (folder.isEmpty() || !zip.open(QuaZip::mdUnzip))
         return false;
     QList<PlannedEntry> plan;

@@ -22,19 +22,19 @@ struct ExtractLimits {
 };
 
 // Writes a zip archive of the contents of `folder` (entry names relative to it, in code page
-// IBM 866 after KVKit::init()). The archive is made beside `zipFile`, read back whole, and only
+// IBM 866 after KVKit::init()). The archive is made beside `archivePath`, read back whole, and only
 // then takes its place: on failure an older file of that name stays as it was. Missing parent
-// folders of `zipFile` are created (and removed again on failure). A target that is, or leads
+// folders of `archivePath` are created (and removed again on failure). A target that is, or leads
 // through links to, a place inside `folder` is refused with nothing changed: the archive
 // would otherwise replace what it packs.
-KVKIT_EXPORT bool compress(QString const& folder, QString const& zipFile);
+KVKIT_EXPORT bool compress(QString const& folder, QString const& archivePath);
 
-// Unpacks `zipFile` into `folder`, creating it when missing. Every entry is checked first: an
+// Unpacks `archivePath` into `folder`, creating it when missing. Every entry is checked first: an
 // absolute name, a drive letter, a backslash, a ".." component, a NUL character or a symbolic
 // link, more entries or more bytes than `limits` allow (or than the disk has free), or an
 // absurd expansion ratio make the result false and nothing is written. The bytes really
 // unpacked must match what each entry claims. An entry without the UTF-8 flag whose Unicode
 // Path extra field matches its header name takes the name from that field. On any failure the
 // target is left as it was. An archive without entries or that cannot be read also gives false.
-KVKIT_EXPORT bool extract(QString const& zipFile, QString const& folder);
-KVKIT_EXPORT bool extract(QString const& zipFile, QString const& folder, ExtractLimits const& limits);
+KVKIT_EXPORT bool extract(QString const& archivePath, QString const& folder);
+KVKIT_EXPORT bool extract(QString const& archivePath, QString const& folder, ExtractLimits const& limits);

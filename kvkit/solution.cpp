@@ -91,13 +91,13 @@ bool Solution::isEqual(Solution const& other) const
     return true;
 }
 
-Solution Solution::cloneHeader(QString const& dirPath) const
+Solution Solution::cloneHeader(QString const& folderPath) const
 {
     Solution clone;
     clone.sectionId = sectionId;
     clone.fileName = fileName;
     clone.userName = userName;
-    clone.dirPath = dirPath;
+    clone.dirPath = folderPath;
     return clone;
 }
 

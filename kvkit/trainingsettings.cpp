@@ -67,8 +67,8 @@ LoginType loginTypeFromName(QString const& name)
     return FirstNameAndSurname;
 }
 
-TrainingSettings::TrainingSettings(QString filePath)
-    : filePath(std::move(filePath))
+TrainingSettings::TrainingSettings(QString settingsFilePath)
+    : filePath(std::move(settingsFilePath))
 {
 }
 

@@ -24,7 +24,7 @@ KVKIT_EXPORT LoginType loginTypeFromName(QString const& name);
 
 // The settings of one training installation, kept in a JSON settings file.
 struct KVKIT_EXPORT TrainingSettings {
-    explicit TrainingSettings(QString filePath);
+    explicit TrainingSettings(QString settingsFilePath);
 
     bool read();
     bool write() const;

@@ -299,7 +299,8 @@ void TestTrainingForm::leavesOutCasesWhoseDocumentsCannotBeReadSafely()
     QVERIFY2(timer.elapsed() < 10000, qPrintable(QStringLiteral("%1 ms").arg(timer.elapsed())));
     QVERIFY(form);
 
-    QCOMPARE(itemTexts(*form), (QStringList { instruction, caseItem(1, "A"), caseItem(2, "C") }));
+    QCOMPARE(itemTexts(*form),
+        (QStringList { instruction, caseItem(1, QStringLiteral("A")), caseItem(2, QStringLiteral("C")) }));
     QCOMPARE(m_answerer->boxes().size(), 1);
     QVERIFY(m_answerer->boxes().first().text.contains(
         question ? QStringLiteral("B/Вопрос") : QStringLiteral("B/Ответ")));

@@ -5,6 +5,7 @@
 #include "fileutils.h"
 #include "folderdocument.h"
 #include "htmlfile.h"
+#include "htmlwriter.h"
 #include "solution.h"
 #include "solutionregistry.h"
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kvkitgui_export.h"
+
 #include <QTextBrowser>
 
 class FolderDocument;
@@ -10,7 +12,7 @@ class QUrl;
 // section folder (FolderDocument), and a clicked link never replaces the document: a web link
 // opens in the system's browser, a link to an anchor of the document scrolls there, anything
 // else is ignored.
-class CaseBrowser : public QTextBrowser {
+class KVKITGUI_EXPORT CaseBrowser : public QTextBrowser {
     Q_OBJECT
 
 public:

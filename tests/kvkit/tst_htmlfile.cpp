@@ -1,4 +1,5 @@
 #include "htmlfile.h"
+#include "htmlwriter.h"
 
 #include "boundedfile.h"
 #include "smalldisk.h"

@@ -4,6 +4,7 @@
 
 #include <QTextBrowser>
 
+struct CaseImage;
 class FolderDocument;
 class QDir;
 class QUrl;
@@ -20,6 +21,10 @@ public:
 
     // The folder the document's pictures and style sheets come from; until set, none is read.
     void setFolder(QDir const& folder);
+
+    // Shows the case document `fileName` of `folder` with its picture, as the learner sees it;
+    // false, and nothing changed, when the document does not read (readHTML of htmlfile.h).
+    bool showCaseDocument(QDir const& folder, QString const& fileName, CaseImage const& image);
 
 private slots:
     void followLink(QUrl const& link);

@@ -20,6 +20,8 @@
 #include "typetext.h"
 #include "windowdriver.h"
 
+#include "workingfolder.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDBusConnection>
@@ -34,6 +36,7 @@
 #include <QTest>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <memory>
 #include <quazip/JlCompress.h>
 
 namespace {
@@ -189,8 +192,7 @@ private:
 
     // showInExplorer must not start a real file manager.
     FakeXdgOpen m_fileManager;
-    QTemporaryDir* m_work = nullptr;
-    QString m_previousDir;
+    std::unique_ptr<WorkingFolder> m_work;
 };
 
 void TestDemoTraining::initTestCase()
@@ -204,10 +206,8 @@ void TestDemoTraining::initTestCase()
 // A fresh copy of the demo as the working folder, with its Settings.json.
 void TestDemoTraining::init()
 {
-    m_work = new QTemporaryDir;
+    m_work = std::make_unique<WorkingFolder>();
     QVERIFY(copyDir(QStringLiteral(KVK_DEMO_DIR), m_work->path()));
-    m_previousDir = QDir::currentPath();
-    QDir::setCurrent(m_work->path());
     settings() = TrainingSettings(QStringLiteral("Settings.json"));
     SolutionRegistry::resetForTests();
     m_fileManager.clear();
@@ -215,9 +215,7 @@ void TestDemoTraining::init()
 
 void TestDemoTraining::cleanup()
 {
-    QDir::setCurrent(m_previousDir);
-    delete m_work;
-    m_work = nullptr;
+    m_work.reset();
 }
 
 // As the guide says: cp Settings-local.json Settings.json.

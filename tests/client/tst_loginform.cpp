@@ -7,6 +7,8 @@
 #include "testfiles.h"
 #include "typetext.h"
 
+#include "workingfolder.h"
+
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -104,25 +106,20 @@ private:
     void chooseMember(QString const& name);
     void clickEnter();
 
-    QTemporaryDir* m_workDir = nullptr;
-    QString m_previousDir;
+    std::unique_ptr<WorkingFolder> m_workDir;
     std::unique_ptr<LoginForm> m_form;
 };
 
 void TestLoginForm::init()
 {
-    m_workDir = new QTemporaryDir;
-    m_previousDir = QDir::currentPath();
-    QDir::setCurrent(m_workDir->path());
+    m_workDir = std::make_unique<WorkingFolder>();
     settings() = TrainingSettings(settingsFile);
 }
 
 void TestLoginForm::cleanup()
 {
     m_form.reset();
-    QDir::setCurrent(m_previousDir);
-    delete m_workDir;
-    m_workDir = nullptr;
+    m_workDir.reset();
 }
 
 // The files that start-up finds: the settings with a login type and the last user, and the

@@ -10,6 +10,8 @@
 #include "testfiles.h"
 #include "typetext.h"
 
+#include "workingfolder.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -26,6 +28,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <memory>
 
 namespace {
 
@@ -119,24 +122,19 @@ private slots:
     void loginWithoutSettingsShowsAnEmptyList();
 
 private:
-    QTemporaryDir* m_workDir = nullptr;
-    QString m_previousDir;
+    std::unique_ptr<WorkingFolder> m_workDir;
 };
 
 void TestMainWindow::init()
 {
-    m_workDir = new QTemporaryDir;
-    m_previousDir = QDir::currentPath();
-    QDir::setCurrent(m_workDir->path());
+    m_workDir = std::make_unique<WorkingFolder>();
     settings() = TrainingSettings(QStringLiteral("Settings.json"));
     SolutionRegistry::resetForTests();
 }
 
 void TestMainWindow::cleanup()
 {
-    QDir::setCurrent(m_previousDir);
-    delete m_workDir;
-    m_workDir = nullptr;
+    m_workDir.reset();
 }
 
 void TestMainWindow::titleCarriesClientVersion()

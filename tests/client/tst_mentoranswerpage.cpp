@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <memory>
 
 Q_DECLARE_METATYPE(QListWidgetItem*)
 
@@ -28,23 +29,21 @@ private slots:
     void buttonsSignalWithTheItem();
 
 private:
-    WorkingFolder* m_work = nullptr;
-    SectionFixture* m_fixture = nullptr;
+    std::unique_ptr<LearnerFolder> m_work;
+    std::unique_ptr<SectionFixture> m_fixture;
 };
 
 void TestMentorAnswerPage::init()
 {
-    m_work = new WorkingFolder;
-    m_fixture
-        = new SectionFixture(m_work->filePath(QStringLiteral("sections/first")), QStringLiteral("Первый"));
+    m_work = std::make_unique<LearnerFolder>();
+    m_fixture = std::make_unique<SectionFixture>(
+        m_work->filePath(QStringLiteral("sections/first")), QStringLiteral("Первый"));
 }
 
 void TestMentorAnswerPage::cleanup()
 {
-    delete m_fixture;
-    m_fixture = nullptr;
-    delete m_work;
-    m_work = nullptr;
+    m_fixture.reset();
+    m_work.reset();
 }
 
 void TestMentorAnswerPage::showsMentorAnswerWithTitle()

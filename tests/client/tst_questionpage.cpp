@@ -19,6 +19,7 @@
 #include <QTextBrowser>
 #include <QTextCodec>
 #include <QTextEdit>
+#include <memory>
 
 Q_DECLARE_METATYPE(QListWidgetItem*)
 
@@ -95,24 +96,22 @@ private slots:
 private:
     Case addAnsweredCase(int version, QByteArray const& document);
 
-    WorkingFolder* m_work = nullptr;
-    SectionFixture* m_fixture = nullptr;
+    std::unique_ptr<LearnerFolder> m_work;
+    std::unique_ptr<SectionFixture> m_fixture;
 };
 
 void TestQuestionPage::init()
 {
     SolutionRegistry::resetForTests();
-    m_work = new WorkingFolder;
-    m_fixture
-        = new SectionFixture(m_work->filePath(QStringLiteral("sections/first")), QStringLiteral("Первый"));
+    m_work = std::make_unique<LearnerFolder>();
+    m_fixture = std::make_unique<SectionFixture>(
+        m_work->filePath(QStringLiteral("sections/first")), QStringLiteral("Первый"));
 }
 
 void TestQuestionPage::cleanup()
 {
-    delete m_fixture;
-    m_fixture = nullptr;
-    delete m_work;
-    m_work = nullptr;
+    m_fixture.reset();
+    m_work.reset();
     settings() = TrainingSettings(QStringLiteral("Settings.json"));
     SolutionRegistry::resetForTests();
 }

@@ -7,6 +7,7 @@
 
 #include "fakexdgopen.h"
 #include "fixtures.h"
+#include "formdriver.h"
 #include "modalanswerer.h"
 #include "smalldisk.h"
 #include "testfiles.h"
@@ -126,60 +127,6 @@ QString transferState(TrainingForm& form)
     return total->findChild<QStackedWidget*>(QStringLiteral("stackedWidget"))->currentWidget()->objectName();
 }
 
-QWidget* shownWidget(TrainingForm& form)
-{
-    return form.findChild<QStackedWidget*>(QStringLiteral("stackedWidget"))->currentWidget();
-}
-
-QListWidgetItem* caseItem(TrainingForm& form, QString const& caseName)
-{
-    auto* list = form.findChild<QListWidget*>(QStringLiteral("listWidget"));
-    QList<QListWidgetItem*> const found
-        = list->findItems(QStringLiteral(". Кейс \"%1\"").arg(caseName), Qt::MatchEndsWith);
-    return found.isEmpty() ? nullptr : found.first();
-}
-
-bool hasIcon(QListWidgetItem* item, QString const& name)
-{
-    QImage const expected = QIcon(QStringLiteral(":/icons/") + name).pixmap(16, 16).toImage();
-    return item != nullptr && item->icon().pixmap(16, 16).toImage() == expected;
-}
-
-void showQuestion(TrainingForm& form, QString const& caseName)
-{
-    QListWidgetItem* const item = caseItem(form, caseName);
-    QVERIFY2(item != nullptr, qPrintable(caseName));
-    auto* list = form.findChild<QListWidget*>(QStringLiteral("listWidget"));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(item).center());
-    QVERIFY(shownWidget(form)->findChild<QTextEdit*>(QStringLiteral("answerEdit")) != nullptr);
-}
-
-// Appends `text` to what the case's editor holds.
-void typeAnswer(TrainingForm& form, QString const& caseName, QString const& text)
-{
-    showQuestion(form, caseName);
-    auto* editor = shownWidget(form)->findChild<QTextEdit*>(QStringLiteral("answerEdit"));
-    QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
-    QTest::keyClicks(editor, text);
-}
-
-void enterAnswer(TrainingForm& form, QString const& caseName, QString const& text)
-{
-    typeAnswer(form, caseName, text);
-    auto* enter = shownWidget(form)->findChild<QPushButton*>(QStringLiteral("enterButton"));
-    QVERIFY(enter->isVisible() && enter->isEnabled());
-    QTest::mouseClick(enter, Qt::LeftButton);
-}
-
-void clickOnTotalPage(TrainingForm& form, char const* button)
-{
-    auto* total = form.findChild<TotalPage*>();
-    QVERIFY(total != nullptr);
-    auto* pushButton = total->findChild<QPushButton*>(QLatin1String(button));
-    QVERIFY(pushButton != nullptr);
-    QTest::mouseClick(pushButton, Qt::LeftButton);
-}
-
 void checkWarning(AnsweredBox const& box, QString const& text)
 {
     QCOMPARE(box.icon, QMessageBox::Warning);
@@ -274,9 +221,9 @@ private:
     }
 
     FakeXdgOpen m_fileManager;
-    WorkingFolder* m_work = nullptr;
-    SectionFixture* m_fixture = nullptr;
-    ModalAnswerer* m_answerer = nullptr;
+    std::unique_ptr<LearnerFolder> m_work;
+    std::unique_ptr<SectionFixture> m_fixture;
+    std::unique_ptr<ModalAnswerer> m_answerer;
     QList<Solution> m_saved;
 };
 
@@ -288,22 +235,19 @@ void TestSavingSolutions::initTestCase()
 void TestSavingSolutions::init()
 {
     SolutionRegistry::resetForTests();
-    m_work = new WorkingFolder(user);
-    m_fixture
-        = new SectionFixture(m_work->filePath(QStringLiteral("sections/first")), QStringLiteral("Основы"));
-    m_answerer = new ModalAnswerer;
+    m_work = std::make_unique<LearnerFolder>(user);
+    m_fixture = std::make_unique<SectionFixture>(
+        m_work->filePath(QStringLiteral("sections/first")), QStringLiteral("Основы"));
+    m_answerer = std::make_unique<ModalAnswerer>();
     m_saved.clear();
     m_fileManager.clear();
 }
 
 void TestSavingSolutions::cleanup()
 {
-    delete m_answerer;
-    m_answerer = nullptr;
-    delete m_fixture;
-    m_fixture = nullptr;
-    delete m_work;
-    m_work = nullptr;
+    m_answerer.reset();
+    m_fixture.reset();
+    m_work.reset();
     settings() = TrainingSettings(QStringLiteral("Settings.json"));
     SolutionRegistry::resetForTests();
 }
@@ -372,13 +316,13 @@ void TestSavingSolutions::enteredAnswerIsStoredLocallyOnlyWithoutSharedFolder()
     enterAnswer(*form, QStringLiteral("A"), QStringLiteral("First answer"));
 
     QVERIFY(m_answerer->boxes().isEmpty());
-    QVERIFY(hasIcon(caseItem(*form, QStringLiteral("A")), QStringLiteral("answered.png")));
+    QVERIFY(hasIcon(caseItemOf(*form, QStringLiteral("A")), QStringLiteral("answered.png")));
     QCOMPARE(m_saved.size(), 1);
     QCOMPARE(m_saved.first().finalAnswersNum(), 1);
     QCOMPARE(localVersions(), (QMap<QString, int> { { QStringLiteral("A"), FinalVersion } }));
     QCOMPARE(documentIn(localFolder(), a), QStringLiteral("First answer"));
     QCOMPARE(transferState(*form), noTotalPage);
-    QCOMPARE(shownWidget(*form)->objectName(), QStringLiteral("MentorAnswerPage"));
+    QCOMPARE(shownPageOf(*form)->objectName(), QStringLiteral("MentorAnswerPage"));
 
     enterAnswer(*form, QStringLiteral("B"), QStringLiteral("Second answer"));
 
@@ -390,7 +334,7 @@ void TestSavingSolutions::enteredAnswerIsStoredLocallyOnlyWithoutSharedFolder()
     QCOMPARE(documentIn(localFolder(), b), QStringLiteral("Second answer"));
     QCOMPARE(transferState(*form), archiveOffer);
     // The completing answer leads to its mentor answer, not to the total page.
-    QCOMPARE(shownWidget(*form)->objectName(), QStringLiteral("MentorAnswerPage"));
+    QCOMPARE(shownPageOf(*form)->objectName(), QStringLiteral("MentorAnswerPage"));
     QVERIFY(!QFileInfo::exists(sharedPath()));
 }
 
@@ -458,13 +402,13 @@ void TestSavingSolutions::failedStoresOfAnEnteredAnswerAreReported()
     for (AnsweredBox const& box : m_answerer->boxes())
         checkWarning(box, box.text);
     QCOMPARE(m_saved.size(), localBroken ? 0 : 1);
-    QVERIFY(hasIcon(caseItem(*form, QStringLiteral("B")),
+    QVERIFY(hasIcon(caseItemOf(*form, QStringLiteral("B")),
         localBroken ? QStringLiteral("question.png") : QStringLiteral("answered.png")));
     QCOMPARE(transferState(*form), totalState);
     // The page stays final and the mentor's answer follows, whatever was stored.
-    QCOMPARE(shownWidget(*form)->objectName(), QStringLiteral("MentorAnswerPage"));
+    QCOMPARE(shownPageOf(*form)->objectName(), QStringLiteral("MentorAnswerPage"));
     showQuestion(*form, QStringLiteral("B"));
-    QVERIFY(shownWidget(*form)->findChild<QTextEdit*>(QStringLiteral("answerEdit"))->isReadOnly());
+    QVERIFY(shownPageOf(*form)->findChild<QTextEdit*>(QStringLiteral("answerEdit"))->isReadOnly());
     if (!localBroken)
         QCOMPARE(localVersions().value(QStringLiteral("B")), FinalVersion);
     if (shared == Shared::Available)
@@ -517,14 +461,14 @@ void TestSavingSolutions::transferRetrySucceedsOnceTheSharedFolderIsBack()
     QCOMPARE(transferState(*form), transferError);
 
     m_answerer->answer(QMessageBox::Ok);
-    clickOnTotalPage(*form, "transferButton");
+    clickOnTotalPage(*form, QStringLiteral("transferButton"));
     QCOMPARE(m_answerer->boxes().size(), 2);
     checkWarning(m_answerer->boxes().last(), serverFailed);
     QCOMPARE(transferState(*form), transferError);
 
     bringBackSharedFolder();
     QCOMPARE(sharedVersions(), (QMap<QString, int> { { QStringLiteral("A"), FinalVersion } }));
-    clickOnTotalPage(*form, "transferButton");
+    clickOnTotalPage(*form, QStringLiteral("transferButton"));
 
     QCOMPARE(m_answerer->boxes().size(), 2);
     QCOMPARE(transferState(*form), success);
@@ -546,7 +490,7 @@ void TestSavingSolutions::transferNeverSucceedsWhenTheSharedFolderWasUnreachable
 
     for (int press = 1; press <= 2; ++press) {
         m_answerer->answer(QMessageBox::Ok);
-        clickOnTotalPage(*form, "transferButton");
+        clickOnTotalPage(*form, QStringLiteral("transferButton"));
         QCOMPARE(m_answerer->boxes().size(), press);
         checkWarning(m_answerer->boxes().last(), serverFailed);
         QCOMPARE(transferState(*form), transferError);
@@ -589,7 +533,7 @@ void TestSavingSolutions::staleSharedCopyIsBroughtUpToTheFinalAnswerBeforeSucces
     {
         auto const form = openForm();
         QVERIFY(form);
-        typeAnswer(*form, QStringLiteral("A"), QStringLiteral("Draft"));
+        typeIntoCase(*form, QStringLiteral("A"), QStringLiteral("Draft"));
         QVERIFY(form->prepareToClose());
     }
     QCOMPARE(sharedVersions(), (QMap<QString, int> { { QStringLiteral("A"), 1 } }));
@@ -637,14 +581,14 @@ void TestSavingSolutions::lostTextOfAnEnteredAnswerIsGivenAgainBeforeTheTransfer
     QVERIFY(form);
     QCOMPARE(transferState(*form), transferError);
     showQuestion(*form, QStringLiteral("A"));
-    QWidget* const page = shownWidget(*form);
+    QWidget* const page = shownPageOf(*form);
     auto* line = page->findChild<QLabel*>(QStringLiteral("lostAnswerLabel"));
     QVERIFY(line != nullptr && line->isVisible());
     QCOMPARE(line->text(), QStringLiteral("Текст введённого ответа не найден. Введите ответ ещё раз."));
     QVERIFY(page->findChild<QTextEdit*>(QStringLiteral("answerEdit"))->toPlainText().isEmpty());
 
     // Typed but not entered: closing stores no draft over the entered answer, and says so.
-    typeAnswer(*form, QStringLiteral("A"), QStringLiteral("Typed again"));
+    typeIntoCase(*form, QStringLiteral("A"), QStringLiteral("Typed again"));
     m_answerer->answer(QMessageBox::No);
     QVERIFY(!form->prepareToClose());
     QCOMPARE(texts(m_answerer->boxes()), QStringList { closeQuestion });
@@ -666,7 +610,7 @@ void TestSavingSolutions::lostTextOfAnEnteredAnswerIsGivenAgainBeforeTheTransfer
 
     bringBackSharedFolder();
     QCOMPARE(sharedVersions(), entered);
-    clickOnTotalPage(*form, "transferButton");
+    clickOnTotalPage(*form, QStringLiteral("transferButton"));
 
     QCOMPARE(m_answerer->boxes().size(), 2);
     QCOMPARE(transferState(*form), success);
@@ -683,7 +627,7 @@ void TestSavingSolutions::draftStoredAtClosingLeavesAFinalAnswerAlone()
     QVERIFY(form);
     QByteArray const entered = htmlDocument(QStringLiteral("Entered elsewhere"));
     QVERIFY(storeAnswerIn(Server, m_fixture->section, a, entered, FinalVersion));
-    typeAnswer(*form, QStringLiteral("A"), QStringLiteral("Draft here"));
+    typeIntoCase(*form, QStringLiteral("A"), QStringLiteral("Draft here"));
 
     QVERIFY(form->prepareToClose());
 
@@ -703,8 +647,8 @@ void TestSavingSolutions::closingStoresTypedAnswersInBothPlacesWithOneSignal()
     {
         auto const form = openForm();
         QVERIFY(form);
-        typeAnswer(*form, QStringLiteral("A"), QStringLiteral("Typed A"));
-        typeAnswer(*form, QStringLiteral("C"), QStringLiteral("Typed C"));
+        typeIntoCase(*form, QStringLiteral("A"), QStringLiteral("Typed A"));
+        typeIntoCase(*form, QStringLiteral("C"), QStringLiteral("Typed C"));
 
         QVERIFY(form->prepareToClose());
 
@@ -722,7 +666,7 @@ void TestSavingSolutions::closingStoresTypedAnswersInBothPlacesWithOneSignal()
     // Each such store raises the version again.
     auto const form = openForm();
     QVERIFY(form);
-    typeAnswer(*form, QStringLiteral("A"), QStringLiteral(" more"));
+    typeIntoCase(*form, QStringLiteral("A"), QStringLiteral(" more"));
     QVERIFY(form->prepareToClose());
     QMap<QString, int> const twice { { QStringLiteral("A"), 2 }, { QStringLiteral("C"), 1 } };
     QCOMPARE(localVersions(), twice);
@@ -769,8 +713,8 @@ void TestSavingSolutions::closingWhenTheLocalStoreFailsAsksOnce()
     logIn(Shared::Available);
     auto const form = openForm();
     QVERIFY(form);
-    typeAnswer(*form, QStringLiteral("A"), QStringLiteral("Typed A"));
-    typeAnswer(*form, QStringLiteral("B"), QStringLiteral("Typed B"));
+    typeIntoCase(*form, QStringLiteral("A"), QStringLiteral("Typed A"));
+    typeIntoCase(*form, QStringLiteral("B"), QStringLiteral("Typed B"));
     breakLocalFolder(how);
     m_answerer->answer(reply);
     m_answerer->answer(QMessageBox::Yes);
@@ -826,7 +770,7 @@ void TestSavingSolutions::archiveOfTheAnswersIsWrittenAndShown()
         QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
     });
 
-    clickOnTotalPage(*form, "archiveButton");
+    clickOnTotalPage(*form, QStringLiteral("archiveButton"));
 
     QCOMPARE(m_answerer->pending(), 0);
     QVERIFY(m_answerer->boxes().isEmpty());
@@ -947,7 +891,7 @@ void TestSavingSolutions::archiveOfAnIncompleteSectionIsRefused()
     });
     m_answerer->answer(QMessageBox::Ok);
 
-    clickOnTotalPage(*form, "archiveButton");
+    clickOnTotalPage(*form, QStringLiteral("archiveButton"));
 
     QTRY_COMPARE(m_answerer->pending(), 0);
     QCOMPARE(m_answerer->boxes().size(), 1);

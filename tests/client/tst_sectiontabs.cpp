@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <deque>
 #include <memory>
 
 namespace {
@@ -93,9 +94,10 @@ private:
     std::unique_ptr<MainWindow> startAndLogIn();
     QString localSolutionFile(int sectionIndex) const;
 
-    WorkingFolder* m_work = nullptr;
-    QList<SectionFixture*> m_sections;
-    ModalAnswerer* m_answerer = nullptr;
+    std::unique_ptr<LearnerFolder> m_work;
+    // A deque keeps the fixtures where they are as more are added.
+    std::deque<SectionFixture> m_sections;
+    std::unique_ptr<ModalAnswerer> m_answerer;
 };
 
 // A closed main window would otherwise post the quit that ends every event loop running then,
@@ -109,19 +111,16 @@ void TestSectionTabs::init()
 {
     SolutionRegistry::resetForTests();
     settings() = TrainingSettings(QStringLiteral("Settings.json"));
-    m_work = new WorkingFolder(QString());
+    m_work = std::make_unique<LearnerFolder>(QString());
     QVERIFY(writeFile(m_work->filePath(QStringLiteral("Settings.json")), typedNamesSettings));
-    m_answerer = new ModalAnswerer;
+    m_answerer = std::make_unique<ModalAnswerer>();
 }
 
 void TestSectionTabs::cleanup()
 {
-    delete m_answerer;
-    m_answerer = nullptr;
-    qDeleteAll(m_sections);
+    m_answerer.reset();
     m_sections.clear();
-    delete m_work;
-    m_work = nullptr;
+    m_work.reset();
     settings() = TrainingSettings(QStringLiteral("Settings.json"));
     SolutionRegistry::resetForTests();
 }
@@ -129,19 +128,21 @@ void TestSectionTabs::cleanup()
 SectionFixture& TestSectionTabs::addSection(
     QString const& folder, QString const& name, QStringList const& cases)
 {
-    auto* fixture = new SectionFixture(m_work->filePath(QStringLiteral("sections/") + folder), name);
+    SectionFixture& fixture
+        = m_sections.emplace_back(m_work->filePath(QStringLiteral("sections/") + folder), name);
     for (QString const& c : cases)
-        fixture->addCase(c);
-    fixture->section.save();
-    m_sections.append(fixture);
-    return *fixture;
+        fixture.addCase(c);
+    fixture.section.save();
+    return fixture;
 }
 
 std::unique_ptr<MainWindow> TestSectionTabs::startAndLogIn()
 {
     auto window = std::make_unique<MainWindow>();
     window->show();
-    if (!QTest::qWaitFor([this, &window] { return sectionEntries(*window).size() == m_sections.size(); }))
+    if (!QTest::qWaitFor([this, &window] {
+            return static_cast<std::size_t>(sectionEntries(*window).size()) == m_sections.size();
+        }))
         return nullptr;
     logInByName(*window, QStringLiteral("Иванов"), QStringLiteral("Иван"));
     if (SolutionRegistry::currentUser() != user)
@@ -153,7 +154,7 @@ std::unique_ptr<MainWindow> TestSectionTabs::startAndLogIn()
 QString TestSectionTabs::localSolutionFile(int sectionIndex) const
 {
     Solution const solution
-        = SolutionRegistry::solutionFor(SolutionRegistry::Local, m_sections.at(sectionIndex)->section);
+        = SolutionRegistry::solutionFor(SolutionRegistry::Local, m_sections.at(sectionIndex).section);
     return solution.dir().absoluteFilePath(solution.fileName);
 }
 
@@ -167,7 +168,7 @@ void TestSectionTabs::eachSectionOpensInOneTabOfItsOwn()
     openEntry(*window, 0);
     TrainingForm* const first = currentForm(*window);
     QVERIFY(first != nullptr);
-    QCOMPARE(first->sectionId(), m_sections.at(0)->section.id);
+    QCOMPARE(first->sectionId(), m_sections.at(0).section.id);
     openEntry(*window, 1);
     TrainingForm* const second = currentForm(*window);
     QVERIFY(second != nullptr && second != first);
@@ -181,7 +182,7 @@ void TestSectionTabs::eachSectionOpensInOneTabOfItsOwn()
     QCOMPARE(tabsOf(*window)->count(), 3);
 
     // Another copy with the same id shows the open tab as it is.
-    Section changed = m_sections.at(0)->section;
+    Section changed = m_sections.at(0).section;
     changed.name = QStringLiteral("Другое имя");
     changed.cases.removeLast();
     tabsOf(*window)->setCurrentIndex(0);

@@ -14,6 +14,7 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QTextBrowser>
+#include <memory>
 
 namespace {
 
@@ -47,23 +48,21 @@ private slots:
     void chosenArchivePathIsAskedFor();
 
 private:
-    WorkingFolder* m_work = nullptr;
-    SectionFixture* m_fixture = nullptr;
+    std::unique_ptr<LearnerFolder> m_work;
+    std::unique_ptr<SectionFixture> m_fixture;
 };
 
 void TestTotalPage::init()
 {
-    m_work = new WorkingFolder(QStringLiteral("Петров"));
-    m_fixture = new SectionFixture(
+    m_work = std::make_unique<LearnerFolder>(QStringLiteral("Петров"));
+    m_fixture = std::make_unique<SectionFixture>(
         m_work->filePath(QStringLiteral("sections/first")), QStringLiteral("Основы. Часть 1"));
 }
 
 void TestTotalPage::cleanup()
 {
-    delete m_fixture;
-    m_fixture = nullptr;
-    delete m_work;
-    m_work = nullptr;
+    m_fixture.reset();
+    m_work.reset();
 }
 
 void TestTotalPage::showsHeadingCongratulationAndAfterword()

@@ -2,6 +2,7 @@
 
 #include "boundedfile.h"
 #include "fixtures.h"
+#include "formdriver.h"
 #include "modalanswerer.h"
 
 #include <QElapsedTimer>
@@ -21,40 +22,30 @@ namespace {
 
 QString const instruction = QStringLiteral("Инструкция");
 
-QListWidget* listOf(TrainingForm& form)
-{
-    return form.findChild<QListWidget*>(QStringLiteral("listWidget"));
-}
-
 QStringList itemTexts(TrainingForm& form)
 {
     QStringList texts;
-    for (int row = 0; row < listOf(form)->count(); ++row)
-        texts.append(listOf(form)->item(row)->text());
+    for (int row = 0; row < caseListOf(form)->count(); ++row)
+        texts.append(caseListOf(form)->item(row)->text());
     return texts;
 }
 
 QListWidgetItem* itemWithText(TrainingForm& form, QString const& text)
 {
-    QList<QListWidgetItem*> const found = listOf(form)->findItems(text, Qt::MatchExactly);
+    QList<QListWidgetItem*> const found = caseListOf(form)->findItems(text, Qt::MatchExactly);
     return found.isEmpty() ? nullptr : found.first();
 }
 
 QString currentItemText(TrainingForm& form)
 {
-    QListWidgetItem* const item = listOf(form)->currentItem();
+    QListWidgetItem* const item = caseListOf(form)->currentItem();
     return item == nullptr ? QString() : item->text();
-}
-
-QWidget* shownWidget(TrainingForm& form)
-{
-    return form.findChild<QStackedWidget*>(QStringLiteral("stackedWidget"))->currentWidget();
 }
 
 // The kind of the page shown and its heading, as "QuestionPage: Кейс "A"".
 QString shownPage(TrainingForm& form)
 {
-    QWidget* const page = shownWidget(form);
+    QWidget* const page = shownPageOf(form);
     auto* title = page->findChild<QLabel*>(QStringLiteral("titleLabel"));
     return title == nullptr ? page->objectName() : page->objectName() + QStringLiteral(": ") + title->text();
 }
@@ -69,25 +60,9 @@ QString mentorAnswerOf(QString const& name)
     return QStringLiteral("MentorAnswerPage: Кейс \"%1\". Ответ наставника").arg(name);
 }
 
-void clickOnShownPage(TrainingForm& form, QString const& button)
-{
-    auto* pushButton = shownWidget(form)->findChild<QPushButton*>(button);
-    QVERIFY2(pushButton != nullptr && pushButton->isVisible(), qPrintable(button));
-    QTest::mouseClick(pushButton, Qt::LeftButton);
-}
-
 void clickItem(TrainingForm& form, QString const& text)
 {
-    QListWidgetItem* const item = itemWithText(form, text);
-    QVERIFY2(item != nullptr, qPrintable(text));
-    QListWidget* const list = listOf(form);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(item).center());
-}
-
-bool hasIcon(QListWidgetItem* item, QString const& name)
-{
-    QImage const expected = QIcon(QStringLiteral(":/icons/") + name).pixmap(16, 16).toImage();
-    return item != nullptr && !expected.isNull() && item->icon().pixmap(16, 16).toImage() == expected;
+    clickListItem(form, itemWithText(form, text), text);
 }
 
 QString caseItem(int number, QString const& name)
@@ -132,27 +107,24 @@ private:
     std::unique_ptr<TrainingForm> openForm();
     void storeFinal(Case const& c);
 
-    WorkingFolder* m_work = nullptr;
-    SectionFixture* m_fixture = nullptr;
-    ModalAnswerer* m_answerer = nullptr;
+    std::unique_ptr<LearnerFolder> m_work;
+    std::unique_ptr<SectionFixture> m_fixture;
+    std::unique_ptr<ModalAnswerer> m_answerer;
 };
 
 void TestTrainingForm::init()
 {
-    m_work = new WorkingFolder;
-    m_fixture
-        = new SectionFixture(m_work->filePath(QStringLiteral("sections/first")), QStringLiteral("Основы"));
-    m_answerer = new ModalAnswerer;
+    m_work = std::make_unique<LearnerFolder>();
+    m_fixture = std::make_unique<SectionFixture>(
+        m_work->filePath(QStringLiteral("sections/first")), QStringLiteral("Основы"));
+    m_answerer = std::make_unique<ModalAnswerer>();
 }
 
 void TestTrainingForm::cleanup()
 {
-    delete m_answerer;
-    m_answerer = nullptr;
-    delete m_fixture;
-    m_fixture = nullptr;
-    delete m_work;
-    m_work = nullptr;
+    m_answerer.reset();
+    m_fixture.reset();
+    m_work.reset();
 }
 
 std::unique_ptr<TrainingForm> TestTrainingForm::openForm()
@@ -184,9 +156,9 @@ void TestTrainingForm::loadsEveryCaseNumberedWithQuestionIcons()
     QCOMPARE(itemTexts(*form),
         (QStringList { instruction, caseItem(1, QStringLiteral("A")), caseItem(2, QStringLiteral("B")),
             caseItem(3, QStringLiteral("C")) }));
-    QVERIFY(hasIcon(listOf(*form)->item(0), QStringLiteral("info.png")));
+    QVERIFY(hasIcon(caseListOf(*form)->item(0), QStringLiteral("info.png")));
     for (int row = 1; row <= 3; ++row)
-        QVERIFY(hasIcon(listOf(*form)->item(row), QStringLiteral("question.png")));
+        QVERIFY(hasIcon(caseListOf(*form)->item(row), QStringLiteral("question.png")));
     QCOMPARE(currentItemText(*form), instruction);
     QCOMPARE(shownPage(*form), QStringLiteral("instructionPage"));
     QVERIFY(m_answerer->boxes().isEmpty());
@@ -424,7 +396,7 @@ void TestTrainingForm::enteringAnswerShowsMentorAnswer()
     QVERIFY(form);
     clickItem(*form, caseItem(2, QStringLiteral("B")));
     QTest::keyClicks(
-        shownWidget(*form)->findChild<QTextEdit*>(QStringLiteral("answerEdit")), QStringLiteral("Mine"));
+        shownPageOf(*form)->findChild<QTextEdit*>(QStringLiteral("answerEdit")), QStringLiteral("Mine"));
 
     clickOnShownPage(*form, QStringLiteral("enterButton"));
 

@@ -7,16 +7,9 @@
 #include <QDir>
 #include <QFile>
 
-WorkingFolder::WorkingFolder(QString const& userName)
-    : m_previous(QDir::currentPath())
+LearnerFolder::LearnerFolder(QString const& userName)
 {
-    QDir::setCurrent(m_dir.path());
     SolutionRegistry::setCurrentUser(userName);
-}
-
-WorkingFolder::~WorkingFolder()
-{
-    QDir::setCurrent(m_previous);
 }
 
 QByteArray htmlDocument(QString const& text)

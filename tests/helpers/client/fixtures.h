@@ -4,23 +4,16 @@
 #include "section.h"
 #include "solutionregistry.h"
 #include "testfiles.h"
+#include "workingfolder.h"
 
 #include <QByteArray>
 #include <QString>
-#include <QTemporaryDir>
 
 // A fresh temporary working folder for the test's life (the local data folder is made in it),
 // with the solution registry's user set.
-class WorkingFolder {
+class LearnerFolder : public WorkingFolder {
 public:
-    explicit WorkingFolder(QString const& userName = QStringLiteral("Иванов Иван"));
-    ~WorkingFolder();
-    QString path() const { return m_dir.path(); }
-    QString filePath(QString const& name) const { return m_dir.filePath(name); }
-
-private:
-    QTemporaryDir m_dir;
-    QString m_previous;
+    explicit LearnerFolder(QString const& userName = QStringLiteral("Иванов Иван"));
 };
 
 // A small UTF-8 HTML document of one paragraph.

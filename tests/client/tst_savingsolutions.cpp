@@ -107,14 +107,17 @@ QStringList fileNamesBelow(QString const& root)
     return names;
 }
 
-// Text that deflate cannot shrink much, so that an archive of it needs about as many bytes.
+// Text that deflate cannot shrink much, so that an archive of it needs about as many bytes. It
+// comes in short words: the answer editor lays out one long word in time that grows with its
+// square.
 QString incompressibleText(int length)
 {
-    QString text;
+    QString text(length, QLatin1Char(' '));
     quint32 state = 12345;
     for (int i = 0; i < length; ++i) {
         state = state * 1103515245u + 12345u;
-        text.append(QLatin1Char(static_cast<char>('a' + (state >> 16) % 26)));
+        if (i % 8 != 7)
+            text[i] = QLatin1Char(static_cast<char>('a' + (state >> 16) % 26));
     }
     return text;
 }
@@ -815,10 +818,11 @@ void TestSavingSolutions::archiveThatCannotBeWrittenLeavesThePathAlone_data()
 void TestSavingSolutions::archiveThatCannotBeWrittenLeavesThePathAlone()
 {
     QFETCH(QString, layout);
-    // Answers large enough not to fit on the small disk even when packed.
-    QByteArray const large = htmlDocument(incompressibleText(40000));
-    storeFinal(m_fixture->addCase(QStringLiteral("A")), large);
-    storeFinal(m_fixture->addCase(QStringLiteral("B")), large);
+    // On the small disk, answers large enough not to fit even when packed.
+    QByteArray const answer = htmlDocument(
+        layout == QStringLiteral("small disk") ? incompressibleText(40000) : QStringLiteral("Ответ"));
+    storeFinal(m_fixture->addCase(QStringLiteral("A")), answer);
+    storeFinal(m_fixture->addCase(QStringLiteral("B")), answer);
     logIn(Shared::NotConfigured);
     std::unique_ptr<SmallDisk> disk;
     QString folder = localFolder();
@@ -856,8 +860,7 @@ void TestSavingSolutions::archiveThatCannotBeWrittenLeavesThePathAlone()
         QVERIFY(!QFileInfo::exists(archive));
     }
     QCOMPARE(treeState(localFolder()), solutionBefore);
-    QTest::qWait(200);
-    QVERIFY(m_fileManager.openedPaths().isEmpty());
+    QCOMPARE(m_fileManager.callsStartedSoFar(), QStringList());
 }
 
 void TestSavingSolutions::archiveOfAnIncompleteSectionIsRefused_data()
@@ -897,8 +900,7 @@ void TestSavingSolutions::archiveOfAnIncompleteSectionIsRefused()
     QCOMPARE(m_answerer->boxes().size(), 1);
     checkWarning(m_answerer->boxes().first(), incompleteArchive);
     QVERIFY(!QFileInfo::exists(archive));
-    QTest::qWait(200);
-    QVERIFY(m_fileManager.openedPaths().isEmpty());
+    QCOMPARE(m_fileManager.callsStartedSoFar(), QStringList());
 }
 
 QTEST_MAIN(TestSavingSolutions)

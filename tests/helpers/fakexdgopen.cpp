@@ -1,10 +1,13 @@
 #include "fakexdgopen.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QTest>
 
 namespace {
 
 QString const recordName = QStringLiteral("xdg-open.calls");
+QString const ownCall = QStringLiteral("(the fake's own call)");
 
 } // namespace
 
@@ -43,6 +46,18 @@ QStringList FakeXdgOpen::openedPaths() const
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QStringList FakeXdgOpen::callsStartedSoFar()
+{
+    QStringList const noAnswer { QStringLiteral("(no answer from xdg-open)") };
+    if (!QProcess::startDetached(QStringLiteral("xdg-open"), { ownCall }))
+        return noAnswer;
+    if (!QTest::qWaitFor([this] { return openedPaths().contains(ownCall); }, 5000))
+        return noAnswer;
+    QStringList calls = openedPaths();
+    calls.removeAll(ownCall);
+    return calls;
 }
 
 void FakeXdgOpen::clear()

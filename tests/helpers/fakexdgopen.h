@@ -17,6 +17,10 @@ public:
     bool isReady() const { return m_ready; }
     // The argument of every call so far, in order.
     QStringList openedPaths() const;
+    // Waits for the calls started so far to land and gives them: it makes a call of its own and
+    // waits (five seconds at most) until that is recorded, which also stays in the record. A
+    // lone "(no answer from xdg-open)" when it never is.
+    QStringList callsStartedSoFar();
     // Forgets the calls so far.
     void clear();
 

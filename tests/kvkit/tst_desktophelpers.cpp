@@ -2,6 +2,8 @@
 
 #include "modalanswerer.h"
 
+#include "workingfolder.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
@@ -20,6 +22,7 @@
 #include <QMutexLocker>
 #include <QProcess>
 #include <QThread>
+#include <memory>
 #endif
 
 Q_DECLARE_METATYPE(QMessageBox::StandardButton)
@@ -222,7 +225,7 @@ private:
         return m_root->path() + QLatin1Char('/') + item;
     }
 
-    QTemporaryDir* m_root = nullptr;
+    std::unique_ptr<QTemporaryDir> m_root;
 #ifndef Q_OS_WIN
     void startPrivateBus();
     QString writeFakeXdgOpen();
@@ -254,13 +257,12 @@ void TestDesktopHelpers::cleanupTestCase()
 
 void TestDesktopHelpers::init()
 {
-    m_root = new QTemporaryDir;
+    m_root = std::make_unique<QTemporaryDir>();
 }
 
 void TestDesktopHelpers::cleanup()
 {
-    delete m_root;
-    m_root = nullptr;
+    m_root.reset();
 }
 
 void TestDesktopHelpers::questionNamesTheFolder()
@@ -380,12 +382,11 @@ void TestDesktopHelpers::boxesBelongToTheParent()
 
 void TestDesktopHelpers::relativeFolderIsCreatedInTheWorkingFolder()
 {
-    QString const previous = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(m_root->path()));
+    CurrentFolder const entered(m_root->path());
+    QVERIFY(entered.isEntered());
     ModalAnswerer answerer;
     answerer.answer(QMessageBox::Yes);
     bool const created = createDirDialog(nullptr, QStringLiteral("localData/архив"), QStringLiteral("архив"));
-    QDir::setCurrent(previous);
     QVERIFY(created);
     QVERIFY(QFileInfo(rootPath(QStringLiteral("localData/архив"))).isDir());
 }
@@ -488,11 +489,10 @@ void TestDesktopHelpers::xdgOpenTargetIsTheFolderToOpen()
 void TestDesktopHelpers::relativePathsResolveAgainstWorkingFolder()
 {
     QVERIFY(layOut(m_root->path(), QStringLiteral("answers/")));
-    QString const previous = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(m_root->path()));
+    CurrentFolder const entered(m_root->path());
+    QVERIFY(entered.isEntered());
     FileManagerRequest const request = fileManagerRequest(QStringLiteral("answers/report.zip"));
     QString const target = xdgOpenTarget(QStringLiteral("answers/report.zip"));
-    QDir::setCurrent(previous);
 
     QCOMPARE(request.uris,
         QStringList { QStringLiteral("file://") + m_root->path() + QStringLiteral("/answers/report.zip") });

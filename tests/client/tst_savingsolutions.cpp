@@ -199,10 +199,10 @@ private:
     std::unique_ptr<TrainingForm> openForm();
     void storeFinal(Case const& c, QByteArray const& document);
 
-    QString sharedPath() const { return m_work->filePath(QStringLiteral("shared")); }
+    QString sharedPath() const { return m_learner->work.filePath(QStringLiteral("shared")); }
     QString localFolder() const
     {
-        return m_work->filePath(QStringLiteral("localData/") + user + QStringLiteral("/Раздел"));
+        return m_learner->work.filePath(QStringLiteral("localData/") + user + QStringLiteral("/Раздел"));
     }
     QString sharedFolder() const
     {
@@ -212,11 +212,11 @@ private:
     QString sharedSolutionFile() const { return sharedFolder() + QStringLiteral("/Раздел.kvsol"); }
     QMap<QString, int> localVersions() const
     {
-        return storedVersions(localSolutionFile(), m_fixture->section);
+        return storedVersions(localSolutionFile(), m_learner->fixture.section);
     }
     QMap<QString, int> sharedVersions() const
     {
-        return storedVersions(sharedSolutionFile(), m_fixture->section);
+        return storedVersions(sharedSolutionFile(), m_learner->fixture.section);
     }
     QString documentIn(QString const& folder, Case const& c) const
     {
@@ -224,8 +224,7 @@ private:
     }
 
     FakeXdgOpen m_fileManager;
-    std::unique_ptr<LearnerFolder> m_work;
-    std::unique_ptr<SectionFixture> m_fixture;
+    std::unique_ptr<LearnerWithSection> m_learner;
     std::unique_ptr<ModalAnswerer> m_answerer;
     QList<Solution> m_saved;
 };
@@ -238,9 +237,7 @@ void TestSavingSolutions::initTestCase()
 void TestSavingSolutions::init()
 {
     SolutionRegistry::resetForTests();
-    m_work = std::make_unique<LearnerFolder>(user);
-    m_fixture = std::make_unique<SectionFixture>(
-        m_work->filePath(QStringLiteral("sections/first")), QStringLiteral("Основы"));
+    m_learner = std::make_unique<LearnerWithSection>(QStringLiteral("Основы"), user);
     m_answerer = std::make_unique<ModalAnswerer>();
     m_saved.clear();
     m_fileManager.clear();
@@ -249,8 +246,7 @@ void TestSavingSolutions::init()
 void TestSavingSolutions::cleanup()
 {
     m_answerer.reset();
-    m_fixture.reset();
-    m_work.reset();
+    m_learner.reset();
     settings() = TrainingSettings(QStringLiteral("Settings.json"));
     SolutionRegistry::resetForTests();
 }
@@ -297,7 +293,7 @@ std::unique_ptr<TrainingForm> TestSavingSolutions::openForm()
     auto form = std::make_unique<TrainingForm>();
     form->resize(900, 600);
     form->show();
-    if (!form->setSection(m_fixture->section))
+    if (!form->setSection(m_learner->fixture.section))
         return nullptr;
     connect(form.get(), &TrainingForm::savedSolution, this, [this](Solution const& s) { m_saved.append(s); });
     return form;
@@ -305,13 +301,13 @@ std::unique_ptr<TrainingForm> TestSavingSolutions::openForm()
 
 void TestSavingSolutions::storeFinal(Case const& c, QByteArray const& document)
 {
-    QVERIFY(storeLocalAnswer(m_fixture->section, c, document, FinalVersion));
+    QVERIFY(storeLocalAnswer(m_learner->fixture.section, c, document, FinalVersion));
 }
 
 void TestSavingSolutions::enteredAnswerIsStoredLocallyOnlyWithoutSharedFolder()
 {
-    Case const a = m_fixture->addCase(QStringLiteral("A"));
-    Case const b = m_fixture->addCase(QStringLiteral("B"));
+    Case const a = m_learner->fixture.addCase(QStringLiteral("A"));
+    Case const b = m_learner->fixture.addCase(QStringLiteral("B"));
     logIn(Shared::NotConfigured);
     auto const form = openForm();
     QVERIFY(form);
@@ -343,8 +339,8 @@ void TestSavingSolutions::enteredAnswerIsStoredLocallyOnlyWithoutSharedFolder()
 
 void TestSavingSolutions::enteredAnswerIsStoredInBothPlaces()
 {
-    Case const a = m_fixture->addCase(QStringLiteral("A"));
-    m_fixture->addCase(QStringLiteral("B"));
+    Case const a = m_learner->fixture.addCase(QStringLiteral("A"));
+    m_learner->fixture.addCase(QStringLiteral("B"));
     logIn(Shared::Available);
     auto const form = openForm();
     QVERIFY(form);
@@ -389,8 +385,8 @@ void TestSavingSolutions::failedStoresOfAnEnteredAnswerAreReported()
     QFETCH(bool, localBroken);
     QFETCH(QStringList, warnings);
     QFETCH(QString, totalState);
-    storeFinal(m_fixture->addCase(QStringLiteral("A")), htmlDocument(QStringLiteral("Done before")));
-    Case const b = m_fixture->addCase(QStringLiteral("B"));
+    storeFinal(m_learner->fixture.addCase(QStringLiteral("A")), htmlDocument(QStringLiteral("Done before")));
+    Case const b = m_learner->fixture.addCase(QStringLiteral("B"));
     logIn(shared);
     auto const form = openForm();
     QVERIFY(form);
@@ -429,8 +425,8 @@ void TestSavingSolutions::answerNotStoredLocallyIsStoredWhenTheTabCloses_data()
 void TestSavingSolutions::answerNotStoredLocallyIsStoredWhenTheTabCloses()
 {
     QFETCH(LocalBreak, how);
-    Case const a = m_fixture->addCase(QStringLiteral("A"));
-    m_fixture->addCase(QStringLiteral("B"));
+    Case const a = m_learner->fixture.addCase(QStringLiteral("A"));
+    m_learner->fixture.addCase(QStringLiteral("B"));
     logIn(Shared::Available);
     auto const form = openForm();
     QVERIFY(form);
@@ -451,8 +447,8 @@ void TestSavingSolutions::answerNotStoredLocallyIsStoredWhenTheTabCloses()
 
 void TestSavingSolutions::transferRetrySucceedsOnceTheSharedFolderIsBack()
 {
-    m_fixture->addCase(QStringLiteral("A"));
-    Case const b = m_fixture->addCase(QStringLiteral("B"));
+    m_learner->fixture.addCase(QStringLiteral("A"));
+    Case const b = m_learner->fixture.addCase(QStringLiteral("B"));
     logIn(Shared::Available);
     auto const form = openForm();
     QVERIFY(form);
@@ -483,7 +479,7 @@ void TestSavingSolutions::transferRetrySucceedsOnceTheSharedFolderIsBack()
 
 void TestSavingSolutions::transferNeverSucceedsWhenTheSharedFolderWasUnreachableAtLogin()
 {
-    storeFinal(m_fixture->addCase(QStringLiteral("A")), htmlDocument(QStringLiteral("Answer")));
+    storeFinal(m_learner->fixture.addCase(QStringLiteral("A")), htmlDocument(QStringLiteral("Answer")));
     logIn(Shared::UnreachableAtLogin);
     auto const form = openForm();
     QVERIFY(form);
@@ -503,7 +499,7 @@ void TestSavingSolutions::transferNeverSucceedsWhenTheSharedFolderWasUnreachable
 
 void TestSavingSolutions::equalSolutionsCountAsTransferredWithoutWriting()
 {
-    Case const a = m_fixture->addCase(QStringLiteral("A"));
+    Case const a = m_learner->fixture.addCase(QStringLiteral("A"));
     logIn(Shared::Available);
     {
         auto const form = openForm();
@@ -530,8 +526,8 @@ void TestSavingSolutions::equalSolutionsCountAsTransferredWithoutWriting()
 // was away: the counts agree at completion, yet the shared copy holds the interim answer.
 void TestSavingSolutions::staleSharedCopyIsBroughtUpToTheFinalAnswerBeforeSuccess()
 {
-    Case const a = m_fixture->addCase(QStringLiteral("A"));
-    m_fixture->addCase(QStringLiteral("B"));
+    Case const a = m_learner->fixture.addCase(QStringLiteral("A"));
+    m_learner->fixture.addCase(QStringLiteral("B"));
     logIn(Shared::Available);
     {
         auto const form = openForm();
@@ -563,8 +559,8 @@ void TestSavingSolutions::staleSharedCopyIsBroughtUpToTheFinalAnswerBeforeSucces
 // total page does not claim a transfer until the text is entered again and is in the shared folder.
 void TestSavingSolutions::lostTextOfAnEnteredAnswerIsGivenAgainBeforeTheTransferCounts()
 {
-    Case const a = m_fixture->addCase(QStringLiteral("A"));
-    m_fixture->addCase(QStringLiteral("B"));
+    Case const a = m_learner->fixture.addCase(QStringLiteral("A"));
+    m_learner->fixture.addCase(QStringLiteral("B"));
     logIn(Shared::Available);
     {
         auto const form = openForm();
@@ -624,12 +620,12 @@ void TestSavingSolutions::lostTextOfAnEnteredAnswerIsGivenAgainBeforeTheTransfer
 // Entered on another computer meanwhile: the shared folder holds the final answer, this one a draft.
 void TestSavingSolutions::draftStoredAtClosingLeavesAFinalAnswerAlone()
 {
-    Case const a = m_fixture->addCase(QStringLiteral("A"));
+    Case const a = m_learner->fixture.addCase(QStringLiteral("A"));
     logIn(Shared::Available);
     auto const form = openForm();
     QVERIFY(form);
     QByteArray const entered = htmlDocument(QStringLiteral("Entered elsewhere"));
-    QVERIFY(storeAnswerIn(Server, m_fixture->section, a, entered, FinalVersion));
+    QVERIFY(storeAnswerIn(Server, m_learner->fixture.section, a, entered, FinalVersion));
     typeIntoCase(*form, QStringLiteral("A"), QStringLiteral("Draft here"));
 
     QVERIFY(form->prepareToClose());
@@ -643,9 +639,9 @@ void TestSavingSolutions::draftStoredAtClosingLeavesAFinalAnswerAlone()
 
 void TestSavingSolutions::closingStoresTypedAnswersInBothPlacesWithOneSignal()
 {
-    Case const a = m_fixture->addCase(QStringLiteral("A"));
-    m_fixture->addCase(QStringLiteral("B"));
-    Case const c = m_fixture->addCase(QStringLiteral("C"));
+    Case const a = m_learner->fixture.addCase(QStringLiteral("A"));
+    m_learner->fixture.addCase(QStringLiteral("B"));
+    Case const c = m_learner->fixture.addCase(QStringLiteral("C"));
     logIn(Shared::Available);
     {
         auto const form = openForm();
@@ -679,19 +675,19 @@ void TestSavingSolutions::closingStoresTypedAnswersInBothPlacesWithOneSignal()
 
 void TestSavingSolutions::closingWithNothingTypedWritesNothing()
 {
-    storeFinal(m_fixture->addCase(QStringLiteral("A")), htmlDocument(QStringLiteral("Entered")));
-    m_fixture->addCase(QStringLiteral("B"));
+    storeFinal(m_learner->fixture.addCase(QStringLiteral("A")), htmlDocument(QStringLiteral("Entered")));
+    m_learner->fixture.addCase(QStringLiteral("B"));
     logIn(Shared::Available);
     auto const form = openForm();
     QVERIFY(form);
     showQuestion(*form, QStringLiteral("B"));
-    QStringList const local = treeState(m_work->filePath(QStringLiteral("localData")));
+    QStringList const local = treeState(m_learner->work.filePath(QStringLiteral("localData")));
     QStringList const shared = treeState(sharedPath());
 
     QVERIFY(form->prepareToClose());
 
     QVERIFY(m_saved.isEmpty());
-    QCOMPARE(treeState(m_work->filePath(QStringLiteral("localData"))), local);
+    QCOMPARE(treeState(m_learner->work.filePath(QStringLiteral("localData"))), local);
     QCOMPARE(treeState(sharedPath()), shared);
 }
 
@@ -711,8 +707,8 @@ void TestSavingSolutions::closingWhenTheLocalStoreFailsAsksOnce()
 {
     QFETCH(LocalBreak, how);
     QFETCH(QMessageBox::StandardButton, reply);
-    Case const a = m_fixture->addCase(QStringLiteral("A"));
-    Case const b = m_fixture->addCase(QStringLiteral("B"));
+    Case const a = m_learner->fixture.addCase(QStringLiteral("A"));
+    Case const b = m_learner->fixture.addCase(QStringLiteral("B"));
     logIn(Shared::Available);
     auto const form = openForm();
     QVERIFY(form);
@@ -753,15 +749,15 @@ void TestSavingSolutions::closingWhenTheLocalStoreFailsAsksOnce()
 
 void TestSavingSolutions::archiveOfTheAnswersIsWrittenAndShown()
 {
-    m_fixture->addCase(QStringLiteral("A"));
-    m_fixture->addCase(QStringLiteral("B"));
+    m_learner->fixture.addCase(QStringLiteral("A"));
+    m_learner->fixture.addCase(QStringLiteral("B"));
     logIn(Shared::NotConfigured);
     auto const form = openForm();
     QVERIFY(form);
     enterAnswer(*form, QStringLiteral("A"), QStringLiteral("Archived A"));
     enterAnswer(*form, QStringLiteral("B"), QStringLiteral("Archived B"));
     QCOMPARE(transferState(*form), archiveOffer);
-    QString const archive = m_work->filePath(QStringLiteral("Архивы/Мои ответы.zip"));
+    QString const archive = m_learner->work.filePath(QStringLiteral("Архивы/Мои ответы.zip"));
     QVERIFY(QDir().mkpath(QFileInfo(archive).path()));
     m_answerer->handleDialog([&archive](QWidget* widget) {
         auto* dialog = qobject_cast<QFileDialog*>(widget);
@@ -777,7 +773,7 @@ void TestSavingSolutions::archiveOfTheAnswersIsWrittenAndShown()
 
     QCOMPARE(m_answerer->pending(), 0);
     QVERIFY(m_answerer->boxes().isEmpty());
-    QString const unpacked = m_work->filePath(QStringLiteral("unpacked"));
+    QString const unpacked = m_learner->work.filePath(QStringLiteral("unpacked"));
     QVERIFY(extract(archive, unpacked));
     QCOMPARE(fileNamesBelow(unpacked), fileNamesBelow(localFolder()));
     for (QString const& name : fileNamesBelow(localFolder()))
@@ -789,17 +785,17 @@ void TestSavingSolutions::archiveOfTheAnswersIsWrittenAndShown()
 
 void TestSavingSolutions::archiveInAMissingFolderIsWrittenThere()
 {
-    storeFinal(m_fixture->addCase(QStringLiteral("A")), htmlDocument(QStringLiteral("Entered")));
+    storeFinal(m_learner->fixture.addCase(QStringLiteral("A")), htmlDocument(QStringLiteral("Entered")));
     logIn(Shared::NotConfigured);
     auto const form = openForm();
     QVERIFY(form);
     QCOMPARE(transferState(*form), archiveOffer);
-    QString const archive = m_work->filePath(QStringLiteral("Архивы/2024/Мои ответы.zip"));
+    QString const archive = m_learner->work.filePath(QStringLiteral("Архивы/2024/Мои ответы.zip"));
 
     emit form->findChild<TotalPage*>()->requestedArchiveSave(archive);
 
     QVERIFY(m_answerer->boxes().isEmpty());
-    QString const unpacked = m_work->filePath(QStringLiteral("unpacked"));
+    QString const unpacked = m_learner->work.filePath(QStringLiteral("unpacked"));
     QVERIFY(extract(archive, unpacked));
     QCOMPARE(fileNamesBelow(unpacked), fileNamesBelow(localFolder()));
     QTRY_COMPARE(m_fileManager.openedPaths(), QStringList { QFileInfo(archive).path() });
@@ -821,14 +817,14 @@ void TestSavingSolutions::archiveThatCannotBeWrittenLeavesThePathAlone()
     // On the small disk, answers large enough not to fit even when packed.
     QByteArray const answer = htmlDocument(
         layout == QStringLiteral("small disk") ? incompressibleText(40000) : QStringLiteral("Ответ"));
-    storeFinal(m_fixture->addCase(QStringLiteral("A")), answer);
-    storeFinal(m_fixture->addCase(QStringLiteral("B")), answer);
+    storeFinal(m_learner->fixture.addCase(QStringLiteral("A")), answer);
+    storeFinal(m_learner->fixture.addCase(QStringLiteral("B")), answer);
     logIn(Shared::NotConfigured);
     std::unique_ptr<SmallDisk> disk;
     QString folder = localFolder();
     QByteArray const olderArchive = "an older archive";
     if (layout == QStringLiteral("file as folder")) {
-        folder = m_work->filePath(QStringLiteral("blocker"));
+        folder = m_learner->work.filePath(QStringLiteral("blocker"));
         QVERIFY(writeFile(folder, "a file"));
     } else if (layout == QStringLiteral("small disk")) {
         disk = std::make_unique<SmallDisk>(64);
@@ -873,7 +869,7 @@ void TestSavingSolutions::archiveOfAnIncompleteSectionIsRefused_data()
 void TestSavingSolutions::archiveOfAnIncompleteSectionIsRefused()
 {
     QFETCH(bool, textLost);
-    Case const a = m_fixture->addCase(QStringLiteral("A"));
+    Case const a = m_learner->fixture.addCase(QStringLiteral("A"));
     storeFinal(a, htmlDocument(QStringLiteral("Entered")));
     logIn(Shared::NotConfigured);
     auto const form = openForm();
@@ -882,8 +878,8 @@ void TestSavingSolutions::archiveOfAnIncompleteSectionIsRefused()
     if (textLost)
         QVERIFY(QFile::remove(localFolder() + QLatin1Char('/') + a.answerFileName));
     else
-        QVERIFY(storeLocalAnswer(m_fixture->section, a, QByteArray(), 3));
-    QString const archive = m_work->filePath(QStringLiteral("Мои ответы.zip"));
+        QVERIFY(storeLocalAnswer(m_learner->fixture.section, a, QByteArray(), 3));
+    QString const archive = m_learner->work.filePath(QStringLiteral("Мои ответы.zip"));
     m_answerer->handleDialog([&archive](QWidget* widget) {
         if (auto* dialog = qobject_cast<QFileDialog*>(widget)) {
             dialog->selectFile(archive);

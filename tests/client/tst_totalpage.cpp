@@ -48,30 +48,27 @@ private slots:
     void chosenArchivePathIsAskedFor();
 
 private:
-    std::unique_ptr<LearnerFolder> m_work;
-    std::unique_ptr<SectionFixture> m_fixture;
+    std::unique_ptr<LearnerWithSection> m_learner;
 };
 
 void TestTotalPage::init()
 {
-    m_work = std::make_unique<LearnerFolder>(QStringLiteral("Петров"));
-    m_fixture = std::make_unique<SectionFixture>(
-        m_work->filePath(QStringLiteral("sections/first")), QStringLiteral("Основы. Часть 1"));
+    m_learner
+        = std::make_unique<LearnerWithSection>(QStringLiteral("Основы. Часть 1"), QStringLiteral("Петров"));
 }
 
 void TestTotalPage::cleanup()
 {
-    m_fixture.reset();
-    m_work.reset();
+    m_learner.reset();
 }
 
 void TestTotalPage::showsHeadingCongratulationAndAfterword()
 {
-    m_fixture->section.totalFileName = m_fixture->section.makeTotalFileName();
-    QVERIFY(writeFile(
-        m_fixture->filePath(m_fixture->section.totalFileName), htmlDocument(QStringLiteral("Послесловие"))));
+    m_learner->fixture.section.totalFileName = m_learner->fixture.section.makeTotalFileName();
+    QVERIFY(writeFile(m_learner->fixture.filePath(m_learner->fixture.section.totalFileName),
+        htmlDocument(QStringLiteral("Послесловие"))));
     TotalPage page;
-    page.setSection(m_fixture->section);
+    page.setSection(m_learner->fixture.section);
     page.show();
 
     QCOMPARE(page.findChild<QLabel*>(QStringLiteral("label_6"))->text(), QStringLiteral("Итоги раздела"));
@@ -100,12 +97,12 @@ void TestTotalPage::hidesAfterwordAreaWithoutAfterword()
     QFETCH(bool, named);
     QFETCH(QByteArray, document);
     if (named)
-        m_fixture->section.totalFileName = m_fixture->section.makeTotalFileName();
+        m_learner->fixture.section.totalFileName = m_learner->fixture.section.makeTotalFileName();
     if (!document.isNull())
-        QVERIFY(writeFile(m_fixture->filePath(m_fixture->section.totalFileName), document));
+        QVERIFY(writeFile(m_learner->fixture.filePath(m_learner->fixture.section.totalFileName), document));
 
     TotalPage page;
-    page.setSection(m_fixture->section);
+    page.setSection(m_learner->fixture.section);
     page.show();
     QVERIFY(!page.findChild<QWidget*>(QStringLiteral("totalWidget"))->isVisible());
     QVERIFY(page.findChild<QLabel*>(QStringLiteral("label"))->isVisible());
@@ -125,16 +122,16 @@ void TestTotalPage::takesAfterwordOnlyFromSectionFolder_data()
 void TestTotalPage::takesAfterwordOnlyFromSectionFolder()
 {
     QFETCH(QString, fileName);
-    fileName.replace(QLatin1Char('@'), m_work->path());
-    QVERIFY(
-        writeFile(m_work->filePath(QStringLiteral("secret.html")), htmlDocument(QStringLiteral("Секрет"))));
-    QVERIFY(QFile::link(
-        m_work->filePath(QStringLiteral("secret.html")), m_fixture->filePath(QStringLiteral("out.html"))));
-    QVERIFY(makePipe(m_fixture->filePath(QStringLiteral("pipe.html"))));
-    m_fixture->section.totalFileName = fileName;
+    fileName.replace(QLatin1Char('@'), m_learner->work.path());
+    QVERIFY(writeFile(
+        m_learner->work.filePath(QStringLiteral("secret.html")), htmlDocument(QStringLiteral("Секрет"))));
+    QVERIFY(QFile::link(m_learner->work.filePath(QStringLiteral("secret.html")),
+        m_learner->fixture.filePath(QStringLiteral("out.html"))));
+    QVERIFY(makePipe(m_learner->fixture.filePath(QStringLiteral("pipe.html"))));
+    m_learner->fixture.section.totalFileName = fileName;
 
     TotalPage page;
-    page.setSection(m_fixture->section);
+    page.setSection(m_learner->fixture.section);
     page.show();
     QVERIFY(!page.findChild<QWidget*>(QStringLiteral("totalWidget"))->isVisible());
     QVERIFY(!page.findChild<QTextBrowser*>(QStringLiteral("totalBrowser"))
@@ -145,7 +142,7 @@ void TestTotalPage::takesAfterwordOnlyFromSectionFolder()
 void TestTotalPage::switchesTransferState()
 {
     TotalPage page;
-    page.setSection(m_fixture->section);
+    page.setSection(m_learner->fixture.section);
     page.showTransferError();
     QCOMPARE(currentState(page), page.findChild<QWidget*>(QStringLiteral("transferErrorWidget")));
     page.showArchiveOffer();
@@ -157,7 +154,7 @@ void TestTotalPage::switchesTransferState()
 void TestTotalPage::transferButtonAsksForTransferOnly()
 {
     TotalPage page;
-    page.setSection(m_fixture->section);
+    page.setSection(m_learner->fixture.section);
     page.showTransferError();
     page.show();
     QSignalSpy transfer(&page, SIGNAL(requestedTransfer()));
@@ -172,7 +169,7 @@ void TestTotalPage::transferButtonAsksForTransferOnly()
 void TestTotalPage::archiveButtonProposesUserAndSectionName()
 {
     TotalPage page;
-    page.setSection(m_fixture->section);
+    page.setSection(m_learner->fixture.section);
     page.showArchiveOffer();
     page.show();
     QString caption;
@@ -201,7 +198,7 @@ void TestTotalPage::archiveButtonProposesUserAndSectionName()
 void TestTotalPage::cancelledArchiveDialogAsksForNothing()
 {
     TotalPage page;
-    page.setSection(m_fixture->section);
+    page.setSection(m_learner->fixture.section);
     page.showArchiveOffer();
     page.show();
     QSignalSpy archive(&page, SIGNAL(requestedArchiveSave(QString)));
@@ -219,11 +216,11 @@ void TestTotalPage::cancelledArchiveDialogAsksForNothing()
 void TestTotalPage::chosenArchivePathIsAskedFor()
 {
     TotalPage page;
-    page.setSection(m_fixture->section);
+    page.setSection(m_learner->fixture.section);
     page.showArchiveOffer();
     page.show();
     QSignalSpy archive(&page, SIGNAL(requestedArchiveSave(QString)));
-    QString const chosen = m_work->filePath(QStringLiteral("ответы.zip"));
+    QString const chosen = m_learner->work.filePath(QStringLiteral("ответы.zip"));
     ModalAnswerer answerer;
     answerer.handleDialog([&](QWidget* widget) {
         auto* dialog = qobject_cast<QFileDialog*>(widget);

@@ -50,6 +50,12 @@ QString SectionFixture::filePath(QString const& name) const
     return section.dir().absoluteFilePath(name);
 }
 
+LearnerWithSection::LearnerWithSection(QString const& sectionName, QString const& userName)
+    : work(userName)
+    , fixture(work.filePath(QStringLiteral("sections/first")), sectionName)
+{
+}
+
 bool storeLocalAnswer(Section const& section, Case const& c, QByteArray const& document, int version)
 {
     return storeAnswerIn(SolutionRegistry::Local, section, c, document, version);

@@ -34,6 +34,17 @@ public:
     Section section;
 };
 
+// A learner's working folder with one section folder in it, "sections/first", where the tests of
+// the pages and the training form start.
+class LearnerWithSection {
+public:
+    explicit LearnerWithSection(
+        QString const& sectionName, QString const& userName = QStringLiteral("Иванов Иван"));
+
+    LearnerFolder work;
+    SectionFixture fixture;
+};
+
 // Stores an answer to `c` in the solution of `place` through the registry: the answer document
 // (unless null) and the answer with `version`.
 bool storeAnswerIn(SolutionRegistry::SolutionPlace place, Section const& section, Case const& c,

@@ -308,24 +308,14 @@ void TestDemoTraining::learnerSavesFinishedSectionAsArchive()
     QTRY_COMPARE(transferState(form), QStringLiteral("createArchiveWidget"));
 
     QString const archive = m_work->filePath(QStringLiteral("ответы.zip"));
-    QString caption;
-    QStringList proposed;
+    ShownFileDialog shown;
     ModalAnswerer answerer;
-    answerer.handleDialog([&](QWidget* widget) {
-        auto* dialog = qobject_cast<QFileDialog*>(widget);
-        if (dialog == nullptr) {
-            widget->close();
-            return;
-        }
-        caption = dialog->windowTitle();
-        proposed = dialog->selectedFiles();
-        dialog->selectFile(archive);
-        QMetaObject::invokeMethod(dialog, "accept");
-    });
+    answerer.chooseFile(archive, &shown);
     clickOnShownPage(form, QStringLiteral("archiveButton"));
     QCOMPARE(answerer.pending(), 0);
-    QCOMPARE(caption, QStringLiteral("Путь к архиву"));
-    QCOMPARE(proposed, QStringList { QDir::homePath() + QStringLiteral("/Петрова Анна Ученик отстаёт.zip") });
+    QCOMPARE(shown.caption, QStringLiteral("Путь к архиву"));
+    QCOMPARE(shown.proposed,
+        QStringList { QDir::homePath() + QStringLiteral("/Петрова Анна Ученик отстаёт.zip") });
 
     // The archive holds the solution folder's files at its top, and is shown in the file manager.
     QStringList entries = JlCompress::getFileList(archive);

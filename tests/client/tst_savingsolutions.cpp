@@ -759,15 +759,7 @@ void TestSavingSolutions::archiveOfTheAnswersIsWrittenAndShown()
     QCOMPARE(transferState(*form), archiveOffer);
     QString const archive = m_learner->work.filePath(QStringLiteral("Архивы/Мои ответы.zip"));
     QVERIFY(QDir().mkpath(QFileInfo(archive).path()));
-    m_answerer->handleDialog([&archive](QWidget* widget) {
-        auto* dialog = qobject_cast<QFileDialog*>(widget);
-        if (dialog == nullptr) {
-            widget->close();
-            return;
-        }
-        dialog->selectFile(archive);
-        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
-    });
+    m_answerer->chooseFile(archive);
 
     clickOnTotalPage(*form, QStringLiteral("archiveButton"));
 
@@ -880,14 +872,7 @@ void TestSavingSolutions::archiveOfAnIncompleteSectionIsRefused()
     else
         QVERIFY(storeLocalAnswer(m_learner->fixture.section, a, QByteArray(), 3));
     QString const archive = m_learner->work.filePath(QStringLiteral("Мои ответы.zip"));
-    m_answerer->handleDialog([&archive](QWidget* widget) {
-        if (auto* dialog = qobject_cast<QFileDialog*>(widget)) {
-            dialog->selectFile(archive);
-            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
-        } else {
-            widget->close();
-        }
-    });
+    m_answerer->chooseFile(archive);
     m_answerer->answer(QMessageBox::Ok);
 
     clickOnTotalPage(*form, QStringLiteral("archiveButton"));

@@ -222,15 +222,7 @@ void TestTotalPage::chosenArchivePathIsAskedFor()
     QSignalSpy archive(&page, SIGNAL(requestedArchiveSave(QString)));
     QString const chosen = m_learner->work.filePath(QStringLiteral("ответы.zip"));
     ModalAnswerer answerer;
-    answerer.handleDialog([&](QWidget* widget) {
-        auto* dialog = qobject_cast<QFileDialog*>(widget);
-        if (dialog == nullptr) {
-            widget->close();
-            return;
-        }
-        dialog->selectFile(chosen);
-        QMetaObject::invokeMethod(dialog, "accept");
-    });
+    answerer.chooseFile(chosen);
 
     QTest::mouseClick(page.findChild<QPushButton*>(QStringLiteral("archiveButton")), Qt::LeftButton);
 

@@ -27,6 +27,8 @@
 
 namespace {
 
+QString const typedAnswer = QStringLiteral("Набранный ответ");
+
 QString const user = QStringLiteral("Иванов Иван");
 
 QByteArray const typedNamesSettings = R"({"loginType": "FirstNameAndSurname", "sectionsPath": "sections"})";
@@ -92,6 +94,8 @@ private:
     // A section in sections/<folder> with one small case per name, its section file written.
     SectionFixture& addSection(QString const& folder, QString const& name, QStringList const& cases);
     std::unique_ptr<MainWindow> startAndLogIn();
+    // One section "Этика" of the case "A1", opened after the login, with typedAnswer typed in.
+    std::unique_ptr<MainWindow> startWithTypedAnswer();
     QString localSolutionFile(int sectionIndex) const;
 
     std::unique_ptr<LearnerFolder> m_work;
@@ -134,6 +138,17 @@ SectionFixture& TestSectionTabs::addSection(
         fixture.addCase(c);
     fixture.section.save();
     return fixture;
+}
+
+std::unique_ptr<MainWindow> TestSectionTabs::startWithTypedAnswer()
+{
+    addSection(QStringLiteral("a"), QStringLiteral("Этика"), { QStringLiteral("A1") });
+    auto window = startAndLogIn();
+    if (window) {
+        openEntry(*window, 0);
+        typeIntoCase(*currentForm(*window), QStringLiteral("A1"), typedAnswer);
+    }
+    return window;
 }
 
 std::unique_ptr<MainWindow> TestSectionTabs::startAndLogIn()
@@ -289,12 +304,9 @@ void TestSectionTabs::closeRequestForTheSectionsTabDoesNothing()
 
 void TestSectionTabs::closedTabStoresWhatWasTypedAndCanBeOpenedAfresh()
 {
-    addSection(QStringLiteral("a"), QStringLiteral("Этика"), { QStringLiteral("A1") });
-    auto const window = startAndLogIn();
+    auto const window = startWithTypedAnswer();
     QVERIFY(window);
-    openEntry(*window, 0);
     QPointer<TrainingForm> const form = currentForm(*window);
-    typeIntoCase(*form, QStringLiteral("A1"), QStringLiteral("Набранный ответ"));
 
     QWidget* const closeButton = closeButtonOf(*window, 1);
     QVERIFY(closeButton != nullptr);
@@ -308,7 +320,7 @@ void TestSectionTabs::closedTabStoresWhatWasTypedAndCanBeOpenedAfresh()
     openEntry(*window, 0);
     TrainingForm* const reopened = currentForm(*window);
     QVERIFY(reopened != nullptr);
-    QCOMPARE(editorText(*reopened, QStringLiteral("A1")), QStringLiteral("Набранный ответ"));
+    QCOMPARE(editorText(*reopened, QStringLiteral("A1")), typedAnswer);
 }
 
 void TestSectionTabs::keysAtTheCloseQuestionKeepTheTabAndItsText_data()
@@ -323,12 +335,9 @@ void TestSectionTabs::keysAtTheCloseQuestionKeepTheTabAndItsText_data()
 void TestSectionTabs::keysAtTheCloseQuestionKeepTheTabAndItsText()
 {
     QFETCH(bool, escape);
-    addSection(QStringLiteral("a"), QStringLiteral("Этика"), { QStringLiteral("A1") });
-    auto const window = startAndLogIn();
+    auto const window = startWithTypedAnswer();
     QVERIFY(window);
-    openEntry(*window, 0);
     QPointer<TrainingForm> const form = currentForm(*window);
-    typeIntoCase(*form, QStringLiteral("A1"), QStringLiteral("Набранный ответ"));
     QString const folder = QFileInfo(localSolutionFile(0)).path();
     QVERIFY(QDir().rename(folder, folder + QStringLiteral("-kept")));
     QVERIFY(writeFile(folder, "not a folder"));
@@ -350,7 +359,7 @@ void TestSectionTabs::keysAtTheCloseQuestionKeepTheTabAndItsText()
     QVERIFY(!form.isNull());
     QCOMPARE(
         tabTitles(*window), (QStringList { QStringLiteral("Список разделов"), QStringLiteral("Этика") }));
-    QCOMPARE(editorText(*form, QStringLiteral("A1")), QStringLiteral("Набранный ответ"));
+    QCOMPARE(editorText(*form, QStringLiteral("A1")), typedAnswer);
 }
 
 // Three section tabs with typed answers; the middle one cannot store them and the user keeps it.

@@ -4,8 +4,8 @@
 #include "trainingform.h"
 #include "ui_trainingform.h"
 
-#include "archive.h"
 #include "desktophelpers.h"
+#include "handin.h"
 #include "messageboxes.h"
 #include "questionpage.h"
 #include "settings.h"
@@ -180,7 +180,7 @@ void TrainingForm::createSolutionArchive(QString path)
         showWarning(this, saveErrorTitle, incompleteArchive);
         return;
     }
-    if (compress(local.dirPath, path))
+    if (packHandIn(local, section.name, path))
         showInExplorer(path);
     else
         showWarning(this, saveErrorTitle, archiveFailed);

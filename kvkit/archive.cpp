@@ -418,3 +418,38 @@ bool extract(QString const& archivePath, QString const& folder, ExtractLimits co
     removeFolders(created);
     return false;
 }
+
+ArchiveCheck checkArchive(
+    QString const& archivePath, QString const& folder, ExtractLimits const& limits, QString* entryName)
+{
+    QuaZip zip(archivePath);
+    if (!zip.open(QuaZip::mdUnzip))
+        return ArchiveCheck::Unreadable;
+    int const count = zip.getEntriesCount();
+    if (count < 0)
+        return ArchiveCheck::Unreadable;
+    if (count == 0)
+        return ArchiveCheck::Empty;
+    if (count > limits.entries)
+        return ArchiveCheck::TooLarge;
+    QDir const target(folder);
+    quint64 const allowed = static_cast<quint64>(qMax<qint64>(0, limits.totalBytes));
+    quint64 total = 0;
+    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+        QuaZipFileInfo64 info;
+        if (!zip.getCurrentFileInfo(&info))
+            return ArchiveCheck::Unreadable;
+        if (isExpansionAbsurd(info, limits))
+            return ArchiveCheck::TooLarge;
+        PlannedEntry entry;
+        if (!planEntry(zip, target, limits, entry)) {
+            if (entryName != nullptr)
+                *entryName = info.name;
+            return ArchiveCheck::UnsafeEntry;
+        }
+        if (entry.size > allowed - total)
+            return ArchiveCheck::TooLarge;
+        total += entry.size;
+    }
+    return zip.getZipError() == UNZ_OK ? ArchiveCheck::Safe : ArchiveCheck::Unreadable;
+}

@@ -38,3 +38,18 @@ KVKIT_EXPORT bool compress(QString const& folder, QString const& archivePath);
 // target is left as it was. An archive without entries or that cannot be read also gives false.
 KVKIT_EXPORT bool extract(QString const& archivePath, QString const& folder);
 KVKIT_EXPORT bool extract(QString const& archivePath, QString const& folder, ExtractLimits const& limits);
+
+enum class ArchiveCheck {
+    Safe,
+    Unreadable,
+    Empty,
+    UnsafeEntry,
+    TooLarge,
+};
+
+// Whether `extract` with `limits` would unpack `archivePath` into `folder`, and if not, why: it
+// cannot be read, it has no entries, an entry may not be written there (its name then in
+// `entryName`), or it holds more entries or bytes than `limits` allow. Nothing is written; the
+// disk's free space is left to `extract` itself.
+KVKIT_EXPORT ArchiveCheck checkArchive(QString const& archivePath, QString const& folder,
+    ExtractLimits const& limits, QString* entryName = nullptr);

@@ -82,24 +82,20 @@ public:
         pendingSpace = false;
         result.append(text);
     }
+    // A paragraph's end and the next one's start make one line end, not two.
     void breakLine()
     {
         pendingSpace = false;
-        result.append(QLatin1Char('\n'));
+        if (!atLineStart())
+            result.append(QLatin1Char('\n'));
     }
     QString text() const
     {
-        QStringList lines = result.split(QLatin1Char('\n'));
-        for (QString& line : lines)
-            line = line.trimmed();
-        // Paragraph breaks are kept, runs of empty lines become one.
-        QStringList kept;
-        for (QString const& line : qAsConst(lines))
-            if (!line.isEmpty() || (!kept.isEmpty() && !kept.last().isEmpty()))
-                kept.append(line);
-        while (!kept.isEmpty() && kept.last().isEmpty())
-            kept.removeLast();
-        return kept.join(QLatin1Char('\n'));
+        QStringList lines;
+        for (QString const& line : result.split(QLatin1Char('\n')))
+            if (!line.trimmed().isEmpty())
+                lines.append(line.trimmed());
+        return lines.join(QLatin1Char('\n'));
     }
 
 private:

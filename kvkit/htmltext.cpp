@@ -142,6 +142,9 @@ QString plainTextOfHtml(QString const& html)
                 hiddenUntil = name;
             else if (blockElements.contains(name))
                 collector.breakLine();
+            // A list item keeps its bullet, or a list would read as loose lines.
+            if (hiddenUntil.isEmpty() && !closing && name == QLatin1String("li"))
+                collector.addCharacter(QStringLiteral("• "));
             continue;
         }
         if (!hiddenUntil.isEmpty()) {

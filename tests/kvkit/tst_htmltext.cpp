@@ -17,6 +17,8 @@ void TestHtmlText::plainTextIsWhatAReaderSees_data()
     QTest::addColumn<QString>("text");
     QTest::newRow("paragraphs become lines")
         << QStringLiteral("<p>Один</p><p>Два</p>") << QStringLiteral("Один\nДва");
+    QTest::newRow("list items keep a bullet")
+        << QStringLiteral("<ul><li>Один</li><li>Два</li></ul>") << QStringLiteral("• Один\n• Два");
     QTest::newRow("a line break inside a paragraph")
         << QStringLiteral("<p>Один<br/>Два</p>") << QStringLiteral("Один\nДва");
     QTest::newRow("escaped markup typed by the learner stays text") << QStringLiteral(

@@ -397,6 +397,15 @@ bool compress(QString const& folder, QString const& archivePath)
     return false;
 }
 
+bool archiveTargetIsInside(QString const& archivePath, QString const& folder)
+{
+    QString const root = QFileInfo(folder).canonicalFilePath();
+    QString const target = QFileInfo(archivePath).absoluteFilePath();
+    QStringList missing;
+    return root.isEmpty() || leadsInto(target, root, missing)
+        || leadsInto(QFileInfo(target).absolutePath(), root, missing);
+}
+
 bool extract(QString const& archivePath, QString const& folder)
 {
     return extract(archivePath, folder, ExtractLimits());

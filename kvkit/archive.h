@@ -29,6 +29,11 @@ struct ExtractLimits {
 // would otherwise replace what it packs.
 KVKIT_EXPORT bool compress(QString const& folder, QString const& archivePath);
 
+// Whether an archive written at `archivePath` would land inside `folder`, by name or through
+// links, as compress refuses it; true also when `folder` is not on disk. For callers that pack a
+// copy of `folder` and must refuse the same targets.
+KVKIT_EXPORT bool archiveTargetIsInside(QString const& archivePath, QString const& folder);
+
 // Unpacks `archivePath` into `folder`, creating it when missing. Every entry is checked first: an
 // absolute name, a drive letter, a backslash, a ".." component, a NUL character or a symbolic
 // link, more entries or more bytes than `limits` allow (or than the disk has free), or an

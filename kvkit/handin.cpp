@@ -178,6 +178,9 @@ QStringList HandInManifest::mismatches(Solution const& solution) const
 
 bool packHandIn(Solution const& solution, QString const& sectionName, QString const& zipFile)
 {
+    // The copy is packed, so compress cannot see that the archive would replace what it packs.
+    if (archiveTargetIsInside(zipFile, solution.dirPath))
+        return false;
     // The archive's contents are staged, so that the manifest never lands in the solution folder.
     QTemporaryDir staging;
     if (!staging.isValid() || !copyDir(solution.dirPath, staging.path()))

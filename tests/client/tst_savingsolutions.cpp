@@ -859,7 +859,9 @@ void TestSavingSolutions::archiveInAMissingFolderIsWrittenThere()
     QVERIFY(m_answerer->boxes().isEmpty());
     QString const unpacked = m_work->filePath(QStringLiteral("unpacked"));
     QVERIFY(extract(archive, unpacked));
-    QCOMPARE(fileNamesBelow(unpacked), fileNamesBelow(localFolder()));
+    QStringList withManifest = fileNamesBelow(localFolder()) << handInManifestFileName();
+    withManifest.sort();
+    QCOMPARE(fileNamesBelow(unpacked), withManifest);
     QTRY_COMPARE(m_fileManager.openedPaths(), QStringList { QFileInfo(archive).path() });
 }
 

@@ -10,9 +10,6 @@
 // is reported rather than read into memory.
 constexpr qint64 MaxRecordFileSize = 16 * 1024 * 1024;
 
-// The largest case or answer document that a check reads.
-constexpr qint64 MaxDocumentFileSize = 8 * 1024 * 1024;
-
 // The bytes of `path` when it is a regular file of at most `maxSize` bytes (not null for an
 // empty file). Otherwise a null array, and `problem` says in a few Russian words why.
 KVKIT_EXPORT QByteArray readFileForCheck(QString const& path, qint64 maxSize, QString& problem);

@@ -1,8 +1,10 @@
 #include "sectioncheck.h"
 
+#include "boundedfile.h"
 #include "case.h"
 #include "fileutils.h"
 #include "htmltext.h"
+#include "layoutlimits.h"
 #include "listing.h"
 #include "recordcheck.h"
 
@@ -27,6 +29,8 @@ QString const fileMissing = QStringLiteral("%1: %2 «%3» не найден");
 QString const fileLeadsOut = QStringLiteral("%1: %2 «%3» ведёт за пределы папки раздела");
 QString const fileUnusable = QStringLiteral("%1: %2 не читается: %3");
 QString const documentEmpty = QStringLiteral("%1: %2 пуст");
+QString const documentTooComplex = QStringLiteral(
+    "%1: %2 слишком сложен для показа (вложенность или число элементов), программа его не покажет");
 QString const pictureUndecodable = QStringLiteral("%1: %2 не распознаётся как PNG, JPEG, GIF или BMP");
 QString const questionDocument = QStringLiteral("документ вопроса");
 QString const answerDocument = QStringLiteral("документ ответа наставника");
@@ -131,13 +135,18 @@ private:
     void checkDocument(QString const& label, QString const& what, QString const& name)
     {
         QByteArray const bytes = namedFile(label, what, name, MaxDocumentFileSize);
-        if (!bytes.isNull() && !htmlShowsSomething(decodeHtml(bytes)))
+        if (bytes.isNull())
+            return;
+        QString const html = decodeHtml(bytes);
+        if (!htmlShowsSomething(html))
             add(pathInside(folder, name), documentEmpty.arg(label, what));
+        else if (!fitsLayoutLimits(html))
+            add(pathInside(folder, name), documentTooComplex.arg(label, what));
     }
 
     void checkPicture(QString const& label, QString const& what, QString const& name)
     {
-        QByteArray const bytes = namedFile(label, what, name, MaxDocumentFileSize);
+        QByteArray const bytes = namedFile(label, what, name, MaxPictureFileSize);
         if (!bytes.isNull() && !hasPictureHeader(bytes))
             add(pathInside(folder, name), pictureUndecodable.arg(label, what));
     }

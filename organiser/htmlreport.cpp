@@ -1,5 +1,6 @@
 #include "htmlreport.h"
 
+#include "boundedfile.h"
 #include "fileutils.h"
 #include "htmltext.h"
 #include "outputfile.h"
@@ -182,10 +183,9 @@ private:
     QString mentorText(Section const& section, Case const& c)
     {
         QString const key = section.filePath + QLatin1Char('\n') + c.answerFileName;
-        auto found = m_mentorTexts.constFind(key);
-        if (found == m_mentorTexts.constEnd())
-            found = m_mentorTexts.insert(key, documentText(section.dir().absolutePath(), c.answerFileName));
-        return *found;
+        if (!m_mentorTexts.contains(key))
+            m_mentorTexts.insert(key, documentText(section.dir().absolutePath(), c.answerFileName));
+        return m_mentorTexts.value(key);
     }
 
     void writeNotes()

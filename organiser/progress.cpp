@@ -95,26 +95,27 @@ void ProgressTable::addSolutionFile(QString const& root, QString const& folder, 
 void ProgressTable::take(Solution const& solution, QString const& filePath, QDateTime const& changed)
 {
     auto const key = qMakePair(solution.userName, solution.sectionId);
-    auto found = m_index.constFind(key);
-    if (found == m_index.constEnd()) {
-        LearnerWork work;
-        work.userName = solution.userName;
-        work.sectionId = solution.sectionId;
-        work.answers = solution.cloneHeader(QString());
-        work.firstFile = filePath;
-        m_works.append(work);
-        found = m_index.insert(key, m_works.size() - 1);
+    int index = m_index.value(key, -1);
+    if (index < 0) {
+        LearnerWork added;
+        added.userName = solution.userName;
+        added.sectionId = solution.sectionId;
+        added.answers = solution.cloneHeader(QString());
+        added.firstFile = filePath;
+        m_works.append(added);
+        index = m_works.size() - 1;
+        m_index.insert(key, index);
     }
-    LearnerWork& work = m_works[*found];
+    LearnerWork& work = m_works[index];
     // The same rule as a merge: a final answer is never given up, otherwise the higher version wins.
     for (Answer const& answer : solution.answers) {
-        int const index = work.answers.indexOfOldAnswer(answer);
-        if (index < 0)
+        int const held = work.answers.indexOfOldAnswer(answer);
+        if (held < 0)
             continue;
-        if (index == work.answers.answers.size())
+        if (held == work.answers.answers.size())
             work.answers.answers.append(answer);
         else
-            work.answers.answers[index] = answer;
+            work.answers.answers[held] = answer;
         work.documentFolders.insert(answer.caseId, solution.dirPath);
     }
     work.lastChange = latest(work.lastChange, changed);

@@ -74,7 +74,7 @@ void TestSectionCheck::problemsNameTheirFile_data()
     QTest::newRow("a document larger than any case document")
         << "huge"
         << "q.html"
-        << QStringLiteral("кейс 1: документ вопроса не читается: файл слишком большой (больше 8 МБ)");
+        << QStringLiteral("кейс 1: документ вопроса не читается: файл слишком большой (больше 16 МБ)");
     QTest::newRow("two cases with one id")
         << "same case id"
         << "B.kvs" << QStringLiteral("кейс 2: тот же идентификатор, что у кейса 1");
@@ -99,7 +99,7 @@ void TestSectionCheck::problemsNameTheirFile()
     } else if (fault == QLatin1String("no bytes")) {
         writeFile(dir.filePath(QStringLiteral("q.html")), QByteArray());
     } else if (fault == QLatin1String("huge")) {
-        writeFile(dir.filePath(QStringLiteral("q.html")), document + QByteArray(8 * 1024 * 1024, ' '));
+        writeFile(dir.filePath(QStringLiteral("q.html")), document + QByteArray(16 * 1024 * 1024, ' '));
     } else if (fault == QLatin1String("same case id")) {
         section.cases.append(section.cases.first());
         QVERIFY(section.save());

@@ -180,11 +180,15 @@ void TestOrganiserReport::hostileFilesGiveNotesAndNothingOutsideIsRead()
 {
     QString const shared = m_training->sharedPath();
     QVERIFY(writeFile(shared + QStringLiteral("/Сломан/s1/s1.kvsol"), "{\"sectionId\": \"{"));
-    // A folder outside the shared one, reached through a link from inside it.
+    // A solution file outside the shared one, reached through a link from inside it; a link to a
+    // folder outside is not even walked into.
     TrainingFixture outside;
     Solution const secret = outside.addSolution(outside.path(), QStringLiteral("Чужой"), m_section,
         { { m_a, { FinalVersion, QStringLiteral("Тайна снаружи") } } });
-    QVERIFY(QFile::link(outside.filePath(QStringLiteral("Чужой")), shared + QStringLiteral("/Чужой")));
+    QVERIFY(QDir().mkpath(shared + QStringLiteral("/Чужой/s1")));
+    QVERIFY(QFile::link(
+        secret.dir().absoluteFilePath(secret.fileName), shared + QStringLiteral("/Чужой/s1/s1.kvsol")));
+    QVERIFY(QFile::link(outside.path(), shared + QStringLiteral("/Снаружи")));
     // A document of a real solution that is a link to a file outside.
     QString const petrovA = shared + QStringLiteral("/Петров Пётр/s1/") + m_a.answerFileName;
     QVERIFY(QFile::remove(petrovA));

@@ -1,10 +1,10 @@
 #include "questionpage.h"
 #include "ui_questionpage.h"
 
-#include "documentimage.h"
 #include "fileutils.h"
 #include "folderdocument.h"
 #include "htmlfile.h"
+#include "htmlwriter.h"
 #include "solution.h"
 #include "solutionregistry.h"
 
@@ -37,11 +37,8 @@ QuestionPage::~QuestionPage()
 
 bool QuestionPage::setCase(Section const& newSection, Case const& c)
 {
-    QString const question = readHTML(newSection.dir(), c.questionFileName);
-    if (question.isEmpty())
+    if (!ui->questionBrowser->showCaseDocument(newSection.dir(), c.questionFileName, c.questionImage))
         return false;
-    ui->questionBrowser->setFolder(newSection.dir());
-    setImageAndHTML(newSection.dir(), c.questionImage, question, ui->questionBrowser);
     loadSavedAnswer(newSection, c);
     ui->titleLabel->setText(QStringLiteral("Кейс \"%1\"").arg(c.name));
     section = newSection;

@@ -96,7 +96,7 @@ bool TrainingForm::saveEnteredAnswerLocally(QuestionPage* page, QListWidgetItem*
         showWarning(this, saveErrorTitle, localSaveFailed);
         return false;
     }
-    caseItem->setIcon(QIcon(QStringLiteral(":/icons/answered.png")));
+    caseItem->setIcon(listIcon("answered.png"));
     emit savedSolution(local);
     return true;
 }

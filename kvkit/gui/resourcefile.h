@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kvkit_export.h"
+#include "kvkitgui_export.h"
 
 #include <QDir>
 #include <QImage>
@@ -13,4 +13,4 @@ constexpr qint64 MaxPicturePixels = 32 * 1024 * 1024;
 // The picture that the relative `name` names inside `folder`, its format told by its content,
 // when readFileInside (boundedfile.h) takes the file and the picture states a size of at most
 // MaxPicturePixels; a null image otherwise.
-KVKIT_EXPORT QImage readPicture(QDir const& folder, QString const& name);
+KVKITGUI_EXPORT QImage readPicture(QDir const& folder, QString const& name);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "caseimage.h"
-#include "kvkit_export.h"
+#include "kvkitgui_export.h"
 
 #include <QDir>
 #include <QString>
@@ -16,7 +16,7 @@ class QTextEdit;
 // reads it) into a new block at the start (Top) or the end of the editor's document. A picture
 // that cannot be read shows as an empty area of the stated size; a picture without a stated size
 // is shown at its own size.
-KVKIT_EXPORT void addImage(QDir dir, CaseImage const& image, QTextEdit* edit);
+KVKITGUI_EXPORT void addImage(QDir dir, CaseImage const& image, QTextEdit* edit);
 
 // Fills a newly made, empty editor with `html` and the picture.
-KVKIT_EXPORT void setImageAndHTML(QDir dir, CaseImage const& image, QString const& html, QTextEdit* edit);
+KVKITGUI_EXPORT void setImageAndHTML(QDir dir, CaseImage const& image, QString const& html, QTextEdit* edit);

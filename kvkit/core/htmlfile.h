@@ -5,7 +5,6 @@
 #include <QString>
 
 class QDir;
-class QTextDocument;
 
 // The text of the HTML document in `fileName`, decoded by its byte-order mark or charset
 // declaration (UTF-8 when it has neither). A null string when the file is no regular file of at
@@ -16,8 +15,3 @@ KVKIT_EXPORT QString readHTML(QString const& fileName);
 // The same for a document that a data file names: `name` is read only inside `folder`, as
 // readFileInside (boundedfile.h) allows.
 KVKIT_EXPORT QString readHTML(QDir const& folder, QString const& name);
-
-// Writes `document` in the format that the file name's suffix names (".html": HTML in UTF-8).
-// The file is replaced only by a complete copy: on any failure the old file stays and the
-// result is false.
-KVKIT_EXPORT bool writeHTML(QString const& fileName, QTextDocument* document);

@@ -1,6 +1,8 @@
 #include "casebrowser.h"
 
+#include "documentimage.h"
 #include "folderdocument.h"
+#include "htmlfile.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -20,6 +22,16 @@ CaseBrowser::CaseBrowser(QWidget* parent)
 void CaseBrowser::setFolder(QDir const& folder)
 {
     folderDocument->setFolder(folder);
+}
+
+bool CaseBrowser::showCaseDocument(QDir const& folder, QString const& fileName, CaseImage const& image)
+{
+    QString const html = readHTML(folder, fileName);
+    if (html.isEmpty())
+        return false;
+    setFolder(folder);
+    setImageAndHTML(folder, image, html, this);
+    return true;
 }
 
 void CaseBrowser::followLink(QUrl const& link)

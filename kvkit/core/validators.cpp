@@ -2,13 +2,9 @@
 
 #include <QFile>
 #include <QRegExp>
-#include <QRegExpValidator>
 #include <QStringList>
 
 namespace {
-
-QRegExp const namePattern(QStringLiteral("[-а-яА-Я0-9 ]*"));
-QRegExp const userNamePattern(QStringLiteral("[-а-яА-Я a-zA-Z_0-9]*"));
 
 int const maxFolderNameLength = 255;
 QString const charactersWindowsRefuses = QStringLiteral("<>:\"/\\|?*");
@@ -28,7 +24,7 @@ bool fitsFileSystem(QString const& name)
 
 bool isNamePatternMatch(QString const& text)
 {
-    return namePattern.exactMatch(text);
+    return surnamePattern().exactMatch(text);
 }
 
 bool hasRefusedCharacter(QString const& name)
@@ -58,19 +54,16 @@ bool isReservedDeviceName(QString const& name)
 
 } // namespace
 
-QRegExpValidator* surnameValidator()
+QRegExp const& surnamePattern()
 {
-    return new QRegExpValidator(namePattern);
+    static QRegExp const pattern(QStringLiteral("[-а-яА-Я0-9 ]*"));
+    return pattern;
 }
 
-QRegExpValidator* firstNameValidator()
+QRegExp const& userNamePattern()
 {
-    return surnameValidator();
-}
-
-QRegExpValidator* userNameValidator()
-{
-    return new QRegExpValidator(userNamePattern);
+    static QRegExp const pattern(QStringLiteral("[-а-яА-Я a-zA-Z_0-9]*"));
+    return pattern;
 }
 
 bool isValidSurname(QString const& text)

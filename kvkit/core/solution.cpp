@@ -3,6 +3,7 @@
 #include "fileutils.h"
 #include "htmlfile.h"
 #include "jsonfile.h"
+#include "jsonlist.h"
 #include "listing.h"
 
 #include <QFile>
@@ -15,22 +16,6 @@ namespace {
 QString const sectionIdKey = QStringLiteral("sectionId");
 QString const userNameKey = QStringLiteral("userName");
 QString const answersKey = QStringLiteral("answers");
-
-QList<Answer> readAnswers(QJsonValue const& value)
-{
-    QList<Answer> answers;
-    for (QJsonValue const& element : value.toArray())
-        answers.append(Answer::fromJson(element.toObject()));
-    return answers;
-}
-
-QJsonArray answersToJson(QList<Answer> const& answers)
-{
-    QJsonArray array;
-    for (Answer const& answer : answers)
-        array.append(answer.toJson());
-    return array;
-}
 
 // Document names come from solution files, which may lie in a folder that every learner can
 // write to: a name is usable only when it stays inside both folders.
@@ -120,7 +105,7 @@ bool Solution::open()
     userName = object.value(userNameKey).toString();
     if (userName.isEmpty())
         return false;
-    answers = readAnswers(object.value(answersKey));
+    answers = recordsFromJson<Answer>(object.value(answersKey));
     return true;
 }
 
@@ -129,7 +114,7 @@ bool Solution::save() const
     QJsonObject const object {
         { sectionIdKey, sectionId.toString() },
         { userNameKey, userName },
-        { answersKey, answersToJson(answers) },
+        { answersKey, recordsToJson(answers) },
     };
     return writeJSON(dir().absoluteFilePath(fileName), object);
 }

@@ -1,6 +1,7 @@
 #include "trainingsettings.h"
 
 #include "jsonfile.h"
+#include "nametable.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,16 +12,21 @@
 
 namespace {
 
-struct LoginTypeName {
-    LoginType type;
-    char const* name;
+NameTable const loginTypeTable {
+    { Login, FirstNameAndSurname, OnlyFromGroup },
+    { QStringLiteral("Login"), QStringLiteral("FirstNameAndSurname"), QStringLiteral("OnlyFromGroup") },
 };
 
-LoginTypeName const loginTypeNames[] = {
-    { Login, "Login" },
-    { FirstNameAndSurname, "FirstNameAndSurname" },
-    { OnlyFromGroup, "OnlyFromGroup" },
-};
+// The keys of the settings file.
+QString const lastLoginKey = QStringLiteral("lastLogin");
+QString const lastFirstNameKey = QStringLiteral("lastFirstName");
+QString const lastSurnameKey = QStringLiteral("lastSurname");
+QString const sectionsPathKey = QStringLiteral("sectionsPath");
+QString const solutionsPathKey = QStringLiteral("solutionsPath");
+QString const groupsPathKey = QStringLiteral("groupsPath");
+QString const loginTypeKey = QStringLiteral("loginType");
+QString const areAllGroupsAllowedKey = QStringLiteral("areAllGroupsAllowed");
+QString const customGroupsKey = QStringLiteral("customGroups");
 
 QString const localDataFolderName = QStringLiteral("localData");
 QString const localGroupsFileName = QStringLiteral("Groups.json");
@@ -53,18 +59,12 @@ QJsonArray idsToJson(QList<QUuid> const& ids)
 
 QString loginTypeName(int type)
 {
-    for (auto const& entry : loginTypeNames)
-        if (entry.type == type)
-            return QString::fromLatin1(entry.name);
-    return QString();
+    return loginTypeTable.nameOf(type);
 }
 
 LoginType loginTypeFromName(QString const& name)
 {
-    for (auto const& entry : loginTypeNames)
-        if (name == QLatin1String(entry.name))
-            return entry.type;
-    return FirstNameAndSurname;
+    return static_cast<LoginType>(loginTypeTable.valueOf(name, FirstNameAndSurname));
 }
 
 TrainingSettings::TrainingSettings(QString settingsFilePath)
@@ -77,31 +77,31 @@ bool TrainingSettings::read()
     QJsonObject object;
     if (!readJSON(filePath, object))
         return false;
-    readString(object, QStringLiteral("lastLogin"), lastLogin);
-    readString(object, QStringLiteral("lastFirstName"), lastFirstName);
-    readString(object, QStringLiteral("lastSurname"), lastSurname);
-    readString(object, QStringLiteral("sectionsPath"), sectionsPath);
-    readString(object, QStringLiteral("solutionsPath"), solutionsPath);
+    readString(object, lastLoginKey, lastLogin);
+    readString(object, lastFirstNameKey, lastFirstName);
+    readString(object, lastSurnameKey, lastSurname);
+    readString(object, sectionsPathKey, sectionsPath);
+    readString(object, solutionsPathKey, solutionsPath);
     solutionsDirExists = !solutionsPath.isEmpty() && QFileInfo(solutionsPath).isDir();
-    readString(object, QStringLiteral("groupsPath"), groupsPath);
-    loginType = loginTypeFromName(object.value(QStringLiteral("loginType")).toString());
-    areAllGroupsAllowed = object.value(QStringLiteral("areAllGroupsAllowed")).toBool(areAllGroupsAllowed);
-    customGroups = readIds(object.value(QStringLiteral("customGroups")));
+    readString(object, groupsPathKey, groupsPath);
+    loginType = loginTypeFromName(object.value(loginTypeKey).toString());
+    areAllGroupsAllowed = object.value(areAllGroupsAllowedKey).toBool(areAllGroupsAllowed);
+    customGroups = readIds(object.value(customGroupsKey));
     return true;
 }
 
 bool TrainingSettings::write() const
 {
     QJsonObject object;
-    object.insert(QStringLiteral("lastLogin"), lastLogin);
-    object.insert(QStringLiteral("lastFirstName"), lastFirstName);
-    object.insert(QStringLiteral("lastSurname"), lastSurname);
-    object.insert(QStringLiteral("sectionsPath"), sectionsPath);
-    object.insert(QStringLiteral("solutionsPath"), solutionsPath);
-    object.insert(QStringLiteral("groupsPath"), groupsPath);
-    object.insert(QStringLiteral("loginType"), loginTypeName(loginType));
-    object.insert(QStringLiteral("areAllGroupsAllowed"), areAllGroupsAllowed);
-    object.insert(QStringLiteral("customGroups"), idsToJson(customGroups));
+    object.insert(lastLoginKey, lastLogin);
+    object.insert(lastFirstNameKey, lastFirstName);
+    object.insert(lastSurnameKey, lastSurname);
+    object.insert(sectionsPathKey, sectionsPath);
+    object.insert(solutionsPathKey, solutionsPath);
+    object.insert(groupsPathKey, groupsPath);
+    object.insert(loginTypeKey, loginTypeName(loginType));
+    object.insert(areAllGroupsAllowedKey, areAllGroupsAllowed);
+    object.insert(customGroupsKey, idsToJson(customGroups));
     return writeJSON(filePath, object);
 }
 

@@ -4,18 +4,16 @@
 
 #include <QString>
 
-class QRegExpValidator;
+class QRegExp;
 
-// Input rules for names. The validators restrict what a line edit lets be typed; they have no
-// parent and the caller owns them.
+// Input rules for names.
 
 // Hyphens, Cyrillic а-я and А-Я (ё and Ё excluded), digits and spaces.
-KVKIT_EXPORT QRegExpValidator* surnameValidator();
-KVKIT_EXPORT QRegExpValidator* firstNameValidator();
-// The characters of the surname validator plus Latin letters and the underscore.
-KVKIT_EXPORT QRegExpValidator* userNameValidator();
+KVKIT_EXPORT QRegExp const& surnamePattern();
+// The characters of the surname pattern plus Latin letters and the underscore.
+KVKIT_EXPORT QRegExp const& userNamePattern();
 
-// Whole-text checks; all three use the narrower rule of the surname validator.
+// Whole-text checks; all three use the narrower rule of the surname pattern.
 KVKIT_EXPORT bool isValidSurname(QString const& text);
 KVKIT_EXPORT bool isValidFirstName(QString const& text);
 KVKIT_EXPORT bool isValidUserName(QString const& text);

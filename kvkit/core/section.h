@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QList>
+#include <QMetaType>
 #include <QString>
 #include <QUuid>
 
@@ -49,3 +50,6 @@ struct KVKIT_EXPORT Section {
     QList<Case> cases;
     int nextIndex = 1;
 };
+
+// Sections travel by value in the signals of the programs' widgets.
+Q_DECLARE_METATYPE(Section)

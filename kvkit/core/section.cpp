@@ -4,6 +4,7 @@
 #include "fileutils.h"
 #include "jsonfile.h"
 #include "jsonint.h"
+#include "jsonlist.h"
 #include "listing.h"
 
 #include <QFile>
@@ -65,22 +66,6 @@ void removeFolderIfEmpty(QDir folder)
     QString const name = folder.dirName();
     if (folder.cdUp())
         folder.rmdir(name);
-}
-
-QList<Case> readCases(QJsonValue const& value)
-{
-    QList<Case> cases;
-    for (QJsonValue const& element : value.toArray())
-        cases.append(Case::fromJson(element.toObject()));
-    return cases;
-}
-
-QJsonArray casesToJson(QList<Case> const& cases)
-{
-    QJsonArray array;
-    for (Case const& c : cases)
-        array.append(c.toJson());
-    return array;
 }
 
 } // namespace
@@ -147,7 +132,7 @@ bool Section::open()
     description = object.value(descriptionKey).toString();
     nextIndex = readInt(object.value(nextIndexKey), 1);
     totalFileName = object.value(totalFileNameKey).toString();
-    cases = readCases(object.value(casesKey));
+    cases = recordsFromJson<Case>(object.value(casesKey));
     return true;
 }
 
@@ -159,7 +144,7 @@ bool Section::save() const
         { descriptionKey, description },
         { nextIndexKey, nextIndex },
         { totalFileNameKey, totalFileName },
-        { casesKey, casesToJson(cases) },
+        { casesKey, recordsToJson(cases) },
     };
     return writeJSON(filePath, object);
 }

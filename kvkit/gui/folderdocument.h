@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kvkit_export.h"
+#include "kvkitgui_export.h"
 
 #include <QString>
 #include <QTextDocument>
@@ -13,7 +13,7 @@ class QUrl;
 // resourcefile.h.
 // Anything else (other places on disk, devices, pipes, the network) is never read: a picture
 // shows as an empty frame, a style sheet as none. Until a folder is set nothing is read.
-class KVKIT_EXPORT FolderDocument : public QTextDocument {
+class KVKITGUI_EXPORT FolderDocument : public QTextDocument {
     Q_OBJECT
 
 public:

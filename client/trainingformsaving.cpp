@@ -12,6 +12,8 @@
 #include "solutionregistry.h"
 #include "totalpage.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QIcon>
 #include <QListWidgetItem>
 #include <algorithm>
@@ -34,6 +36,8 @@ QString const incompleteArchive
     = QStringLiteral("Ответы по разделу не полны или повреждены. Невозможно сохранить архив.");
 QString const archiveFailed
     = QStringLiteral("При сохранении архива произошла ошибка. Невозможно сохранить архив.");
+QString const archiveSavedTitle = QStringLiteral("Архив сохранен");
+QString const archiveSavedText = QStringLiteral("Архив с вашими ответами сохранен в файле:\n%1");
 
 bool usesSharedFolder()
 {
@@ -180,8 +184,10 @@ void TrainingForm::createSolutionArchive(QString path)
         showWarning(this, saveErrorTitle, incompleteArchive);
         return;
     }
-    if (packHandIn(local, section.name, path))
-        showInExplorer(path);
-    else
+    if (!packHandIn(local, section.name, path))
         showWarning(this, saveErrorTitle, archiveFailed);
+    else if (!showInExplorer(path))
+        // Where no file manager could be shown the learner would otherwise not know where it went.
+        showInformation(this, archiveSavedTitle,
+            archiveSavedText.arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
 }

@@ -5,6 +5,7 @@
 #include "folderdocument.h"
 #include "htmlfile.h"
 #include "htmlwriter.h"
+#include "questiondivider.h"
 #include "solution.h"
 #include "solutionregistry.h"
 
@@ -24,6 +25,7 @@ QuestionPage::QuestionPage(QWidget* parent)
 {
     ui->setupUi(this);
     ui->lostAnswerLabel->hide();
+    new QuestionDivider(ui->splitter);
     // A saved answer is HTML read back from disk; whatever it names is never loaded.
     auto* answerDocument = new FolderDocument(ui->answerEdit);
     ui->answerEdit->setDocument(answerDocument);

@@ -905,7 +905,9 @@ void TestSavingSolutions::archiveThatCannotBeShownIsReportedWithItsPath()
     QCOMPARE(box.shownAutoDefault, QMessageBox::StandardButtons());
     QString const unpacked = m_work->filePath(QStringLiteral("unpacked"));
     QVERIFY(extract(fullPath, unpacked));
-    QCOMPARE(fileNamesBelow(unpacked), fileNamesBelow(localFolder()));
+    QStringList withManifest = fileNamesBelow(localFolder()) << handInManifestFileName();
+    withManifest.sort();
+    QCOMPARE(fileNamesBelow(unpacked), withManifest);
 }
 
 void TestSavingSolutions::archiveThatCannotBeWrittenLeavesThePathAlone_data()

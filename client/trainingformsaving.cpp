@@ -4,6 +4,7 @@
 #include "trainingform.h"
 #include "ui_trainingform.h"
 
+#include "answerdraft.h"
 #include "archive.h"
 #include "desktophelpers.h"
 #include "messageboxes.h"
@@ -96,6 +97,7 @@ bool TrainingForm::saveEnteredAnswerLocally(QuestionPage* page, QListWidgetItem*
         showWarning(this, saveErrorTitle, localSaveFailed);
         return false;
     }
+    page->discardDraft();
     caseItem->setIcon(QIcon(QStringLiteral(":/icons/answered.png")));
     emit savedSolution(local);
     return true;
@@ -123,6 +125,7 @@ bool TrainingForm::prepareToClose()
             continue;
         if (storeAnswer(page, Local, local)) {
             savedLocally = true;
+            page->discardDraft();
         } else {
             // Not stored here: a refusal below must leave the text counted as unsaved.
             page->setModified(true);
@@ -180,7 +183,7 @@ void TrainingForm::createSolutionArchive(QString path)
         showWarning(this, saveErrorTitle, incompleteArchive);
         return;
     }
-    if (compress(local.dirPath, path))
+    if (compress(local.dirPath, path, AnswerDraft::fileNamePatterns()))
         showInExplorer(path);
     else
         showWarning(this, saveErrorTitle, archiveFailed);

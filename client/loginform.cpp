@@ -4,6 +4,7 @@
 
 #include "groupregistry.h"
 #include "messageboxes.h"
+#include "namevalidators.h"
 #include "settings.h"
 #include "validators.h"
 

@@ -2,10 +2,10 @@
 #include "ui_questionpage.h"
 
 #include "answerdraft.h"
-#include "documentimage.h"
 #include "fileutils.h"
 #include "folderdocument.h"
 #include "htmlfile.h"
+#include "htmlwriter.h"
 #include "solution.h"
 #include "solutionregistry.h"
 
@@ -48,11 +48,8 @@ QuestionPage::~QuestionPage()
 
 bool QuestionPage::setCase(Section const& newSection, Case const& c)
 {
-    QString const question = readHTML(newSection.dir(), c.questionFileName);
-    if (question.isEmpty())
+    if (!ui->questionBrowser->showCaseDocument(newSection.dir(), c.questionFileName, c.questionImage))
         return false;
-    ui->questionBrowser->setFolder(newSection.dir());
-    setImageAndHTML(newSection.dir(), c.questionImage, question, ui->questionBrowser);
     draft->setCase(newSection, c);
     bool const storedFinal = loadSavedAnswer(newSection, c);
     // Entered is entered: a draft never comes back over a final answer, text lost or not.

@@ -5,8 +5,8 @@
 #include "ui_trainingform.h"
 
 #include "answerdraft.h"
-#include "archive.h"
 #include "desktophelpers.h"
+#include "handin.h"
 #include "messageboxes.h"
 #include "questionpage.h"
 #include "settings.h"
@@ -98,7 +98,7 @@ bool TrainingForm::saveEnteredAnswerLocally(QuestionPage* page, QListWidgetItem*
         return false;
     }
     page->discardDraft();
-    caseItem->setIcon(QIcon(QStringLiteral(":/icons/answered.png")));
+    caseItem->setIcon(listIcon("answered.png"));
     emit savedSolution(local);
     return true;
 }
@@ -183,7 +183,7 @@ void TrainingForm::createSolutionArchive(QString path)
         showWarning(this, saveErrorTitle, incompleteArchive);
         return;
     }
-    if (compress(local.dirPath, path, AnswerDraft::fileNamePatterns()))
+    if (packHandIn(local, section.name, path, AnswerDraft::fileNamePatterns()))
         showInExplorer(path);
     else
         showWarning(this, saveErrorTitle, archiveFailed);

@@ -2,6 +2,7 @@
 #include "trainingform.h"
 
 #include "archive.h"
+#include "handin.h"
 #include "settings.h"
 #include "solutionregistry.h"
 
@@ -578,8 +579,8 @@ void TestAnswerDraft::archiveLeavesDraftsOut()
     QString const unpacked = m_work->filePath(QStringLiteral("unpacked"));
     QVERIFY(extract(archive, unpacked));
     QCOMPARE(fileNamesBelow(unpacked),
-        QStringList(
-            { c.answerFileName, QStringLiteral("Раздел.kvsol"), QStringLiteral("вложенная/заметка.txt") }));
+        QStringList({ handInManifestFileName(), c.answerFileName, QStringLiteral("Раздел.kvsol"),
+            QStringLiteral("вложенная/заметка.txt") }));
     QCOMPARE(fileBytes(unpacked + QStringLiteral("/Раздел.kvsol")), fileBytes(localSolutionFile()));
 }
 

@@ -1,6 +1,7 @@
 #include "trainingform.h"
 
 #include "archive.h"
+#include "handin.h"
 #include "settings.h"
 #include "solutionregistry.h"
 #include "totalpage.h"
@@ -832,7 +833,11 @@ void TestSavingSolutions::archiveOfTheAnswersIsWrittenAndShown()
     QVERIFY(m_answerer->boxes().isEmpty());
     QString const unpacked = m_work->filePath(QStringLiteral("unpacked"));
     QVERIFY(extract(archive, unpacked));
-    QCOMPARE(fileNamesBelow(unpacked), fileNamesBelow(localFolder()));
+    // The archive carries the manifest as well; the solution folder itself never gets it.
+    QStringList withManifest = fileNamesBelow(localFolder()) << handInManifestFileName();
+    withManifest.sort();
+    QVERIFY(!fileNamesBelow(localFolder()).contains(handInManifestFileName()));
+    QCOMPARE(fileNamesBelow(unpacked), withManifest);
     for (QString const& name : fileNamesBelow(localFolder()))
         QCOMPARE(fileBytes(unpacked + QLatin1Char('/') + name),
             fileBytes(localFolder() + QLatin1Char('/') + name));
@@ -854,7 +859,9 @@ void TestSavingSolutions::archiveInAMissingFolderIsWrittenThere()
     QVERIFY(m_answerer->boxes().isEmpty());
     QString const unpacked = m_work->filePath(QStringLiteral("unpacked"));
     QVERIFY(extract(archive, unpacked));
-    QCOMPARE(fileNamesBelow(unpacked), fileNamesBelow(localFolder()));
+    QStringList withManifest = fileNamesBelow(localFolder()) << handInManifestFileName();
+    withManifest.sort();
+    QCOMPARE(fileNamesBelow(unpacked), withManifest);
     QTRY_COMPARE(m_fileManager.openedPaths(), QStringList { QFileInfo(archive).path() });
 }
 

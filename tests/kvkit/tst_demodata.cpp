@@ -21,8 +21,6 @@
 #include <QTextCodec>
 #include <QTextDocument>
 
-Q_DECLARE_METATYPE(Section)
-
 namespace {
 
 QString demoPath(QString const& relative)

@@ -4,6 +4,7 @@
 #include "trainingform.h"
 #include "ui_trainingform.h"
 
+#include "answerdraft.h"
 #include "desktophelpers.h"
 #include "handin.h"
 #include "messageboxes.h"
@@ -100,6 +101,7 @@ bool TrainingForm::saveEnteredAnswerLocally(QuestionPage* page, QListWidgetItem*
         showWarning(this, saveErrorTitle, localSaveFailed);
         return false;
     }
+    page->discardDraft();
     caseItem->setIcon(listIcon("answered.png"));
     emit savedSolution(local);
     return true;
@@ -127,6 +129,7 @@ bool TrainingForm::prepareToClose()
             continue;
         if (storeAnswer(page, Local, local)) {
             savedLocally = true;
+            page->discardDraft();
         } else {
             // Not stored here: a refusal below must leave the text counted as unsaved.
             page->setModified(true);
@@ -184,7 +187,7 @@ void TrainingForm::createSolutionArchive(QString path)
         showWarning(this, saveErrorTitle, incompleteArchive);
         return;
     }
-    if (!packHandIn(local, section.name, path))
+    if (!packHandIn(local, section.name, path, AnswerDraft::fileNamePatterns()))
         showWarning(this, saveErrorTitle, archiveFailed);
     else if (!showInExplorer(path))
         // Where no file manager could be shown the learner would otherwise not know where it went.

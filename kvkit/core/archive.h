@@ -3,6 +3,7 @@
 #include "kvkit_export.h"
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 // What `extract` unpacks at most. A small archive can claim or hold gigabytes (an archive
@@ -26,8 +27,15 @@ struct ExtractLimits {
 // then takes its place: on failure an older file of that name stays as it was. Missing parent
 // folders of `archivePath` are created (and removed again on failure). A target that is, or leads
 // through links to, a place inside `folder` is refused with nothing changed: the archive
-// would otherwise replace what it packs.
-KVKIT_EXPORT bool compress(QString const& folder, QString const& archivePath);
+// would otherwise replace what it packs. Files whose names match one of the wildcard patterns
+// `skippedNames` are left out, at any depth.
+KVKIT_EXPORT bool compress(
+    QString const& folder, QString const& archivePath, QStringList const& skippedNames = QStringList());
+
+// Whether an archive written at `archivePath` would land inside `folder`, by name or through
+// links, as compress refuses it; true also when `folder` is not on disk. For callers that pack a
+// copy of `folder` and must refuse the same targets.
+KVKIT_EXPORT bool archiveTargetIsInside(QString const& archivePath, QString const& folder);
 
 // Unpacks `archivePath` into `folder`, creating it when missing. Every entry is checked first: an
 // absolute name, a drive letter, a backslash, a ".." component, a NUL character or a symbolic
@@ -38,3 +46,18 @@ KVKIT_EXPORT bool compress(QString const& folder, QString const& archivePath);
 // target is left as it was. An archive without entries or that cannot be read also gives false.
 KVKIT_EXPORT bool extract(QString const& archivePath, QString const& folder);
 KVKIT_EXPORT bool extract(QString const& archivePath, QString const& folder, ExtractLimits const& limits);
+
+enum class ArchiveCheck {
+    Safe,
+    Unreadable,
+    Empty,
+    UnsafeEntry,
+    TooLarge,
+};
+
+// Whether `extract` with `limits` would unpack `archivePath` into `folder`, and if not, why: it
+// cannot be read, it has no entries, an entry may not be written there (its name then in
+// `entryName`), or it holds more entries or bytes than `limits` allow. Nothing is written; the
+// disk's free space is left to `extract` itself.
+KVKIT_EXPORT ArchiveCheck checkArchive(QString const& archivePath, QString const& folder,
+    ExtractLimits const& limits, QString* entryName = nullptr);

@@ -4,6 +4,7 @@
 // finished section as an archive.
 #include "archive.h"
 #include "fileutils.h"
+#include "handin.h"
 #include "htmlfile.h"
 #include "loginform.h"
 #include "mainwindow.h"
@@ -317,10 +318,13 @@ void TestDemoTraining::learnerSavesFinishedSectionAsArchive()
     QCOMPARE(shown.proposed,
         QStringList { QDir::homePath() + QStringLiteral("/Петрова Анна Ученик отстаёт.zip") });
 
-    // The archive holds the solution folder's files at its top, and is shown in the file manager.
+    // The archive holds the solution folder's files at its top with the hand-in manifest, and is
+    // shown in the file manager.
     QStringList entries = JlCompress::getFileList(archive);
     entries.sort();
-    QCOMPARE(entries, expectedSolutionFiles(section));
+    QStringList withManifest = expectedSolutionFiles(section) << handInManifestFileName();
+    withManifest.sort();
+    QCOMPARE(entries, withManifest);
     QTRY_COMPARE(m_fileManager.openedPaths(), QStringList { m_work->path() });
     QTemporaryDir unpacked;
     QVERIFY(extract(archive, unpacked.path()));

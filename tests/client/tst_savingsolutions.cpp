@@ -1,6 +1,7 @@
 #include "trainingform.h"
 
 #include "archive.h"
+#include "handin.h"
 #include "settings.h"
 #include "solutionregistry.h"
 #include "totalpage.h"
@@ -42,6 +43,9 @@ QString const incompleteArchive
     = QStringLiteral("Ответы по разделу не полны или повреждены. Невозможно сохранить архив.");
 QString const archiveFailed
     = QStringLiteral("При сохранении архива произошла ошибка. Невозможно сохранить архив.");
+
+QString const archiveSavedTitle = QStringLiteral("Архив сохранен");
+QString const archiveSavedText = QStringLiteral("Архив с вашими ответами сохранен в файле:\n");
 
 QString const noTotalPage = QStringLiteral("no total page");
 QString const success = QStringLiteral("successWidget");
@@ -182,6 +186,8 @@ private slots:
 
     void archiveOfTheAnswersIsWrittenAndShown();
     void archiveInAMissingFolderIsWrittenThere();
+    void archiveThatCannotBeShownIsReportedWithItsPath_data();
+    void archiveThatCannotBeShownIsReportedWithItsPath();
     void archiveThatCannotBeWrittenLeavesThePathAlone_data();
     void archiveThatCannotBeWrittenLeavesThePathAlone();
     void archiveOfAnIncompleteSectionIsRefused_data();
@@ -767,7 +773,11 @@ void TestSavingSolutions::archiveOfTheAnswersIsWrittenAndShown()
     QVERIFY(m_answerer->boxes().isEmpty());
     QString const unpacked = m_learner->work.filePath(QStringLiteral("unpacked"));
     QVERIFY(extract(archive, unpacked));
-    QCOMPARE(fileNamesBelow(unpacked), fileNamesBelow(localFolder()));
+    // The archive carries the manifest as well; the solution folder itself never gets it.
+    QStringList withManifest = fileNamesBelow(localFolder()) << handInManifestFileName();
+    withManifest.sort();
+    QVERIFY(!fileNamesBelow(localFolder()).contains(handInManifestFileName()));
+    QCOMPARE(fileNamesBelow(unpacked), withManifest);
     for (QString const& name : fileNamesBelow(localFolder()))
         QCOMPARE(fileBytes(unpacked + QLatin1Char('/') + name),
             fileBytes(localFolder() + QLatin1Char('/') + name));
@@ -789,8 +799,50 @@ void TestSavingSolutions::archiveInAMissingFolderIsWrittenThere()
     QVERIFY(m_answerer->boxes().isEmpty());
     QString const unpacked = m_learner->work.filePath(QStringLiteral("unpacked"));
     QVERIFY(extract(archive, unpacked));
-    QCOMPARE(fileNamesBelow(unpacked), fileNamesBelow(localFolder()));
+    QStringList withManifest = fileNamesBelow(localFolder()) << handInManifestFileName();
+    withManifest.sort();
+    QCOMPARE(fileNamesBelow(unpacked), withManifest);
     QTRY_COMPARE(m_fileManager.openedPaths(), QStringList { QFileInfo(archive).path() });
+}
+
+void TestSavingSolutions::archiveThatCannotBeShownIsReportedWithItsPath_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("a path as the save dialog gives it") << QStringLiteral("%1/Архивы/Мои ответы.zip");
+    QTest::newRow("a path relative to the working folder is given in full")
+        << QStringLiteral("Архивы/Мои ответы.zip");
+}
+
+// Where no file manager can be shown the learner is told where the archive went.
+void TestSavingSolutions::archiveThatCannotBeShownIsReportedWithItsPath()
+{
+    QFETCH(QString, path);
+    storeFinal(m_learner->fixture.addCase(QStringLiteral("A")), htmlDocument(QStringLiteral("Entered")));
+    logIn(Shared::NotConfigured);
+    auto const form = openForm();
+    QVERIFY(form);
+    QString const archive = path.contains(QLatin1String("%1")) ? path.arg(m_learner->work.path()) : path;
+    QString const fullPath = m_learner->work.filePath(QStringLiteral("Архивы/Мои ответы.zip"));
+    m_fileManager.setFailing(true);
+    m_answerer->answer(QMessageBox::Ok);
+
+    emit form->findChild<TotalPage*>()->requestedArchiveSave(archive);
+
+    QCOMPARE(m_fileManager.openedPaths(), QStringList { QFileInfo(fullPath).path() });
+    QCOMPARE(m_answerer->boxes().size(), 1);
+    AnsweredBox const box = m_answerer->boxes().first();
+    QCOMPARE(box.icon, QMessageBox::Information);
+    QCOMPARE(box.title, archiveSavedTitle);
+    QCOMPARE(box.text, archiveSavedText + QDir::toNativeSeparators(fullPath));
+    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(box.defaultButton, QMessageBox::NoButton);
+    QCOMPARE(box.shownDefault, QMessageBox::StandardButtons());
+    QCOMPARE(box.shownAutoDefault, QMessageBox::StandardButtons());
+    QString const unpacked = m_learner->work.filePath(QStringLiteral("unpacked"));
+    QVERIFY(extract(fullPath, unpacked));
+    QStringList withManifest = fileNamesBelow(localFolder()) << handInManifestFileName();
+    withManifest.sort();
+    QCOMPARE(fileNamesBelow(unpacked), withManifest);
 }
 
 void TestSavingSolutions::archiveThatCannotBeWrittenLeavesThePathAlone_data()

@@ -217,6 +217,8 @@ private slots:
     void showInExplorerAsksServiceThenFallsBack_data();
     void showInExplorerAsksServiceThenFallsBack();
     void showInExplorerFailsWhenNothingStarts();
+    void showInExplorerTellsWhetherXdgOpenSucceeded_data();
+    void showInExplorerTellsWhetherXdgOpenSucceeded();
 #endif
 
 private:
@@ -228,7 +230,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_root;
 #ifndef Q_OS_WIN
     void startPrivateBus();
-    QString writeFakeXdgOpen();
+    QString writeFakeXdgOpen(QByteArray const& ending = QByteArray());
     QStringList xdgOpenArguments() const;
 
     QTemporaryDir m_busDir;
@@ -526,15 +528,16 @@ void TestDesktopHelpers::startPrivateBus()
         m_busProblem = QStringLiteral("the session bus was opened before the private bus was set up");
 }
 
-// An "xdg-open" that writes its arguments, one a line, into "xdg-open.args" beside it.
-QString TestDesktopHelpers::writeFakeXdgOpen()
+// An "xdg-open" that writes its arguments, one a line, into "xdg-open.args" beside it, then runs
+// `ending`.
+QString TestDesktopHelpers::writeFakeXdgOpen(QByteArray const& ending)
 {
     QString const folder = rootPath(QStringLiteral("bin"));
     QString const script = folder + QStringLiteral("/xdg-open");
     QString const record = folder + QStringLiteral("/xdg-open.args");
     QByteArray const body = "#!/bin/sh\nPATH=/usr/bin:/bin\nprintf '%s\\n' \"$@\" > '"
         + QFile::encodeName(record) + ".part'\nmv '" + QFile::encodeName(record) + ".part' '"
-        + QFile::encodeName(record) + "'\n";
+        + QFile::encodeName(record) + "'\n" + ending;
     QFile file(script);
     if (!QDir().mkpath(folder) || !file.open(QIODevice::WriteOnly) || file.write(body) != body.size())
         return QString();
@@ -619,6 +622,40 @@ void TestDesktopHelpers::showInExplorerFailsWhenNothingStarts()
     PathOverride path(rootPath(QStringLiteral("empty-bin")));
     FakeFileManagerService service(QDBusConnection(fakeConnectionName), ServiceMode::Absent);
     QVERIFY(!showInExplorer(rootPath(QStringLiteral("report.zip"))));
+}
+
+void TestDesktopHelpers::showInExplorerTellsWhetherXdgOpenSucceeded_data()
+{
+    QTest::addColumn<QByteArray>("ending");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("xdg-open exits with success") << QByteArray("exit 0\n") << true;
+    QTest::newRow("xdg-open finds no program to open the folder with") << QByteArray("exit 3\n") << false;
+    QTest::newRow("xdg-open is killed") << QByteArray("kill -9 $$\n") << false;
+    QTest::newRow("xdg-open is still running after the wait")
+        << QByteArray("sleep 3\ntouch \"$0.done\"\n") << false;
+}
+
+// Without a file manager service only xdg-open's exit tells whether the folder was shown.
+void TestDesktopHelpers::showInExplorerTellsWhetherXdgOpenSucceeded()
+{
+    QFETCH(QByteArray, ending);
+    QFETCH(bool, shown);
+    if (!m_busProblem.isEmpty())
+        QSKIP(qPrintable(m_busProblem));
+    QVERIFY(makeFile(rootPath(QStringLiteral("report.zip"))));
+    QString const bin = writeFakeXdgOpen(ending);
+    QVERIFY(!bin.isEmpty());
+    PathOverride path(bin);
+    FakeFileManagerService service(QDBusConnection(fakeConnectionName), ServiceMode::Absent);
+
+    QCOMPARE(showInExplorer(rootPath(QStringLiteral("report.zip"))), shown);
+    QCOMPARE(xdgOpenArguments(), QStringList { m_root->path() });
+    // An opener still running is left to finish what it started.
+    if (ending.contains("sleep")) {
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(bin + QStringLiteral("/xdg-open.done")), 5000);
+        // Its end is noticed on a later turn of the event loop, which then deletes the process.
+        QTest::qWait(500);
+    }
 }
 #endif
 

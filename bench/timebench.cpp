@@ -1,0 +1,188 @@
+// Wall-time figures, each the median of alternating pairs (the measured step, then its floor):
+//   praxel-bench-time save FOLDER      P4: the local save of an entered answer ÷ a bare write,
+//                                      fdatasync and rename of the same bytes
+//   praxel-bench-time archive FOLDER   P5: compress ÷ `zip -q -r` of the same folder
+//   praxel-bench-time prepare-report FOLDER   a training folder with 10,000 solution files
+//   praxel-bench-time read FOLDER      reads every file below FOLDER once (the report's floor)
+// save and archive print: client milliseconds, floor milliseconds.
+#include "archive.h"
+#include "benchdata.h"
+#include "kvkit.h"
+#include "settings.h"
+#include "solutionregistry.h"
+#include "trainingform.h"
+
+#include <QApplication>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTextEdit>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+double elapsedMs(QElapsedTimer const& timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+bool bareWrite(QString const& path, QByteArray const& bytes)
+{
+    QByteArray const target = QFile::encodeName(path);
+    QByteArray const temporary = target + ".tmp";
+    int const fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return false;
+    bool const written
+        = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size() && ::fdatasync(fd) == 0;
+    ::close(fd);
+    return written && ::rename(temporary.constData(), target.constData()) == 0;
+}
+
+QByteArray readAll(QString const& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void printPair(QList<double> const& client, QList<double> const& floor)
+{
+    std::printf("%.3f %.3f\n", BenchData::median(client), BenchData::median(floor));
+}
+
+// Enters an answer to each case of a 30-case section in turn; after each, the same bytes (the
+// answer document and the solution file) are written bare beside them.
+int save(QString const& folder)
+{
+    QDir().mkpath(folder);
+    QDir::setCurrent(folder);
+    QString const file = BenchData::makeSection(QStringLiteral("section"), QStringLiteral("Раздел"), 30);
+    if (file.isEmpty() || !BenchData::writeSettings(folder, QString(), QString()))
+        return 1;
+    readSettings();
+    SolutionRegistry::setCurrentUser(QStringLiteral("ivanov"));
+    SolutionRegistry::loadAllSolutions();
+    Section section;
+    section.filePath = QFileInfo(file).absoluteFilePath();
+    TrainingForm form;
+    if (!section.open() || !form.setSection(section))
+        return 1;
+    form.show();
+    auto* stack = form.findChild<QStackedWidget*>(QStringLiteral("stackedWidget"));
+    QDir const bareDir(QDir(folder).absoluteFilePath(QStringLiteral("bare")));
+    QDir().mkpath(bareDir.path());
+    QList<double> client;
+    QList<double> floor;
+    for (int index = 0; index < stack->count(); ++index) {
+        QWidget* const page = stack->widget(index);
+        if (QString::fromLatin1(page->metaObject()->className()) != QLatin1String("QuestionPage"))
+            continue;
+        stack->setCurrentWidget(page);
+        page->findChild<QTextEdit*>(QStringLiteral("answerEdit"))
+            ->setPlainText(QString::fromUtf8(BenchData::documentHtml(index)));
+        QElapsedTimer timer;
+        timer.start();
+        page->findChild<QPushButton*>(QStringLiteral("enterButton"))->click();
+        client.append(elapsedMs(timer));
+
+        Solution const solution = SolutionRegistry::solutionFor(SolutionRegistry::Local, section);
+        QByteArray const document
+            = readAll(solution.dir().absoluteFilePath(solution.answers.last().fileName));
+        QByteArray const record = readAll(solution.dir().absoluteFilePath(solution.fileName));
+        timer.restart();
+        if (!bareWrite(bareDir.absoluteFilePath(QStringLiteral("answer.html")), document)
+            || !bareWrite(bareDir.absoluteFilePath(QStringLiteral("solution.kvsol")), record))
+            return 1;
+        floor.append(elapsedMs(timer));
+    }
+    printPair(client, floor);
+    return 0;
+}
+
+int archive(QString const& folder)
+{
+    QDir().mkpath(folder);
+    QDir const dir(folder);
+    QString const packed = dir.absoluteFilePath(QStringLiteral("packed"));
+    if (BenchData::makeSection(packed, QStringLiteral("Раздел"), 100).isEmpty())
+        return 1;
+    KVKit::instance()->init();
+    QList<double> client;
+    QList<double> floor;
+    for (int run = 0; run < 7; ++run) {
+        QString const ours = dir.absoluteFilePath(QStringLiteral("ours.zip"));
+        QString const theirs = dir.absoluteFilePath(QStringLiteral("plain.zip"));
+        QFile::remove(ours);
+        QFile::remove(theirs);
+        QElapsedTimer timer;
+        timer.start();
+        if (!compress(packed, ours))
+            return 1;
+        client.append(elapsedMs(timer));
+        QProcess zip;
+        zip.setWorkingDirectory(packed);
+        timer.restart();
+        zip.start(QStringLiteral("zip"),
+            { QStringLiteral("-q"), QStringLiteral("-r"), theirs, QStringLiteral(".") });
+        if (!zip.waitForFinished(-1) || zip.exitCode() != 0)
+            return 1;
+        floor.append(elapsedMs(timer));
+    }
+    printPair(client, floor);
+    return 0;
+}
+
+// 500 learners with 20 solutions each, every one with two final answers, in the shared folder.
+int prepareReport(QString const& folder)
+{
+    QDir const dir(folder);
+    QString const sections = dir.absoluteFilePath(QStringLiteral("sections"));
+    QString const shared = dir.absoluteFilePath(QStringLiteral("share"));
+    for (int i = 1; i <= 20; ++i)
+        if (BenchData::makeSection(
+                QDir(sections).absoluteFilePath(QString::number(i)), QStringLiteral("Раздел %1").arg(i), 2)
+                .isEmpty())
+            return 1;
+    for (int learner = 1; learner <= 500; ++learner)
+        if (!BenchData::makeSolutions(shared, QStringLiteral("learner%1").arg(learner), 20, 0))
+            return 1;
+    return BenchData::writeSettings(folder, sections, shared) ? 0 : 1;
+}
+
+int readEveryFile(QString const& folder)
+{
+    qint64 total = 0;
+    QDirIterator files(folder, { QStringLiteral("*.kvsol") }, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext())
+        total += readAll(files.next()).size();
+    std::printf("%lld\n", static_cast<long long>(total));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    QStringList const args = QApplication::arguments();
+    QString const mode = args.value(1);
+    QString const folder = QFileInfo(args.value(2)).absoluteFilePath();
+    if (args.size() < 3) {
+        std::fprintf(stderr, "usage: praxel-bench-time save|archive|prepare-report|read FOLDER\n");
+        return 2;
+    }
+    if (mode == QLatin1String("save"))
+        return save(folder);
+    if (mode == QLatin1String("archive"))
+        return archive(folder);
+    if (mode == QLatin1String("prepare-report"))
+        return prepareReport(folder);
+    if (mode == QLatin1String("read"))
+        return readEveryFile(folder);
+    return 2;
+}

@@ -97,7 +97,8 @@ void MainWindow::openSection(Section section)
         ui->tabWidget->setCurrentWidget(open);
         return;
     }
-    auto* form = new TrainingForm(this);
+    // In the tab widget from the start, so that its pages have their font before their documents.
+    auto* form = new TrainingForm(ui->tabWidget);
     if (!form->setSection(section)) {
         delete form;
         showWarning(this, openErrorTitle, openErrorText);

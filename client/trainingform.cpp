@@ -112,13 +112,14 @@ void TrainingForm::removeCasePages()
 // either document cannot be read.
 QListWidgetItem* TrainingForm::addCase(Case const& c, int number, QStringList& failures)
 {
-    auto* questionPage = new QuestionPage;
+    // Parented first: a page that takes its font only on joining the stack lays its documents out again.
+    auto* questionPage = new QuestionPage(ui->stackedWidget);
     if (!questionPage->setCase(section, c)) {
         delete questionPage;
         failures.append(c.name + QStringLiteral("/Вопрос"));
         return nullptr;
     }
-    auto* mentorAnswerPage = new MentorAnswerPage;
+    auto* mentorAnswerPage = new MentorAnswerPage(ui->stackedWidget);
     if (!mentorAnswerPage->setCase(section, c)) {
         delete questionPage;
         delete mentorAnswerPage;

@@ -6,6 +6,8 @@
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QEvent>
+#include <QTextCursor>
 #include <QUrl>
 
 CaseBrowser::CaseBrowser(QWidget* parent)
@@ -30,8 +32,30 @@ bool CaseBrowser::showCaseDocument(QDir const& folder, QString const& fileName, 
     if (html.isEmpty())
         return false;
     setFolder(folder);
-    setImageAndHTML(folder, image, html, this);
+    // One edit block that starts from nothing: the view lays the document out once, and lazily as
+    // for a new text, instead of after every step that builds it.
+    QTextCursor cursor(folderDocument);
+    cursor.beginEditBlock();
+    folderDocument->clear();
+    // A hidden view lays the text out again at its real width when first shown: until then a
+    // page of no size keeps the layout from running at all.
+    if (!isVisible())
+        folderDocument->setPageSize(QSizeF(0, 0));
+    setImageAndHTML(folder, image, html, folderDocument);
+    cursor.endEditBlock();
+    moveCursor(QTextCursor::Start);
     return true;
+}
+
+// A page that joins its stack is told of a font change even when its font stays as it was; the
+// document would be laid out again for nothing.
+void CaseBrowser::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange && document()->defaultFont() == font()) {
+        QAbstractScrollArea::changeEvent(event);
+        return;
+    }
+    QTextBrowser::changeEvent(event);
 }
 
 void CaseBrowser::followLink(QUrl const& link)

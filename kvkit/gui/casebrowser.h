@@ -26,6 +26,9 @@ public:
     // false, and nothing changed, when the document does not read (readHTML of htmlfile.h).
     bool showCaseDocument(QDir const& folder, QString const& fileName, CaseImage const& image);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private slots:
     void followLink(QUrl const& link);
 

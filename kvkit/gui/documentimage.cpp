@@ -70,19 +70,14 @@ QSize shownSize(CaseImage const& image, QImage const& picture)
     return picture.size();
 }
 
-} // namespace
-
-void addImage(QDir dir, CaseImage const& image, QTextEdit* edit)
+void insertPicture(QDir const& dir, CaseImage const& image, QTextDocument* document)
 {
-    if (image.fileName.isEmpty() || edit == nullptr)
-        return;
-    QTextCursor cursor = edit->textCursor();
+    QTextCursor cursor(document);
     cursor.movePosition(image.vertAlign == Top ? QTextCursor::Start : QTextCursor::End);
     cursor.insertBlock(pictureBlockFormat(image));
 
     QImage const picture = casePicture(dir, image);
-    edit->document()->addResource(
-        QTextDocument::ImageResource, QUrl(image.fileName, QUrl::TolerantMode), picture);
+    document->addResource(QTextDocument::ImageResource, QUrl(image.fileName, QUrl::TolerantMode), picture);
 
     QTextImageFormat format;
     format.setName(image.fileName);
@@ -90,6 +85,15 @@ void addImage(QDir dir, CaseImage const& image, QTextEdit* edit)
     format.setWidth(size.width());
     format.setHeight(size.height());
     cursor.insertImage(format);
+}
+
+} // namespace
+
+void addImage(QDir dir, CaseImage const& image, QTextEdit* edit)
+{
+    if (image.fileName.isEmpty() || edit == nullptr)
+        return;
+    insertPicture(dir, image, edit->document());
 }
 
 void setImageAndHTML(QDir dir, CaseImage const& image, QString const& html, QTextEdit* edit)
@@ -111,4 +115,19 @@ void setImageAndHTML(QDir dir, CaseImage const& image, QString const& html, QTex
     }
     addImage(dir, image, edit);
     edit->moveCursor(QTextCursor::Start);
+}
+
+void setImageAndHTML(QDir dir, CaseImage const& image, QString const& html, QTextDocument* document)
+{
+    if (document == nullptr)
+        return;
+    if (image.fileName.isEmpty() || image.vertAlign == Bottom) {
+        document->setHtml(html);
+    } else {
+        QTextCursor cursor(document);
+        cursor.insertBlock();
+        cursor.insertFragment(QTextDocumentFragment::fromHtml(html, document));
+    }
+    if (!image.fileName.isEmpty())
+        insertPicture(dir, image, document);
 }

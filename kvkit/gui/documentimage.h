@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QString>
 
+class QTextDocument;
 class QTextEdit;
 
 // A case document's picture is kept out of its HTML: it joins the text only when shown, as an
@@ -20,3 +21,8 @@ KVKITGUI_EXPORT void addImage(QDir dir, CaseImage const& image, QTextEdit* edit)
 
 // Fills a newly made, empty editor with `html` and the picture.
 KVKITGUI_EXPORT void setImageAndHTML(QDir dir, CaseImage const& image, QString const& html, QTextEdit* edit);
+
+// The same for an empty document; a caller that builds it inside one edit block has it laid out
+// once instead of after every step.
+KVKITGUI_EXPORT void setImageAndHTML(
+    QDir dir, CaseImage const& image, QString const& html, QTextDocument* document);

@@ -191,6 +191,9 @@ QString pathInside(QDir const& folder, QString const& name)
     if (!staysBelowLexically(name))
         return QString();
     QString const path = QDir::cleanPath(folder.absoluteFilePath(name));
+    // A plain entry of the folder that is no link cannot lead out: nothing needs resolving.
+    if (isSingleName(name) && !QFileInfo(path).isSymLink())
+        return path;
     QString const root = QFileInfo(folder.absolutePath()).canonicalFilePath();
     // Without the folder on disk nothing inside it can be a link that leads out.
     if (root.isEmpty())

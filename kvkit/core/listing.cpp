@@ -3,30 +3,60 @@
 #include "fileutils.h"
 
 #include <QFileInfo>
+#include <QPair>
+#include <QRegExp>
 #include <QSet>
 
 namespace {
 
 struct Walk {
     QDir root;
+    QString canonicalRoot;
+    QRegExp pattern;
     QSet<QString> visited;
-    std::function<void(QString const&)> const& visit;
+    std::function<void(QString const&, QFileInfoList const&)> const& visit;
 };
 
-void walkBelow(QString const& path, Walk& walk)
+bool isWithin(QString const& canonicalPath, QString const& canonicalRoot)
 {
-    QString const canonical = QFileInfo(path).canonicalFilePath();
-    if (canonical.isEmpty() || walk.visited.contains(canonical))
+    return canonicalPath == canonicalRoot || canonicalPath.startsWith(canonicalRoot + QLatin1Char('/'));
+}
+
+// Where the entry really is: only a link needs resolving, anything else lies in its folder.
+QString canonicalEntry(QFileInfo const& entry, QString const& canonicalFolder)
+{
+    if (entry.isSymLink())
+        return entry.canonicalFilePath();
+    return canonicalFolder + QLatin1Char('/') + entry.fileName();
+}
+
+// `canonical` is where `path` really is, already known to lie inside the walked folder.
+void walkBelow(QString const& path, QString const& canonical, Walk& walk)
+{
+    if (walk.visited.contains(canonical))
         return;
     walk.visited.insert(canonical);
-    walk.visit(path);
-    QFileInfoList const subfolders = QDir(path).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, nameOrder());
-    for (QFileInfo const& subfolder : subfolders) {
-        QString const subPath = subfolder.absoluteFilePath();
+    // One listing gives both the subfolders and the files.
+    QFileInfoList const entries
+        = QDir(path).entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot, nameOrder());
+    QFileInfoList files;
+    QList<QPair<QString, QString>> subfolders;
+    for (QFileInfo const& entry : entries) {
+        bool const isFolder = entry.isDir();
+        if (!isFolder && !walk.pattern.exactMatch(entry.fileName()))
+            continue;
+        QString const real = canonicalEntry(entry, canonical);
         // A link out of the walked folder could lead anywhere, the whole disk included.
-        if (!pathInside(walk.root, walk.root.relativeFilePath(subPath)).isEmpty())
-            walkBelow(subPath, walk);
+        if (real.isEmpty() || !isWithin(real, walk.canonicalRoot))
+            continue;
+        if (isFolder)
+            subfolders.append(qMakePair(entry.absoluteFilePath(), real));
+        else
+            files.append(entry);
     }
+    walk.visit(path, files);
+    for (auto const& subfolder : qAsConst(subfolders))
+        walkBelow(subfolder.first, subfolder.second, walk);
 }
 
 } // namespace
@@ -41,10 +71,22 @@ QFileInfoList filesInNameOrder(QDir const& dir, QString const& pattern)
     return dir.entryInfoList(QStringList { pattern }, QDir::Files, nameOrder());
 }
 
+void walkFolderFiles(QString const& folder, QString const& pattern,
+    std::function<void(QString const&, QFileInfoList const&)> const& visit)
+{
+    QFileInfo const info(folder);
+    if (!info.isDir())
+        return;
+    QString const canonical = info.canonicalFilePath();
+    if (canonical.isEmpty())
+        return;
+    Walk walk { QDir(folder), canonical, QRegExp(pattern, Qt::CaseInsensitive, QRegExp::Wildcard), {},
+        visit };
+    walkBelow(folder, canonical, walk);
+}
+
 void walkFolders(QString const& folder, std::function<void(QString const&)> const& visit)
 {
-    if (!QFileInfo(folder).isDir())
-        return;
-    Walk walk { QDir(folder), {}, visit };
-    walkBelow(folder, walk);
+    // No file matches an empty wildcard, so the listing names the subfolders alone.
+    walkFolderFiles(folder, QString(), [&visit](QString const& path, QFileInfoList const&) { visit(path); });
 }

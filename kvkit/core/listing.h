@@ -20,3 +20,9 @@ KVKIT_EXPORT QFileInfoList filesInNameOrder(QDir const& dir, QString const& patt
 // so a link back up the tree cannot make the walk endless, and so is a link leading out of
 // `folder`.
 KVKIT_EXPORT void walkFolders(QString const& folder, std::function<void(QString const&)> const& visit);
+
+// The same walk, listing each folder once: `visit` gets the folder and its files whose names match
+// `pattern` (a wildcard, in name order), a file reached through a link that leads out of `folder`
+// left out.
+KVKIT_EXPORT void walkFolderFiles(QString const& folder, QString const& pattern,
+    std::function<void(QString const&, QFileInfoList const&)> const& visit);

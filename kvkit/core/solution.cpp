@@ -187,7 +187,8 @@ bool Solution::merge(Solution const& other)
 bool Solution::hasDocument(Answer const& answer) const
 {
     QString const path = pathInside(dir(), answer.fileName);
-    return !path.isEmpty() && QFileInfo(path).isFile() && !readHTML(path).isEmpty();
+    // readHTML takes regular files only.
+    return !path.isEmpty() && !readHTML(path).isEmpty();
 }
 
 bool Solution::restoreDocument(Solution const& other, QUuid const& caseId) const
@@ -213,19 +214,17 @@ bool Solution::restoreDocuments(Solution const& other) const
 QList<Solution> Solution::findAll(QString const& folder)
 {
     QList<Solution> solutions;
-    QDir const root(folder);
-    walkFolders(folder, [&solutions, &root](QString const& path) {
-        for (QFileInfo const& file : filesInNameOrder(QDir(path), QStringLiteral("*.kvsol"))) {
-            // A shared folder is writable by every learner: a solution reached through a link
-            // leading out of it would later be saved out there.
-            if (pathInside(root, root.relativeFilePath(file.absoluteFilePath())).isEmpty())
-                continue;
-            Solution solution;
-            solution.dirPath = path;
-            solution.fileName = file.fileName();
-            if (solution.open())
-                solutions.append(solution);
-        }
-    });
+    // A shared folder is writable by every learner: a solution reached through a link leading out
+    // of it would later be saved out there, so the walk leaves such files out.
+    walkFolderFiles(
+        folder, QStringLiteral("*.kvsol"), [&solutions](QString const& path, QFileInfoList const& files) {
+            for (QFileInfo const& file : files) {
+                Solution solution;
+                solution.dirPath = path;
+                solution.fileName = file.fileName();
+                if (solution.open())
+                    solutions.append(solution);
+            }
+        });
     return solutions;
 }

@@ -2,6 +2,7 @@
 
 #include "ui_mainwindow.h"
 
+#include "busycursor.h"
 #include "groupregistry.h"
 #include "kvkit.h"
 #include "loginform.h"
@@ -73,7 +74,10 @@ void MainWindow::onLogin()
 {
     showMaximized();
     SolutionRegistry::setCurrentUser(loginForm->userName());
-    SolutionRegistry::loadAllSolutions();
+    {
+        BusyCursor const busy;
+        SolutionRegistry::loadAllSolutions();
+    }
     loadUserPreferences();
     sectionsForm->setUserName(loginForm->userName());
     sectionsForm->updateProgress();

@@ -5,6 +5,7 @@
 #include "ui_trainingform.h"
 
 #include "answerdraft.h"
+#include "busycursor.h"
 #include "desktophelpers.h"
 #include "handin.h"
 #include "messageboxes.h"
@@ -109,8 +110,13 @@ bool TrainingForm::saveEnteredAnswerLocally(QuestionPage* page, QListWidgetItem*
 
 void TrainingForm::saveEnteredAnswerOnServer(QuestionPage* page, bool savedLocally)
 {
-    Solution server = SolutionRegistry::solutionFor(Server, section);
-    if (!storeAnswer(page, Server, server))
+    bool stored = false;
+    {
+        BusyCursor const busy;
+        Solution server = SolutionRegistry::solutionFor(Server, section);
+        stored = storeAnswer(page, Server, server);
+    }
+    if (!stored)
         showWarning(
             this, saveErrorTitle, savedLocally ? serverSaveFailed + savedLocallyToo : serverSaveFailed);
 }

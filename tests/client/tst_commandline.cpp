@@ -27,11 +27,15 @@ enum class Source { Nothing, WithoutSettings, WithSettings };
 // or a regular file where the copy is staged.
 enum class Before { Nothing, OwnSettings, OwnSection, StagingIsAFile };
 
-// True once a running process holds the lock of a client working in `folder`.
-bool clientWorksIn(QString const& folder)
+// True once `process` holds the lock of a client working in `folder`. The lock is only read:
+// trying it could turn the client away.
+bool clientWorksIn(QProcess const* process, QString const& folder)
 {
-    QLockFile probe(folder + QStringLiteral("/localData/Client.lock"));
-    return !probe.tryLock(0) && probe.error() == QLockFile::LockFailedError;
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    return QLockFile(folder + QStringLiteral("/localData/Client.lock")).getLockInfo(&pid, &host, &application)
+        && pid == process->processId();
 }
 
 } // namespace
@@ -211,7 +215,7 @@ void TestCommandLine::clientWorksInTheFolderItIsGiven()
 
     QProcess* const process = start(arguments, home);
     QVERIFY(process != nullptr);
-    QTRY_VERIFY_WITH_TIMEOUT(clientWorksIn(m_root->filePath(folder)), processTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(clientWorksIn(process, m_root->filePath(folder)), processTimeoutMs);
 
     QCOMPARE(process->state(), QProcess::Running);
     if (folder != QStringLiteral("home"))

@@ -1,6 +1,7 @@
 #include "archive.h"
 
 #include "fileutils.h"
+#include "listing.h"
 #include "savefile.h"
 
 #include <QDir>
@@ -132,14 +133,50 @@ bool renameOver(QString const& from, QString const& to)
 #endif
 }
 
-bool writeVerifiedArchive(QString const& folder, QString const& target)
+bool addFolderEntry(QuaZip& zip, QString const& name, QString const& path)
+{
+    QuaZipFile entry(&zip);
+    if (!entry.open(QIODevice::WriteOnly, QuaZipNewInfo(name + QLatin1Char('/'), path), nullptr, 0, 0))
+        return false;
+    entry.close();
+    return entry.getZipError() == ZIP_OK;
+}
+
+// Packs the folder as compressDir does (a folder entry for every subfolder, then the files),
+// leaving out the files whose names match one of `skipped`.
+bool packFolder(QuaZip& zip, QDir const& root, QString const& path, QStringList const& skipped)
+{
+    QDir const dir(path);
+    QFileInfoList const subfolders = dir.entryInfoList(QDir::AllDirs | QDir::NoDotAndDotDot, nameOrder());
+    for (QFileInfo const& subfolder : subfolders) {
+        QString const subPath = subfolder.absoluteFilePath();
+        if (!addFolderEntry(zip, root.relativeFilePath(subPath), subPath)
+            || !packFolder(zip, root, subPath, skipped))
+            return false;
+    }
+    for (QFileInfo const& file : dir.entryInfoList(QDir::Files, nameOrder())) {
+        if (!file.isFile() || QDir::match(skipped, file.fileName()))
+            continue;
+        QString const filePath = file.absoluteFilePath();
+        if (!JlCompress::compressFile(&zip, filePath, root.relativeFilePath(filePath)))
+            return false;
+    }
+    return true;
+}
+
+bool writeVerifiedArchive(QString const& folder, QString const& target, QStringList const& skipped)
 {
     QTemporaryFile beside(target + QStringLiteral(".XXXXXX"));
     if (!beside.open())
         return false;
     QString const temporaryPath = beside.fileName();
     beside.close();
-    if (!JlCompress::compressDir(temporaryPath, folder, true) || !isCompleteArchive(temporaryPath))
+    QuaZip zip(temporaryPath);
+    if (!zip.open(QuaZip::mdCreate))
+        return false;
+    bool const packed = packFolder(zip, QDir(folder), folder, skipped);
+    zip.close();
+    if (!packed || zip.getZipError() != ZIP_OK || !isCompleteArchive(temporaryPath))
         return false;
     // The temporary file is private to its owner; the archive is meant to be handed on.
     QFile::setPermissions(temporaryPath,
@@ -378,7 +415,7 @@ bool unpackAll(QuaZip& zip, QString const& folder, QList<PlannedEntry> const& pl
 
 } // namespace
 
-bool compress(QString const& folder, QString const& archivePath)
+bool compress(QString const& folder, QString const& archivePath, QStringList const& skippedNames)
 {
     if (archivePath.isEmpty() || !QFileInfo(folder).isDir())
         return false;
@@ -391,7 +428,8 @@ bool compress(QString const& folder, QString const& archivePath)
     if (root.isEmpty() || leadsInto(target, root, missing)
         || leadsInto(QFileInfo(target).absolutePath(), root, missing))
         return false;
-    if ((missing.isEmpty() || QDir().mkpath(missing.last())) && writeVerifiedArchive(folder, target))
+    if ((missing.isEmpty() || QDir().mkpath(missing.last()))
+        && writeVerifiedArchive(folder, target, skippedNames))
         return true;
     removeFolders(missing);
     return false;

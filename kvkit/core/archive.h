@@ -3,6 +3,7 @@
 #include "kvkit_export.h"
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 // What `extract` unpacks at most. A small archive can claim or hold gigabytes (an archive
@@ -26,8 +27,10 @@ struct ExtractLimits {
 // then takes its place: on failure an older file of that name stays as it was. Missing parent
 // folders of `archivePath` are created (and removed again on failure). A target that is, or leads
 // through links to, a place inside `folder` is refused with nothing changed: the archive
-// would otherwise replace what it packs.
-KVKIT_EXPORT bool compress(QString const& folder, QString const& archivePath);
+// would otherwise replace what it packs. Files whose names match one of the wildcard patterns
+// `skippedNames` are left out, at any depth.
+KVKIT_EXPORT bool compress(
+    QString const& folder, QString const& archivePath, QStringList const& skippedNames = QStringList());
 
 // Whether an archive written at `archivePath` would land inside `folder`, by name or through
 // links, as compress refuses it; true also when `folder` is not on disk. For callers that pack a

@@ -176,7 +176,8 @@ QStringList HandInManifest::mismatches(Solution const& solution) const
     return found;
 }
 
-bool packHandIn(Solution const& solution, QString const& sectionName, QString const& zipFile)
+bool packHandIn(Solution const& solution, QString const& sectionName, QString const& zipFile,
+    QStringList const& skippedNames)
 {
     // The copy is packed, so compress cannot see that the archive would replace what it packs.
     if (archiveTargetIsInside(zipFile, solution.dirPath))
@@ -194,5 +195,5 @@ bool packHandIn(Solution const& solution, QString const& sectionName, QString co
     HandInManifest const manifest = HandInManifest::describe(staged, sectionName);
     if (!manifest.isValid() || !writeJSON(manifestPath, manifest.toJson()))
         return false;
-    return compress(staging.path(), zipFile);
+    return compress(staging.path(), zipFile, skippedNames);
 }

@@ -51,5 +51,7 @@ struct KVKIT_EXPORT HandInManifest {
 
 // Writes the zip archive `zipFile` of the solution folder together with its manifest. The folder
 // is packed from a copy in a temporary folder, so the solution folder itself never gets the
-// manifest. On failure an older file at `zipFile` stays as it was.
-KVKIT_EXPORT bool packHandIn(Solution const& solution, QString const& sectionName, QString const& zipFile);
+// manifest. Files matching `skippedNames` are left out, as compress does. On failure an older
+// file at `zipFile` stays as it was.
+KVKIT_EXPORT bool packHandIn(Solution const& solution, QString const& sectionName, QString const& zipFile,
+    QStringList const& skippedNames = QStringList());

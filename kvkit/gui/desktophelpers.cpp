@@ -101,6 +101,33 @@ bool askFileManagerService(QString const& path)
     call << request.uris << QString();
     return bus.call(call, QDBus::Block, fileManagerTimeoutMs).type() == QDBusMessage::ReplyMessage;
 }
+
+// An opener that finds nothing to open with exits non-zero at once; one that is still running
+// after this long is not known to have shown anything.
+int const openerTimeoutMs = 2000;
+
+// xdg-open reports through its exit code whether it could hand the folder on. A generic desktop
+// may keep it running as long as the file manager it started: that one is left running, with
+// its output discarded so that it never blocks on a full pipe, and deleted once it ends.
+bool openWithXdgOpen(QString const& folder)
+{
+    auto* opener = new QProcess;
+    opener->setStandardInputFile(QProcess::nullDevice());
+    opener->setStandardOutputFile(QProcess::nullDevice());
+    opener->setStandardErrorFile(QProcess::nullDevice());
+    opener->start(QStringLiteral("xdg-open"), { folder });
+    if (!opener->waitForStarted(openerTimeoutMs)) {
+        delete opener;
+        return false;
+    }
+    if (!opener->waitForFinished(openerTimeoutMs)) {
+        QObject::connect(opener, SIGNAL(finished(int, QProcess::ExitStatus)), opener, SLOT(deleteLater()));
+        return false;
+    }
+    bool const opened = opener->exitStatus() == QProcess::NormalExit && opener->exitCode() == 0;
+    delete opener;
+    return opened;
+}
 #endif
 
 } // namespace
@@ -161,8 +188,7 @@ bool showInExplorer(QString const& path)
 #else
     if (askFileManagerService(path))
         return true;
-    // QDesktopServices::openUrl would report success even when xdg-open fails; startDetached at
-    // least tells whether a process was started.
-    return QProcess::startDetached(QStringLiteral("xdg-open"), { xdgOpenTarget(path) });
+    // Not QDesktopServices::openUrl: it reports success even when xdg-open fails.
+    return openWithXdgOpen(xdgOpenTarget(path));
 #endif
 }

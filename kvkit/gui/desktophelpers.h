@@ -24,8 +24,10 @@ KVKITGUI_EXPORT QMessageBox::StandardButton showMessageBox(QWidget* parent, QMes
 KVKITGUI_EXPORT bool createDirDialog(QWidget* parent, QString const& path, QString const& name);
 
 // Shows `path` in the desktop's file manager: a file (or a missing path) selected in its folder,
-// a folder opened as itself. True when the file manager accepted the request or its process was
-// started; nothing waits for the file manager or looks at what it did.
+// a folder opened as itself. On Windows true when the explorer was started. Elsewhere true when
+// the file manager service answered the request, or else when "xdg-open" on the folder exited
+// successfully within two seconds; an opener still running then counts as not shown, and is
+// left to run. Nothing looks at what the file manager itself did.
 KVKITGUI_EXPORT bool showInExplorer(QString const& path);
 
 // The pieces showInExplorer builds, exposed so that every platform can check them.

@@ -7,6 +7,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QUrl>
+#include <memory>
 
 // Stands in for the system's browser and file manager.
 class UrlCatcher : public QObject {
@@ -48,22 +49,21 @@ private slots:
     void anchorLinkScrollsToItsTarget();
 
 private:
-    UrlCatcher* m_catcher = nullptr;
+    std::unique_ptr<UrlCatcher> m_catcher;
 };
 
 void TestCaseBrowser::init()
 {
-    m_catcher = new UrlCatcher;
+    m_catcher = std::make_unique<UrlCatcher>();
     for (QString const& scheme : schemes)
-        QDesktopServices::setUrlHandler(scheme, m_catcher, "open");
+        QDesktopServices::setUrlHandler(scheme, m_catcher.get(), "open");
 }
 
 void TestCaseBrowser::cleanup()
 {
     for (QString const& scheme : schemes)
         QDesktopServices::unsetUrlHandler(scheme);
-    delete m_catcher;
-    m_catcher = nullptr;
+    m_catcher.reset();
 }
 
 void TestCaseBrowser::linkNeverReplacesTheDocument_data()

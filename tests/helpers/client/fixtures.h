@@ -4,23 +4,16 @@
 #include "section.h"
 #include "solutionregistry.h"
 #include "testfiles.h"
+#include "workingfolder.h"
 
 #include <QByteArray>
 #include <QString>
-#include <QTemporaryDir>
 
 // A fresh temporary working folder for the test's life (the local data folder is made in it),
 // with the solution registry's user set.
-class WorkingFolder {
+class LearnerFolder : public WorkingFolder {
 public:
-    explicit WorkingFolder(QString const& userName = QStringLiteral("Иванов Иван"));
-    ~WorkingFolder();
-    QString path() const { return m_dir.path(); }
-    QString filePath(QString const& name) const { return m_dir.filePath(name); }
-
-private:
-    QTemporaryDir m_dir;
-    QString m_previous;
+    explicit LearnerFolder(QString const& userName = QStringLiteral("Иванов Иван"));
 };
 
 // A small UTF-8 HTML document of one paragraph.
@@ -39,6 +32,17 @@ public:
     QString filePath(QString const& name) const;
 
     Section section;
+};
+
+// A learner's working folder with one section folder in it, "sections/first", where the tests of
+// the pages and the training form start.
+class LearnerWithSection {
+public:
+    explicit LearnerWithSection(
+        QString const& sectionName, QString const& userName = QStringLiteral("Иванов Иван"));
+
+    LearnerFolder work;
+    SectionFixture fixture;
 };
 
 // Stores an answer to `c` in the solution of `place` through the registry: the answer document

@@ -7,16 +7,9 @@
 #include <QDir>
 #include <QFile>
 
-WorkingFolder::WorkingFolder(QString const& userName)
-    : m_previous(QDir::currentPath())
+LearnerFolder::LearnerFolder(QString const& userName)
 {
-    QDir::setCurrent(m_dir.path());
     SolutionRegistry::setCurrentUser(userName);
-}
-
-WorkingFolder::~WorkingFolder()
-{
-    QDir::setCurrent(m_previous);
 }
 
 QByteArray htmlDocument(QString const& text)
@@ -55,6 +48,12 @@ Case SectionFixture::addCase(QString const& name)
 QString SectionFixture::filePath(QString const& name) const
 {
     return section.dir().absoluteFilePath(name);
+}
+
+LearnerWithSection::LearnerWithSection(QString const& sectionName, QString const& userName)
+    : work(userName)
+    , fixture(work.filePath(QStringLiteral("sections/first")), sectionName)
+{
 }
 
 bool storeLocalAnswer(Section const& section, Case const& c, QByteArray const& document, int version)

@@ -136,7 +136,7 @@ void TestEditorRoundTrip::threeCasesWithPicturesInEveryPlacementOpenInTheClient(
     QVERIFY(answerer.boxes().isEmpty());
     QVERIFY(!window.isWindowModified());
 
-    WorkingFolder working;
+    LearnerFolder working;
     Section const section = onlySection(place.sectionsPath());
     QCOMPARE(section.name, QStringLiteral("Раздел из редактора"));
     TrainingForm form;
@@ -210,7 +210,7 @@ void TestEditorRoundTrip::aChangedSectionOpensInTheClientInItsNewOrder()
     // The removed case's documents went with the save.
     QVERIFY(!QFile::exists(before.dir().absoluteFilePath(removed.questionFileName)));
     QVERIFY(!QFile::exists(before.dir().absoluteFilePath(removed.answerFileName)));
-    WorkingFolder working;
+    LearnerFolder working;
     TrainingForm form;
     QVERIFY(form.setSection(onlySection(place.sectionsPath())));
     QCOMPARE(caseItems(form),

@@ -4,6 +4,7 @@
 
 #include "groupregistry.h"
 #include "messageboxes.h"
+#include "namevalidators.h"
 #include "settings.h"
 #include "validators.h"
 
@@ -88,10 +89,30 @@ void LoginForm::applySettings()
         for (Group const& group : groups)
             ui->groupNameComboBox->addItem(group.name, QVariant::fromValue(group.id));
         ui->customLoginWidget->hide();
-        if (s.loginType == OnlyFromGroup)
+        if (s.loginType == OnlyFromGroup) {
             ui->notInListWidget->hide();
+            chooseGroupMember(s.lastLogin);
+        }
     }
     validate();
+}
+
+// The first offered group that holds `userName` exactly as its file has it, and the name in it,
+// chosen as the user would choose them; nothing when no group holds it any more.
+void LoginForm::chooseGroupMember(QString const& userName)
+{
+    // No one has logged in yet; a group may still list an empty name.
+    if (userName.isEmpty())
+        return;
+    QComboBox* const groupBox = ui->groupNameComboBox;
+    for (int index = groupPromptIndex + 1; index < groupBox->count(); ++index) {
+        QUuid const id = groupBox->itemData(index).toUuid();
+        if (GroupRegistry::groupById(id).sortedUserNames.contains(userName)) {
+            groupBox->setCurrentIndex(index);
+            ui->userNameComboBox->setCurrentIndex(ui->userNameComboBox->findText(userName));
+            return;
+        }
+    }
 }
 
 QString LoginForm::userName() const

@@ -43,6 +43,7 @@ private:
     bool acceptsAsFolderName(QString const& userName);
     void storeLogin(QString const& userName, QString const& firstName, QString const& surname);
     void showGroupMembers(int index);
+    void chooseGroupMember(QString const& userName);
     void warn(QString const& title, QString const& text);
     void reportBrokenState();
 

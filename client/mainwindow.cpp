@@ -12,6 +12,7 @@
 #include "solutionregistry.h"
 #include "textutils.h"
 #include "trainingform.h"
+#include "userpreferences.h"
 
 #include <QCloseEvent>
 #include <QDebug>
@@ -73,6 +74,7 @@ void MainWindow::onLogin()
     showMaximized();
     SolutionRegistry::setCurrentUser(loginForm->userName());
     SolutionRegistry::loadAllSolutions();
+    loadUserPreferences();
     sectionsForm->setUserName(loginForm->userName());
     sectionsForm->updateProgress();
     ui->tabWidget->setCurrentWidget(sectionsForm);

@@ -1,9 +1,6 @@
 #include "mentoranswerpage.h"
 #include "ui_mentoranswerpage.h"
 
-#include "documentimage.h"
-#include "htmlfile.h"
-
 MentorAnswerPage::MentorAnswerPage(QWidget* parent)
     : QWidget(parent)
     , ui(new Ui::MentorAnswerPage)
@@ -18,11 +15,8 @@ MentorAnswerPage::~MentorAnswerPage()
 
 bool MentorAnswerPage::setCase(Section const& newSection, Case const& c)
 {
-    QString const answer = readHTML(newSection.dir(), c.answerFileName);
-    if (answer.isEmpty())
+    if (!ui->answerBrowser->showCaseDocument(newSection.dir(), c.answerFileName, c.answerImage))
         return false;
-    ui->answerBrowser->setFolder(newSection.dir());
-    setImageAndHTML(newSection.dir(), c.answerImage, answer, ui->answerBrowser);
     ui->titleLabel->setText(QStringLiteral("Кейс \"%1\". Ответ наставника").arg(c.name));
     section = newSection;
     currentCase = c;

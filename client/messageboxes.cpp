@@ -7,6 +7,11 @@ void showWarning(QWidget* parent, QString const& title, QString const& text)
     showMessageBox(parent, QMessageBox::Warning, title, text, QMessageBox::Ok);
 }
 
+void showInformation(QWidget* parent, QString const& title, QString const& text)
+{
+    showMessageBox(parent, QMessageBox::Information, title, text, QMessageBox::Ok);
+}
+
 void showCritical(QWidget* parent, QString const& title, QString const& text)
 {
     showMessageBox(parent, QMessageBox::Critical, title, text, QMessageBox::Ok);

@@ -9,6 +9,9 @@ class QWidget;
 // QMessageBox helpers would make OK or Yes the default). Escape answers OK, or No.
 void showWarning(QWidget* parent, QString const& title, QString const& text);
 
+// Tells the user something they may want to know, with one OK button.
+void showInformation(QWidget* parent, QString const& title, QString const& text);
+
 // For states the client's own logic never produces.
 void showCritical(QWidget* parent, QString const& title, QString const& text);
 

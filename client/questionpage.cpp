@@ -1,14 +1,20 @@
 #include "questionpage.h"
 #include "ui_questionpage.h"
 
-#include "documentimage.h"
+#include "answerdraft.h"
 #include "fileutils.h"
 #include "folderdocument.h"
 #include "htmlfile.h"
+#include "htmlwriter.h"
+#include "questiondivider.h"
 #include "solution.h"
 #include "solutionregistry.h"
 
 namespace {
+
+QString const restoredDraftText = QStringLiteral("Восстановлен несохранённый текст от %1.");
+QString const draftSavedText = QStringLiteral("Черновик сохранён в %1");
+QString const draftFailedText = QStringLiteral("Не удалось сохранить черновик");
 
 // Interim versions stay below FinalVersion, so that no draft ever passes for an entered answer.
 int nextInterimVersion(int version)
@@ -24,10 +30,17 @@ QuestionPage::QuestionPage(QWidget* parent)
 {
     ui->setupUi(this);
     ui->lostAnswerLabel->hide();
+    new QuestionDivider(ui->splitter);
     // A saved answer is HTML read back from disk; whatever it names is never loaded.
     auto* answerDocument = new FolderDocument(ui->answerEdit);
+    // Before the editor takes the document, which already reports a change of text.
+    draft = new AnswerDraft(answerDocument, this);
     ui->answerEdit->setDocument(answerDocument);
     answerDocument->setDefaultFont(ui->answerEdit->font());
+    ui->restoredDraftLabel->hide();
+    ui->draftStateLabel->hide();
+    connect(draft, SIGNAL(saved(QDateTime)), this, SLOT(onDraftSaved(QDateTime)));
+    connect(draft, SIGNAL(saveFailed()), this, SLOT(onDraftSaveFailed()));
 }
 
 QuestionPage::~QuestionPage()
@@ -37,12 +50,16 @@ QuestionPage::~QuestionPage()
 
 bool QuestionPage::setCase(Section const& newSection, Case const& c)
 {
-    QString const question = readHTML(newSection.dir(), c.questionFileName);
-    if (question.isEmpty())
+    if (!ui->questionBrowser->showCaseDocument(newSection.dir(), c.questionFileName, c.questionImage))
         return false;
-    ui->questionBrowser->setFolder(newSection.dir());
-    setImageAndHTML(newSection.dir(), c.questionImage, question, ui->questionBrowser);
-    loadSavedAnswer(newSection, c);
+    draft->setCase(newSection, c);
+    bool const storedFinal = loadSavedAnswer(newSection, c);
+    // Entered is entered: a draft never comes back over a final answer, text lost or not.
+    if (storedFinal)
+        draft->discard();
+    else
+        restoreDraft();
+    draft->setEnabled(!storedFinal);
     ui->titleLabel->setText(QStringLiteral("Кейс \"%1\"").arg(c.name));
     section = newSection;
     currentCase = c;
@@ -50,25 +67,45 @@ bool QuestionPage::setCase(Section const& newSection, Case const& c)
     return true;
 }
 
-void QuestionPage::loadSavedAnswer(Section const& ofSection, Case const& c)
+bool QuestionPage::loadSavedAnswer(Section const& ofSection, Case const& c)
 {
     Solution const solution = SolutionRegistry::solutionFor(SolutionRegistry::Local, ofSection);
     if (!solution.isValid())
-        return;
+        return false;
     Answer const answer = solution.answer(c);
     if (!answer.isValid())
-        return;
+        return false;
     if (answer.isFinal())
         SolutionRegistry::restoreFinalDocument(ofSection, c);
     QString const text = readHTML(solution.dir(), answer.fileName);
     // An entered answer whose text is in neither place stays final; the learner gives its text
     // again by entering it once more.
     ui->lostAnswerLabel->setVisible(text.isEmpty() && answer.isFinal());
-    if (text.isEmpty())
+    if (!text.isEmpty()) {
+        ui->answerEdit->setHtml(text);
+        ui->answerEdit->document()->setModified(false);
+        answered = answer.isFinal();
+    }
+    return answer.isFinal();
+}
+
+void QuestionPage::restoreDraft()
+{
+    AnswerDraft::Contents const stored = draft->readStored();
+    if (stored.html.isNull())
         return;
-    ui->answerEdit->setHtml(text);
-    ui->answerEdit->document()->setModified(false);
-    answered = answer.isFinal();
+    FolderDocument restored;
+    restored.setHtml(stored.html);
+    // The editor takes plain text only, so the text alone tells whether the draft says more.
+    if (restored.toPlainText() == ui->answerEdit->toPlainText()) {
+        draft->discard();
+        return;
+    }
+    ui->answerEdit->setHtml(stored.html);
+    ui->answerEdit->document()->setModified(true);
+    ui->restoredDraftLabel->setText(
+        restoredDraftText.arg(stored.savedAt.toString(QStringLiteral("dd.MM.yyyy HH:mm"))));
+    ui->restoredDraftLabel->show();
 }
 
 void QuestionPage::setItem(QListWidgetItem* newItem)
@@ -113,8 +150,16 @@ bool QuestionPage::writeAnswer(Solution& solution)
     return true;
 }
 
+void QuestionPage::discardDraft()
+{
+    draft->discard();
+}
+
 void QuestionPage::lockAnswer()
 {
+    draft->setEnabled(false);
+    ui->draftStateLabel->hide();
+    ui->restoredDraftLabel->hide();
     ui->answerEdit->setReadOnly(true);
     ui->enterButton->hide();
     ui->toMentorAnswerButton->show();
@@ -145,6 +190,7 @@ void QuestionPage::onPageOpened()
 void QuestionPage::on_answerEdit_textChanged()
 {
     updateEnterButton();
+    draft->onTextChanged();
 }
 
 void QuestionPage::on_enterButton_clicked()
@@ -158,4 +204,16 @@ void QuestionPage::on_enterButton_clicked()
 void QuestionPage::on_toMentorAnswerButton_clicked()
 {
     emit requestedMentorAnswer(item);
+}
+
+void QuestionPage::onDraftSaved(QDateTime const& at)
+{
+    ui->draftStateLabel->setText(draftSavedText.arg(at.toString(QStringLiteral("HH:mm"))));
+    ui->draftStateLabel->show();
+}
+
+void QuestionPage::onDraftSaveFailed()
+{
+    ui->draftStateLabel->setText(draftFailedText);
+    ui->draftStateLabel->show();
 }

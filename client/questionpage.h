@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+class AnswerDraft;
+class QDateTime;
 class QListWidgetItem;
 struct Solution;
 
@@ -14,7 +16,8 @@ class QuestionPage;
 
 // One case of the open section: its question with its picture, and the editor for the user's
 // answer. "Ввести ответ" makes the answer final and read-only; the page saves nothing itself,
-// it tells the form and writes its answer into a solution when asked.
+// it tells the form and writes its answer into a solution when asked. While the answer is not
+// entered, typed text is kept in a draft on disk and brought back when the page opens again.
 class QuestionPage : public QWidget {
     Q_OBJECT
 
@@ -25,7 +28,9 @@ public:
     // Shows the question and any answer saved in the local solution, first restoring the document
     // of a final answer from the other place when it is missing in one; a final answer whose text
     // is in neither place opens editable with a line that asks for it again. False, with nothing
-    // changed, when the question document is missing or empty.
+    // changed, when the question document is missing or empty. A draft of a case not entered that
+    // differs from the stored answer replaces it in the editor, counted as unsaved; a draft of an
+    // entered case is removed.
     bool setCase(Section const& section, Case const& c);
     // The list item that the signals carry.
     void setItem(QListWidgetItem* item);
@@ -39,6 +44,8 @@ public:
     // entered writes nothing over a final answer. On failure `solution` and the modified state stay
     // as they were.
     bool writeAnswer(Solution& solution);
+    // For a caller whose store of the answer succeeded: the draft is no longer needed.
+    void discardDraft();
     void lockAnswer();
     void updateButtons();
 
@@ -54,12 +61,17 @@ private slots:
     void on_answerEdit_textChanged();
     void on_enterButton_clicked();
     void on_toMentorAnswerButton_clicked();
+    void onDraftSaved(QDateTime const& at);
+    void onDraftSaveFailed();
 
 private:
-    void loadSavedAnswer(Section const& section, Case const& c);
+    // True when the stored answer is final, its text found or not.
+    bool loadSavedAnswer(Section const& section, Case const& c);
+    void restoreDraft();
     void updateEnterButton();
 
     Ui::QuestionPage* ui;
+    AnswerDraft* draft = nullptr;
     Section section;
     Case currentCase;
     QListWidgetItem* item = nullptr;

@@ -2,11 +2,7 @@
 
 #include "section.h"
 
-#include <QMetaType>
 #include <QWidget>
-
-// Sections travel by value in the signals of the list and the main window.
-Q_DECLARE_METATYPE(Section)
 
 namespace Ui {
 class SectionWidget;

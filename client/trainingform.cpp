@@ -16,12 +16,12 @@ QString const loadErrorTitle = QStringLiteral("Ошибка при загруз�
 QString const loadErrorText = QStringLiteral(
     "Не удалось загрузить некоторые файлы кейсов: %1. Они не будут показаны в списке кейсов.");
 
-QIcon icon(char const* name)
+} // namespace
+
+QIcon TrainingForm::listIcon(char const* name)
 {
     return QIcon(QStringLiteral(":/icons/") + QLatin1String(name));
 }
-
-} // namespace
 
 TrainingForm::TrainingForm(QWidget* parent)
     : QWidget(parent)
@@ -58,7 +58,7 @@ bool TrainingForm::setSection(Section const& newSection)
     section = newSection;
     ui->titleLabel->setText(QStringLiteral("Раздел \"%1\"").arg(newSection.name));
 
-    instructionItem = new QListWidgetItem(icon("info.png"), QStringLiteral("Инструкция"), ui->listWidget);
+    instructionItem = new QListWidgetItem(listIcon("info.png"), QStringLiteral("Инструкция"), ui->listWidget);
     ui->listWidget->setCurrentItem(instructionItem);
 
     // Numbers count the loaded cases only.
@@ -129,7 +129,7 @@ QListWidgetItem* TrainingForm::addCase(Case const& c, int number, QStringList& f
     CasePages pages;
     pages.questionIndex = ui->stackedWidget->addWidget(questionPage);
     pages.mentorAnswerIndex = ui->stackedWidget->addWidget(mentorAnswerPage);
-    auto* item = new QListWidgetItem(icon(questionPage->isAnswered() ? "answered.png" : "question.png"),
+    auto* item = new QListWidgetItem(listIcon(questionPage->isAnswered() ? "answered.png" : "question.png"),
         QStringLiteral("%1. Кейс \"%2\"").arg(number).arg(c.name), ui->listWidget);
     casePages.insert(item, pages);
 
@@ -171,7 +171,8 @@ void TrainingForm::showTotal()
         connect(totalPage, SIGNAL(requestedArchiveSave(QString)), this, SLOT(createSolutionArchive(QString)));
     }
     if (totalItem == nullptr)
-        totalItem = new QListWidgetItem(icon("total.png"), QStringLiteral("Итоги раздела"), ui->listWidget);
+        totalItem
+            = new QListWidgetItem(listIcon("total.png"), QStringLiteral("Итоги раздела"), ui->listWidget);
     showTransferState();
 }
 

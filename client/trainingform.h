@@ -8,6 +8,7 @@
 #include <QUuid>
 #include <QWidget>
 
+class QIcon;
 class QListWidgetItem;
 class QuestionPage;
 class TotalPage;
@@ -54,6 +55,9 @@ private slots:
     void createSolutionArchive(QString path);
 
 private:
+    // The list's icon of that name from the client's resources.
+    static QIcon listIcon(char const* name);
+
     // Where a loaded case's pages are in the stacked widget, and the case after it in the list.
     struct CasePages {
         int questionIndex = -1;

@@ -4,14 +4,17 @@
 #include "trainingform.h"
 #include "ui_trainingform.h"
 
-#include "archive.h"
+#include "answerdraft.h"
 #include "desktophelpers.h"
+#include "handin.h"
 #include "messageboxes.h"
 #include "questionpage.h"
 #include "settings.h"
 #include "solutionregistry.h"
 #include "totalpage.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QIcon>
 #include <QListWidgetItem>
 #include <algorithm>
@@ -34,6 +37,8 @@ QString const incompleteArchive
     = QStringLiteral("Ответы по разделу не полны или повреждены. Невозможно сохранить архив.");
 QString const archiveFailed
     = QStringLiteral("При сохранении архива произошла ошибка. Невозможно сохранить архив.");
+QString const archiveSavedTitle = QStringLiteral("Архив сохранен");
+QString const archiveSavedText = QStringLiteral("Архив с вашими ответами сохранен в файле:\n%1");
 
 bool usesSharedFolder()
 {
@@ -96,7 +101,8 @@ bool TrainingForm::saveEnteredAnswerLocally(QuestionPage* page, QListWidgetItem*
         showWarning(this, saveErrorTitle, localSaveFailed);
         return false;
     }
-    caseItem->setIcon(QIcon(QStringLiteral(":/icons/answered.png")));
+    page->discardDraft();
+    caseItem->setIcon(listIcon("answered.png"));
     emit savedSolution(local);
     return true;
 }
@@ -123,6 +129,7 @@ bool TrainingForm::prepareToClose()
             continue;
         if (storeAnswer(page, Local, local)) {
             savedLocally = true;
+            page->discardDraft();
         } else {
             // Not stored here: a refusal below must leave the text counted as unsaved.
             page->setModified(true);
@@ -180,8 +187,10 @@ void TrainingForm::createSolutionArchive(QString path)
         showWarning(this, saveErrorTitle, incompleteArchive);
         return;
     }
-    if (compress(local.dirPath, path))
-        showInExplorer(path);
-    else
+    if (!packHandIn(local, section.name, path, AnswerDraft::fileNamePatterns()))
         showWarning(this, saveErrorTitle, archiveFailed);
+    else if (!showInExplorer(path))
+        // Where no file manager could be shown the learner would otherwise not know where it went.
+        showInformation(this, archiveSavedTitle,
+            archiveSavedText.arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
 }

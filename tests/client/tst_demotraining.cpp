@@ -4,6 +4,7 @@
 // finished section as an archive.
 #include "archive.h"
 #include "fileutils.h"
+#include "handin.h"
 #include "htmlfile.h"
 #include "loginform.h"
 #include "mainwindow.h"
@@ -20,6 +21,8 @@
 #include "typetext.h"
 #include "windowdriver.h"
 
+#include "workingfolder.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDBusConnection>
@@ -34,6 +37,7 @@
 #include <QTest>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <memory>
 #include <quazip/JlCompress.h>
 
 namespace {
@@ -189,8 +193,7 @@ private:
 
     // showInExplorer must not start a real file manager.
     FakeXdgOpen m_fileManager;
-    QTemporaryDir* m_work = nullptr;
-    QString m_previousDir;
+    std::unique_ptr<WorkingFolder> m_work;
 };
 
 void TestDemoTraining::initTestCase()
@@ -204,10 +207,8 @@ void TestDemoTraining::initTestCase()
 // A fresh copy of the demo as the working folder, with its Settings.json.
 void TestDemoTraining::init()
 {
-    m_work = new QTemporaryDir;
+    m_work = std::make_unique<WorkingFolder>();
     QVERIFY(copyDir(QStringLiteral(KVK_DEMO_DIR), m_work->path()));
-    m_previousDir = QDir::currentPath();
-    QDir::setCurrent(m_work->path());
     settings() = TrainingSettings(QStringLiteral("Settings.json"));
     SolutionRegistry::resetForTests();
     m_fileManager.clear();
@@ -215,9 +216,7 @@ void TestDemoTraining::init()
 
 void TestDemoTraining::cleanup()
 {
-    QDir::setCurrent(m_previousDir);
-    delete m_work;
-    m_work = nullptr;
+    m_work.reset();
 }
 
 // As the guide says: cp Settings-local.json Settings.json.
@@ -310,29 +309,22 @@ void TestDemoTraining::learnerSavesFinishedSectionAsArchive()
     QTRY_COMPARE(transferState(form), QStringLiteral("createArchiveWidget"));
 
     QString const archive = m_work->filePath(QStringLiteral("ответы.zip"));
-    QString caption;
-    QStringList proposed;
+    ShownFileDialog shown;
     ModalAnswerer answerer;
-    answerer.handleDialog([&](QWidget* widget) {
-        auto* dialog = qobject_cast<QFileDialog*>(widget);
-        if (dialog == nullptr) {
-            widget->close();
-            return;
-        }
-        caption = dialog->windowTitle();
-        proposed = dialog->selectedFiles();
-        dialog->selectFile(archive);
-        QMetaObject::invokeMethod(dialog, "accept");
-    });
+    answerer.chooseFile(archive, &shown);
     clickOnShownPage(form, QStringLiteral("archiveButton"));
     QCOMPARE(answerer.pending(), 0);
-    QCOMPARE(caption, QStringLiteral("Путь к архиву"));
-    QCOMPARE(proposed, QStringList { QDir::homePath() + QStringLiteral("/Петрова Анна Ученик отстаёт.zip") });
+    QCOMPARE(shown.caption, QStringLiteral("Путь к архиву"));
+    QCOMPARE(shown.proposed,
+        QStringList { QDir::homePath() + QStringLiteral("/Петрова Анна Ученик отстаёт.zip") });
 
-    // The archive holds the solution folder's files at its top, and is shown in the file manager.
+    // The archive holds the solution folder's files at its top with the hand-in manifest, and is
+    // shown in the file manager.
     QStringList entries = JlCompress::getFileList(archive);
     entries.sort();
-    QCOMPARE(entries, expectedSolutionFiles(section));
+    QStringList withManifest = expectedSolutionFiles(section) << handInManifestFileName();
+    withManifest.sort();
+    QCOMPARE(entries, withManifest);
     QTRY_COMPARE(m_fileManager.openedPaths(), QStringList { m_work->path() });
     QTemporaryDir unpacked;
     QVERIFY(extract(archive, unpacked.path()));

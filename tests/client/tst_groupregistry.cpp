@@ -3,11 +3,14 @@
 #include "settings.h"
 #include "testfiles.h"
 
+#include "workingfolder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QTemporaryDir>
 #include <QTest>
+#include <memory>
 
 namespace {
 
@@ -75,23 +78,18 @@ private slots:
     void failedLocalSaveStillOffersTheGroups();
 
 private:
-    QTemporaryDir* m_workDir = nullptr;
-    QString m_previousDir;
+    std::unique_ptr<WorkingFolder> m_workDir;
 };
 
 void TestGroupRegistry::init()
 {
-    m_workDir = new QTemporaryDir;
-    m_previousDir = QDir::currentPath();
-    QDir::setCurrent(m_workDir->path());
+    m_workDir = std::make_unique<WorkingFolder>();
     settings() = TrainingSettings(QStringLiteral("Settings.json"));
 }
 
 void TestGroupRegistry::cleanup()
 {
-    QDir::setCurrent(m_previousDir);
-    delete m_workDir;
-    m_workDir = nullptr;
+    m_workDir.reset();
 }
 
 void TestGroupRegistry::noSharedFileAndNoLocalFileGiveNothing()

@@ -7,9 +7,12 @@
 #include "testfiles.h"
 #include "typetext.h"
 
+#include "workingfolder.h"
+
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -91,6 +94,9 @@ private slots:
     void acceptsNamesAtTheLengthLimit_data();
     void acceptsNamesAtTheLengthLimit();
     void nextStartPrefillsTheTypedNames();
+    void startsWithTheLastGroupMemberChosen_data();
+    void startsWithTheLastGroupMemberChosen();
+    void nextStartChoosesTheLastGroupMemberUntilTheNameLeaves();
     void keepsAnUnreadableSettingsFile_data();
     void keepsAnUnreadableSettingsFile();
     void createsAMissingSettingsFile();
@@ -104,25 +110,20 @@ private:
     void chooseMember(QString const& name);
     void clickEnter();
 
-    QTemporaryDir* m_workDir = nullptr;
-    QString m_previousDir;
+    std::unique_ptr<WorkingFolder> m_workDir;
     std::unique_ptr<LoginForm> m_form;
 };
 
 void TestLoginForm::init()
 {
-    m_workDir = new QTemporaryDir;
-    m_previousDir = QDir::currentPath();
-    QDir::setCurrent(m_workDir->path());
+    m_workDir = std::make_unique<WorkingFolder>();
     settings() = TrainingSettings(settingsFile);
 }
 
 void TestLoginForm::cleanup()
 {
     m_form.reset();
-    QDir::setCurrent(m_previousDir);
-    delete m_workDir;
-    m_workDir = nullptr;
+    m_workDir.reset();
 }
 
 // The files that start-up finds: the settings with a login type and the last user, and the
@@ -720,6 +721,98 @@ void TestLoginForm::nextStartPrefillsTheTypedNames()
     QCOMPARE(child<QLineEdit>("firstNameEdit")->text(), QStringLiteral("Вера"));
     QCOMPARE(m_form->userName(), QStringLiteral("Орлова Вера"));
     QVERIFY(child<QPushButton>("enterButton")->isEnabled());
+}
+
+void TestLoginForm::startsWithTheLastGroupMemberChosen_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("lastLogin");
+    QTest::addColumn<QString>("offeredOnly");
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("name");
+
+    QString const maths = QStringLiteral("Математики");
+    QString const historians = QStringLiteral("Историки");
+    QString const historiansId = QStringLiteral("{0b9e2d44-71a3-4c6f-8e25-d3c1b7a90f62}");
+    QTest::newRow("a member of the first group is chosen with that group")
+        << int(OnlyFromGroup) << QStringLiteral("Волков") << QString() << maths << QStringLiteral("Волков");
+    QTest::newRow("a member of a later group is chosen with that group")
+        << int(OnlyFromGroup) << QStringLiteral("Быкова") << QString() << historians
+        << QStringLiteral("Быкова");
+    QTest::newRow("a name with a leading space is matched as the groups file has it")
+        << int(OnlyFromGroup) << QStringLiteral(" Жукова") << QString() << maths << QStringLiteral(" Жукова");
+    QTest::newRow("a name that no group holds leaves the prompt")
+        << int(OnlyFromGroup) << QStringLiteral("Петров") << QString() << groupPrompt << loginPrompt;
+    QTest::newRow("a name that differs in letter case leaves the prompt")
+        << int(OnlyFromGroup) << QStringLiteral("волков") << QString() << groupPrompt << loginPrompt;
+    QTest::newRow("a member of a group that is not offered leaves the prompt")
+        << int(OnlyFromGroup) << QStringLiteral("Волков") << historiansId << groupPrompt << loginPrompt;
+    QTest::newRow("no one logged in yet though a group lists an empty name")
+        << int(OnlyFromGroup) << QString() << QString() << groupPrompt << loginPrompt;
+    QTest::newRow("the login type starts at the prompt as before")
+        << int(Login) << QStringLiteral("Волков") << QString() << groupPrompt << loginPrompt;
+    QTest::newRow("the surname and first name type starts at the prompt as before")
+        << int(FirstNameAndSurname) << QStringLiteral("Волков") << QString() << groupPrompt << loginPrompt;
+}
+
+void TestLoginForm::startsWithTheLastGroupMemberChosen()
+{
+    QFETCH(int, type);
+    QFETCH(QString, lastLogin);
+    QFETCH(QString, offeredOnly);
+    QFETCH(QString, group);
+    QFETCH(QString, name);
+    QJsonObject lastUser { { QStringLiteral("lastLogin"), lastLogin } };
+    if (!offeredOnly.isEmpty()) {
+        lastUser.insert(QStringLiteral("areAllGroupsAllowed"), false);
+        lastUser.insert(QStringLiteral("customGroups"), QJsonArray { offeredOnly });
+    }
+    openForm(LoginType(type), true, lastUser);
+
+    bool const chosen = name != loginPrompt;
+    auto* names = child<QComboBox>("userNameComboBox");
+    QCOMPARE(child<QComboBox>("groupNameComboBox")->currentText(), group);
+    QCOMPARE(names->currentText(), name);
+    QCOMPARE(names->isEnabled(), chosen);
+    QVERIFY(!child<QWidget>("customLoginWidget")->isVisible());
+    QCOMPARE(child<QPushButton>("enterButton")->isEnabled(), chosen);
+    if (!chosen)
+        return;
+    // The group's other names are offered too, exactly as after choosing the group by hand.
+    QUuid const groupId = child<QComboBox>("groupNameComboBox")->currentData().toUuid();
+    QCOMPARE(
+        itemTexts(names), QStringList { loginPrompt } + GroupRegistry::groupById(groupId).sortedUserNames);
+    QSignalSpy logins(m_form.get(), SIGNAL(login()));
+    clickEnter();
+    QCOMPARE(logins.count(), 1);
+    QCOMPARE(m_form->userName(), lastLogin);
+}
+
+// A learner who logs in from a group every day finds their name chosen; once the organiser has
+// taken the name out of the groups file, the form asks again.
+void TestLoginForm::nextStartChoosesTheLastGroupMemberUntilTheNameLeaves()
+{
+    openForm(OnlyFromGroup, true);
+    chooseGroup(1);
+    chooseMember(QStringLiteral("Быкова"));
+    clickEnter();
+    QCOMPARE(storedSettings().value(QStringLiteral("lastLogin")).toString(), QStringLiteral("Быкова"));
+
+    settings() = TrainingSettings(settingsFile);
+    openForm();
+    QCOMPARE(child<QComboBox>("groupNameComboBox")->currentText(), groupNames.at(1));
+    QCOMPARE(child<QComboBox>("userNameComboBox")->currentText(), QStringLiteral("Быкова"));
+    QVERIFY(child<QPushButton>("enterButton")->isEnabled());
+
+    QByteArray const withoutTheName = QByteArray(groupsFile).replace("\"Быкова\"", "\"Ершова\"");
+    QVERIFY(withoutTheName != groupsFile);
+    QVERIFY(writeFile(QStringLiteral("localData/Groups.json"), withoutTheName));
+    settings() = TrainingSettings(settingsFile);
+    openForm();
+    QCOMPARE(child<QComboBox>("groupNameComboBox")->currentText(), groupPrompt);
+    QCOMPARE(child<QComboBox>("userNameComboBox")->currentText(), loginPrompt);
+    QVERIFY(!child<QComboBox>("userNameComboBox")->isEnabled());
+    QVERIFY(!child<QPushButton>("enterButton")->isEnabled());
 }
 
 void TestLoginForm::keepsAnUnreadableSettingsFile_data()

@@ -10,6 +10,8 @@
 #include "testfiles.h"
 #include "typetext.h"
 
+#include "workingfolder.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -26,6 +28,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <memory>
 
 namespace {
 
@@ -104,6 +107,7 @@ class TestMainWindow : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -119,24 +123,26 @@ private slots:
     void loginWithoutSettingsShowsAnEmptyList();
 
 private:
-    QTemporaryDir* m_workDir = nullptr;
-    QString m_previousDir;
+    std::unique_ptr<WorkingFolder> m_workDir;
 };
+
+void TestMainWindow::initTestCase()
+{
+    // Before any test replaces it: the one settings object of the process names the file by a
+    // relative path, so it is the file of whatever folder the program works in.
+    QCOMPARE(settings().filePath, QStringLiteral("Settings.json"));
+}
 
 void TestMainWindow::init()
 {
-    m_workDir = new QTemporaryDir;
-    m_previousDir = QDir::currentPath();
-    QDir::setCurrent(m_workDir->path());
+    m_workDir = std::make_unique<WorkingFolder>();
     settings() = TrainingSettings(QStringLiteral("Settings.json"));
     SolutionRegistry::resetForTests();
 }
 
 void TestMainWindow::cleanup()
 {
-    QDir::setCurrent(m_previousDir);
-    delete m_workDir;
-    m_workDir = nullptr;
+    m_workDir.reset();
 }
 
 void TestMainWindow::titleCarriesClientVersion()
@@ -144,7 +150,7 @@ void TestMainWindow::titleCarriesClientVersion()
     ModalAnswerer answerer;
     answerer.answer(QMessageBox::Ok);
     MainWindow window;
-    QCOMPARE(window.windowTitle(), QStringLiteral("Korvel. Praxel v.1.0.0"));
+    QCOMPARE(window.windowTitle(), QStringLiteral("Korvel. Praxel v.") + QStringLiteral(KVK_PROJECT_VERSION));
     QVERIFY(!window.windowIcon().isNull());
     window.show();
     QTRY_COMPARE(answerer.pending(), 0);
@@ -154,7 +160,8 @@ void TestMainWindow::buildsTheFrameAndLogsOneVersionLine()
 {
     MessageCapture capture;
     MainWindow window;
-    QCOMPARE(capture.debugLines(), QStringList { QStringLiteral("KVKit: v. \"1.0.0\"") });
+    QCOMPARE(capture.debugLines(),
+        QStringList { QStringLiteral("KVKit: v. \"%1\"").arg(QStringLiteral(KVK_PROJECT_VERSION)) });
 
     auto* stack = window.findChild<QStackedWidget*>(QStringLiteral("stackedWidget"));
     auto* tabs = window.findChild<QTabWidget*>(QStringLiteral("tabWidget"));
@@ -226,7 +233,6 @@ void TestMainWindow::readsGoodSettingsSilently()
     QCOMPARE(settings().loginType, Login);
     QTest::qWait(50);
     QVERIFY(answerer.boxes().isEmpty());
-    QCOMPARE(&settings(), &settings());
     QVERIFY(maySaveSettings());
     QCOMPARE(fileBytes(QStringLiteral("Settings.json")), content);
 }

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <memory>
 
 Q_DECLARE_METATYPE(QListWidgetItem*)
 
@@ -28,30 +29,24 @@ private slots:
     void buttonsSignalWithTheItem();
 
 private:
-    WorkingFolder* m_work = nullptr;
-    SectionFixture* m_fixture = nullptr;
+    std::unique_ptr<LearnerWithSection> m_learner;
 };
 
 void TestMentorAnswerPage::init()
 {
-    m_work = new WorkingFolder;
-    m_fixture
-        = new SectionFixture(m_work->filePath(QStringLiteral("sections/first")), QStringLiteral("Первый"));
+    m_learner = std::make_unique<LearnerWithSection>(QStringLiteral("Первый"));
 }
 
 void TestMentorAnswerPage::cleanup()
 {
-    delete m_fixture;
-    m_fixture = nullptr;
-    delete m_work;
-    m_work = nullptr;
+    m_learner.reset();
 }
 
 void TestMentorAnswerPage::showsMentorAnswerWithTitle()
 {
-    Case const c = m_fixture->addCase(QStringLiteral("Первый урок"));
+    Case const c = m_learner->fixture.addCase(QStringLiteral("Первый урок"));
     MentorAnswerPage page;
-    QVERIFY(page.setCase(m_fixture->section, c));
+    QVERIFY(page.setCase(m_learner->fixture.section, c));
     QCOMPARE(page.findChild<QLabel*>(QStringLiteral("titleLabel"))->text(),
         QStringLiteral("Кейс \"Первый урок\". Ответ наставника"));
     QVERIFY(page.findChild<QTextBrowser*>(QStringLiteral("answerBrowser"))
@@ -71,10 +66,10 @@ void TestMentorAnswerPage::refusesCaseWithoutMentorAnswer_data()
 void TestMentorAnswerPage::refusesCaseWithoutMentorAnswer()
 {
     QFETCH(QByteArray, document);
-    Case const c
-        = m_fixture->addCase(QStringLiteral("Урок"), htmlDocument(QStringLiteral("Вопрос")), document);
+    Case const c = m_learner->fixture.addCase(
+        QStringLiteral("Урок"), htmlDocument(QStringLiteral("Вопрос")), document);
     MentorAnswerPage page;
-    QVERIFY(!page.setCase(m_fixture->section, c));
+    QVERIFY(!page.setCase(m_learner->fixture.section, c));
     QCOMPARE(page.findChild<QLabel*>(QStringLiteral("titleLabel"))->text(),
         QStringLiteral("Кейс. Ответ наставника"));
     QVERIFY(page.findChild<QTextBrowser*>(QStringLiteral("answerBrowser"))->document()->isEmpty());
@@ -84,8 +79,8 @@ void TestMentorAnswerPage::showsAnswerPictureBelowText()
 {
     QImage picture(30, 20, QImage::Format_RGB32);
     picture.fill(Qt::yellow);
-    QVERIFY(picture.save(m_fixture->filePath(QStringLiteral("answer.png"))));
-    Case c = m_fixture->addCase(QStringLiteral("Урок"));
+    QVERIFY(picture.save(m_learner->fixture.filePath(QStringLiteral("answer.png"))));
+    Case c = m_learner->fixture.addCase(QStringLiteral("Урок"));
     c.answerImage.fileName = QStringLiteral("answer.png");
     c.answerImage.vertAlign = Bottom;
     c.answerImage.horAlign = Right;
@@ -93,7 +88,7 @@ void TestMentorAnswerPage::showsAnswerPictureBelowText()
     c.answerImage.height = 20;
 
     MentorAnswerPage page;
-    QVERIFY(page.setCase(m_fixture->section, c));
+    QVERIFY(page.setCase(m_learner->fixture.section, c));
     QTextDocument* const document
         = page.findChild<QTextBrowser*>(QStringLiteral("answerBrowser"))->document();
     QTextBlock const last = document->lastBlock();
@@ -115,9 +110,9 @@ void TestMentorAnswerPage::buttonsSignalWithTheItem()
 {
     QFETCH(QString, button);
     QFETCH(bool, back);
-    Case const c = m_fixture->addCase(QStringLiteral("Урок"));
+    Case const c = m_learner->fixture.addCase(QStringLiteral("Урок"));
     MentorAnswerPage page;
-    QVERIFY(page.setCase(m_fixture->section, c));
+    QVERIFY(page.setCase(m_learner->fixture.section, c));
     QListWidgetItem item(QStringLiteral("1. Кейс"));
     page.setItem(&item);
     page.show();

@@ -19,6 +19,7 @@
 #include <QTextBrowser>
 #include <QTextCodec>
 #include <QTextEdit>
+#include <memory>
 
 Q_DECLARE_METATYPE(QListWidgetItem*)
 
@@ -95,32 +96,26 @@ private slots:
 private:
     Case addAnsweredCase(int version, QByteArray const& document);
 
-    WorkingFolder* m_work = nullptr;
-    SectionFixture* m_fixture = nullptr;
+    std::unique_ptr<LearnerWithSection> m_learner;
 };
 
 void TestQuestionPage::init()
 {
     SolutionRegistry::resetForTests();
-    m_work = new WorkingFolder;
-    m_fixture
-        = new SectionFixture(m_work->filePath(QStringLiteral("sections/first")), QStringLiteral("Первый"));
+    m_learner = std::make_unique<LearnerWithSection>(QStringLiteral("Первый"));
 }
 
 void TestQuestionPage::cleanup()
 {
-    delete m_fixture;
-    m_fixture = nullptr;
-    delete m_work;
-    m_work = nullptr;
+    m_learner.reset();
     settings() = TrainingSettings(QStringLiteral("Settings.json"));
     SolutionRegistry::resetForTests();
 }
 
 Case TestQuestionPage::addAnsweredCase(int version, QByteArray const& document)
 {
-    Case const c = m_fixture->addCase(QStringLiteral("Урок"));
-    if (!storeLocalAnswer(m_fixture->section, c, document, version))
+    Case const c = m_learner->fixture.addCase(QStringLiteral("Урок"));
+    if (!storeLocalAnswer(m_learner->fixture.section, c, document, version))
         qWarning("the answer could not be stored");
     return c;
 }
@@ -136,11 +131,11 @@ void TestQuestionPage::showsQuestionUnanswered_data()
 void TestQuestionPage::showsQuestionUnanswered()
 {
     QFETCH(QByteArray, document);
-    Case const c
-        = m_fixture->addCase(QStringLiteral("Первый урок"), document, htmlDocument(QStringLiteral("Ответ")));
+    Case const c = m_learner->fixture.addCase(
+        QStringLiteral("Первый урок"), document, htmlDocument(QStringLiteral("Ответ")));
 
     QuestionPage page;
-    QVERIFY(page.setCase(m_fixture->section, c));
+    QVERIFY(page.setCase(m_learner->fixture.section, c));
     PageWidgets const ui(page);
     QCOMPARE(ui.title->text(), QStringLiteral("Кейс \"Первый урок\""));
     QVERIFY(ui.question->toPlainText().contains(questionText));
@@ -168,12 +163,13 @@ void TestQuestionPage::refusesCaseWithoutQuestion()
 {
     QFETCH(QByteArray, document);
     QFETCH(QString, fileName);
-    Case c = m_fixture->addCase(QStringLiteral("Урок"), document, htmlDocument(QStringLiteral("Ответ")));
+    Case c
+        = m_learner->fixture.addCase(QStringLiteral("Урок"), document, htmlDocument(QStringLiteral("Ответ")));
     if (!fileName.isEmpty())
         c.questionFileName = fileName;
 
     QuestionPage page;
-    QVERIFY(!page.setCase(m_fixture->section, c));
+    QVERIFY(!page.setCase(m_learner->fixture.section, c));
     PageWidgets const ui(page);
     QCOMPARE(ui.title->text(), QStringLiteral("Кейс"));
     QVERIFY(ui.question->document()->isEmpty());
@@ -183,14 +179,14 @@ void TestQuestionPage::showsQuestionPicture()
 {
     QImage picture(60, 40, QImage::Format_RGB32);
     picture.fill(Qt::darkGreen);
-    QVERIFY(picture.save(m_fixture->filePath(QStringLiteral("class.png"))));
-    Case c = m_fixture->addCase(QStringLiteral("Урок"));
+    QVERIFY(picture.save(m_learner->fixture.filePath(QStringLiteral("class.png"))));
+    Case c = m_learner->fixture.addCase(QStringLiteral("Урок"));
     c.questionImage.fileName = QStringLiteral("class.png");
     c.questionImage.width = 120;
     c.questionImage.height = 80;
 
     QuestionPage page;
-    QVERIFY(page.setCase(m_fixture->section, c));
+    QVERIFY(page.setCase(m_learner->fixture.section, c));
     QTextDocument* const document = PageWidgets(page).question->document();
     QImage const shown
         = document->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("class.png"))).value<QImage>();
@@ -216,22 +212,23 @@ void TestQuestionPage::takesQuestionPictureOnlyFromSectionFolder()
 {
     QFETCH(QString, fileName);
     QFETCH(bool, shown);
-    fileName.replace(QLatin1Char('@'), m_work->path());
+    fileName.replace(QLatin1Char('@'), m_learner->work.path());
     QImage picture(60, 40, QImage::Format_RGB32);
     picture.fill(Qt::darkGreen);
-    QVERIFY(picture.save(m_fixture->filePath(QStringLiteral("class.png"))));
+    QVERIFY(picture.save(m_learner->fixture.filePath(QStringLiteral("class.png"))));
     QImage secret(50, 50, QImage::Format_RGB32);
     secret.fill(Qt::red);
-    QVERIFY(secret.save(m_work->filePath(QStringLiteral("secret.png"))));
-    QVERIFY(QFile::link(
-        m_work->filePath(QStringLiteral("secret.png")), m_fixture->filePath(QStringLiteral("out.png"))));
-    QVERIFY(makePipe(m_fixture->filePath(QStringLiteral("pipe.png"))));
-    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), m_fixture->filePath(QStringLiteral("zero.png"))));
-    Case c = m_fixture->addCase(QStringLiteral("Урок"));
+    QVERIFY(secret.save(m_learner->work.filePath(QStringLiteral("secret.png"))));
+    QVERIFY(QFile::link(m_learner->work.filePath(QStringLiteral("secret.png")),
+        m_learner->fixture.filePath(QStringLiteral("out.png"))));
+    QVERIFY(makePipe(m_learner->fixture.filePath(QStringLiteral("pipe.png"))));
+    QVERIFY(
+        QFile::link(QStringLiteral("/dev/zero"), m_learner->fixture.filePath(QStringLiteral("zero.png"))));
+    Case c = m_learner->fixture.addCase(QStringLiteral("Урок"));
     c.questionImage.fileName = fileName;
 
     QuestionPage page;
-    QVERIFY(page.setCase(m_fixture->section, c));
+    QVERIFY(page.setCase(m_learner->fixture.section, c));
     QImage const resource = PageWidgets(page)
                                 .question->document()
                                 ->resource(QTextDocument::ImageResource, QUrl(fileName, QUrl::TolerantMode))
@@ -270,7 +267,7 @@ void TestQuestionPage::opensInStateOfStoredAnswer()
     Case const c = addAnsweredCase(version, document);
 
     QuestionPage page;
-    QVERIFY(page.setCase(m_fixture->section, c));
+    QVERIFY(page.setCase(m_learner->fixture.section, c));
     PageWidgets const ui(page);
     QCOMPARE(ui.asksForLostAnswer(), asksAgain);
     QCOMPARE(ui.answer->toPlainText().contains(QStringLiteral("Мой ответ")), shown);
@@ -286,7 +283,7 @@ void TestQuestionPage::enterButtonFollowsEditorContent()
 {
     Case const c = addAnsweredCase(1, htmlDocument(QStringLiteral("Черновик")));
     QuestionPage page;
-    QVERIFY(page.setCase(m_fixture->section, c));
+    QVERIFY(page.setCase(m_learner->fixture.section, c));
     PageWidgets const ui(page);
     QVERIFY(ui.enter->isEnabled());
 
@@ -300,9 +297,9 @@ void TestQuestionPage::enterButtonFollowsEditorContent()
 
 void TestQuestionPage::enteringMakesAnswerFinalAndSignals()
 {
-    Case const c = m_fixture->addCase(QStringLiteral("Урок"));
+    Case const c = m_learner->fixture.addCase(QStringLiteral("Урок"));
     QuestionPage page;
-    QVERIFY(page.setCase(m_fixture->section, c));
+    QVERIFY(page.setCase(m_learner->fixture.section, c));
     QListWidgetItem item(QStringLiteral("1. Кейс"));
     page.setItem(&item);
     page.show();
@@ -326,7 +323,7 @@ void TestQuestionPage::toMentorAnswerButtonSignals()
 {
     Case const c = addAnsweredCase(FinalVersion, htmlDocument(QStringLiteral("Мой ответ")));
     QuestionPage page;
-    QVERIFY(page.setCase(m_fixture->section, c));
+    QVERIFY(page.setCase(m_learner->fixture.section, c));
     QListWidgetItem item(QStringLiteral("1. Кейс"));
     page.setItem(&item);
     page.show();
@@ -342,9 +339,9 @@ void TestQuestionPage::toMentorAnswerButtonSignals()
 
 void TestQuestionPage::openingFocusesEditorOnlyWhileEditable()
 {
-    Case const c = m_fixture->addCase(QStringLiteral("Урок"));
+    Case const c = m_learner->fixture.addCase(QStringLiteral("Урок"));
     QuestionPage page;
-    QVERIFY(page.setCase(m_fixture->section, c));
+    QVERIFY(page.setCase(m_learner->fixture.section, c));
     page.show();
     QApplication::setActiveWindow(&page);
     QVERIFY(QTest::qWaitForWindowActive(&page));
@@ -362,13 +359,13 @@ void TestQuestionPage::openingFocusesEditorOnlyWhileEditable()
 
 void TestQuestionPage::writeAnswerRaisesVersionUntilFinal()
 {
-    Case const c = m_fixture->addCase(QStringLiteral("Урок"));
+    Case const c = m_learner->fixture.addCase(QStringLiteral("Урок"));
     QuestionPage page;
-    QVERIFY(page.setCase(m_fixture->section, c));
+    QVERIFY(page.setCase(m_learner->fixture.section, c));
     page.show();
     PageWidgets const ui(page);
     QTest::keyClicks(ui.answer, QStringLiteral("First draft"));
-    Solution solution = SolutionRegistry::solutionFor(SolutionRegistry::Local, m_fixture->section);
+    Solution solution = SolutionRegistry::solutionFor(SolutionRegistry::Local, m_learner->fixture.section);
     QVERIFY(solution.isValid());
     QString const document = solution.dir().absoluteFilePath(c.answerFileName);
 
@@ -404,14 +401,14 @@ void TestQuestionPage::writeAnswerFailureChangesNothing()
     QFETCH(QString, answerFileName);
     QFETCH(bool, blockWithFolder);
     QFETCH(bool, withoutFolder);
-    Case c = m_fixture->addCase(QStringLiteral("Урок"));
+    Case c = m_learner->fixture.addCase(QStringLiteral("Урок"));
     if (!answerFileName.isEmpty())
         c.answerFileName = answerFileName;
     QuestionPage page;
-    QVERIFY(page.setCase(m_fixture->section, c));
+    QVERIFY(page.setCase(m_learner->fixture.section, c));
     page.show();
     QTest::keyClicks(PageWidgets(page).answer, QStringLiteral("Draft"));
-    Solution solution = SolutionRegistry::solutionFor(SolutionRegistry::Local, m_fixture->section);
+    Solution solution = SolutionRegistry::solutionFor(SolutionRegistry::Local, m_learner->fixture.section);
     QVERIFY(solution.isValid());
     if (blockWithFolder)
         QVERIFY(solution.dir().mkdir(c.answerFileName));
@@ -424,7 +421,7 @@ void TestQuestionPage::writeAnswerFailureChangesNothing()
     QCOMPARE(solution.answers.size(), before.answers.size());
     QVERIFY(page.isModified());
     QVERIFY(!QFileInfo::exists(QDir(solution.dirPath).absoluteFilePath(QStringLiteral("../escaped.html"))));
-    QVERIFY(!QFileInfo::exists(m_work->filePath(c.answerFileName)));
+    QVERIFY(!QFileInfo::exists(m_learner->work.filePath(c.answerFileName)));
 }
 
 void TestQuestionPage::interimWriteStaysBelowTheFinalVersion_data()
@@ -451,11 +448,11 @@ void TestQuestionPage::interimWriteStaysBelowTheFinalVersion()
     QFETCH(int, version);
     Case const c = addAnsweredCase(heldVersion, heldDocument);
     QuestionPage page;
-    QVERIFY(page.setCase(m_fixture->section, c));
+    QVERIFY(page.setCase(m_learner->fixture.section, c));
     page.show();
     QVERIFY(!page.isAnswered());
     QTest::keyClicks(PageWidgets(page).answer, QStringLiteral(" typed"));
-    Solution solution = SolutionRegistry::solutionFor(SolutionRegistry::Local, m_fixture->section);
+    Solution solution = SolutionRegistry::solutionFor(SolutionRegistry::Local, m_learner->fixture.section);
     QString const document = solution.dir().absoluteFilePath(c.answerFileName);
 
     QCOMPARE(page.writeAnswer(solution), written);
@@ -471,7 +468,7 @@ void TestQuestionPage::lostAnswerIsEnteredAgainAsFinal()
 {
     Case const c = addAnsweredCase(FinalVersion, QByteArray());
     QuestionPage page;
-    QVERIFY(page.setCase(m_fixture->section, c));
+    QVERIFY(page.setCase(m_learner->fixture.section, c));
     page.show();
     PageWidgets const ui(page);
     QVERIFY(ui.asksForLostAnswer());
@@ -484,7 +481,7 @@ void TestQuestionPage::lostAnswerIsEnteredAgainAsFinal()
     QCOMPARE(entered.size(), 1);
     QVERIFY(!ui.asksForLostAnswer());
     QVERIFY(ui.answer->isReadOnly());
-    Solution solution = SolutionRegistry::solutionFor(SolutionRegistry::Local, m_fixture->section);
+    Solution solution = SolutionRegistry::solutionFor(SolutionRegistry::Local, m_learner->fixture.section);
     QVERIFY(page.writeAnswer(solution));
     QCOMPARE(solution.answer(c).version, FinalVersion);
     QVERIFY(readHTML(solution.dir().absoluteFilePath(c.answerFileName)).contains(QStringLiteral("Again")));
@@ -505,15 +502,15 @@ void TestQuestionPage::finalAnswerLostInOnePlaceIsRestoredFromTheOther()
     QFETCH(bool, lostLocally);
     QFETCH(bool, lostOnServer);
     QVERIFY(QDir().mkdir(QStringLiteral("shared")));
-    settings().solutionsPath = m_work->filePath(QStringLiteral("shared"));
+    settings().solutionsPath = m_learner->work.filePath(QStringLiteral("shared"));
     SolutionRegistry::loadAllSolutions();
     QVERIFY(SolutionRegistry::isServerAvailable());
-    Case const c = m_fixture->addCase(QStringLiteral("Урок"));
+    Case const c = m_learner->fixture.addCase(QStringLiteral("Урок"));
     QByteArray const entered = htmlDocument(QStringLiteral("Мой ответ"));
     for (SolutionRegistry::SolutionPlace place : { SolutionRegistry::Local, SolutionRegistry::Server })
-        QVERIFY(storeAnswerIn(place, m_fixture->section, c, entered, FinalVersion));
+        QVERIFY(storeAnswerIn(place, m_learner->fixture.section, c, entered, FinalVersion));
     auto documentIn = [&](SolutionRegistry::SolutionPlace place) {
-        return SolutionRegistry::solutionFor(place, m_fixture->section)
+        return SolutionRegistry::solutionFor(place, m_learner->fixture.section)
             .dir()
             .absoluteFilePath(c.answerFileName);
     };
@@ -524,7 +521,7 @@ void TestQuestionPage::finalAnswerLostInOnePlaceIsRestoredFromTheOther()
     bool const lostInBoth = lostLocally && lostOnServer;
 
     QuestionPage page;
-    QVERIFY(page.setCase(m_fixture->section, c));
+    QVERIFY(page.setCase(m_learner->fixture.section, c));
 
     PageWidgets const ui(page);
     QCOMPARE(page.isAnswered(), !lostInBoth);
@@ -535,7 +532,7 @@ void TestQuestionPage::finalAnswerLostInOnePlaceIsRestoredFromTheOther()
         QCOMPARE(QFileInfo::exists(documentIn(place)), !lostInBoth);
         if (!lostInBoth)
             QCOMPARE(fileBytes(documentIn(place)), entered);
-        Solution reread = SolutionRegistry::solutionFor(place, m_fixture->section);
+        Solution reread = SolutionRegistry::solutionFor(place, m_learner->fixture.section);
         QVERIFY(reread.open());
         QCOMPARE(reread.answer(c).version, FinalVersion);
     }

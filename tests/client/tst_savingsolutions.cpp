@@ -1,12 +1,14 @@
 #include "trainingform.h"
 
 #include "archive.h"
+#include "handin.h"
 #include "settings.h"
 #include "solutionregistry.h"
 #include "totalpage.h"
 
 #include "fakexdgopen.h"
 #include "fixtures.h"
+#include "formdriver.h"
 #include "modalanswerer.h"
 #include "smalldisk.h"
 #include "testfiles.h"
@@ -41,6 +43,9 @@ QString const incompleteArchive
     = QStringLiteral("Ответы по разделу не полны или повреждены. Невозможно сохранить архив.");
 QString const archiveFailed
     = QStringLiteral("При сохранении архива произошла ошибка. Невозможно сохранить архив.");
+
+QString const archiveSavedTitle = QStringLiteral("Архив сохранен");
+QString const archiveSavedText = QStringLiteral("Архив с вашими ответами сохранен в файле:\n");
 
 QString const noTotalPage = QStringLiteral("no total page");
 QString const success = QStringLiteral("successWidget");
@@ -106,14 +111,17 @@ QStringList fileNamesBelow(QString const& root)
     return names;
 }
 
-// Text that deflate cannot shrink much, so that an archive of it needs about as many bytes.
+// Text that deflate cannot shrink much, so that an archive of it needs about as many bytes. It
+// comes in short words: the answer editor lays out one long word in time that grows with its
+// square.
 QString incompressibleText(int length)
 {
-    QString text;
+    QString text(length, QLatin1Char(' '));
     quint32 state = 12345;
     for (int i = 0; i < length; ++i) {
         state = state * 1103515245u + 12345u;
-        text.append(QLatin1Char(static_cast<char>('a' + (state >> 16) % 26)));
+        if (i % 8 != 7)
+            text[i] = QLatin1Char(static_cast<char>('a' + (state >> 16) % 26));
     }
     return text;
 }
@@ -124,60 +132,6 @@ QString transferState(TrainingForm& form)
     if (total == nullptr)
         return noTotalPage;
     return total->findChild<QStackedWidget*>(QStringLiteral("stackedWidget"))->currentWidget()->objectName();
-}
-
-QWidget* shownWidget(TrainingForm& form)
-{
-    return form.findChild<QStackedWidget*>(QStringLiteral("stackedWidget"))->currentWidget();
-}
-
-QListWidgetItem* caseItem(TrainingForm& form, QString const& caseName)
-{
-    auto* list = form.findChild<QListWidget*>(QStringLiteral("listWidget"));
-    QList<QListWidgetItem*> const found
-        = list->findItems(QStringLiteral(". Кейс \"%1\"").arg(caseName), Qt::MatchEndsWith);
-    return found.isEmpty() ? nullptr : found.first();
-}
-
-bool hasIcon(QListWidgetItem* item, QString const& name)
-{
-    QImage const expected = QIcon(QStringLiteral(":/icons/") + name).pixmap(16, 16).toImage();
-    return item != nullptr && item->icon().pixmap(16, 16).toImage() == expected;
-}
-
-void showQuestion(TrainingForm& form, QString const& caseName)
-{
-    QListWidgetItem* const item = caseItem(form, caseName);
-    QVERIFY2(item != nullptr, qPrintable(caseName));
-    auto* list = form.findChild<QListWidget*>(QStringLiteral("listWidget"));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(item).center());
-    QVERIFY(shownWidget(form)->findChild<QTextEdit*>(QStringLiteral("answerEdit")) != nullptr);
-}
-
-// Appends `text` to what the case's editor holds.
-void typeAnswer(TrainingForm& form, QString const& caseName, QString const& text)
-{
-    showQuestion(form, caseName);
-    auto* editor = shownWidget(form)->findChild<QTextEdit*>(QStringLiteral("answerEdit"));
-    QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
-    QTest::keyClicks(editor, text);
-}
-
-void enterAnswer(TrainingForm& form, QString const& caseName, QString const& text)
-{
-    typeAnswer(form, caseName, text);
-    auto* enter = shownWidget(form)->findChild<QPushButton*>(QStringLiteral("enterButton"));
-    QVERIFY(enter->isVisible() && enter->isEnabled());
-    QTest::mouseClick(enter, Qt::LeftButton);
-}
-
-void clickOnTotalPage(TrainingForm& form, char const* button)
-{
-    auto* total = form.findChild<TotalPage*>();
-    QVERIFY(total != nullptr);
-    auto* pushButton = total->findChild<QPushButton*>(QLatin1String(button));
-    QVERIFY(pushButton != nullptr);
-    QTest::mouseClick(pushButton, Qt::LeftButton);
 }
 
 void checkWarning(AnsweredBox const& box, QString const& text)
@@ -232,6 +186,8 @@ private slots:
 
     void archiveOfTheAnswersIsWrittenAndShown();
     void archiveInAMissingFolderIsWrittenThere();
+    void archiveThatCannotBeShownIsReportedWithItsPath_data();
+    void archiveThatCannotBeShownIsReportedWithItsPath();
     void archiveThatCannotBeWrittenLeavesThePathAlone_data();
     void archiveThatCannotBeWrittenLeavesThePathAlone();
     void archiveOfAnIncompleteSectionIsRefused_data();
@@ -249,10 +205,10 @@ private:
     std::unique_ptr<TrainingForm> openForm();
     void storeFinal(Case const& c, QByteArray const& document);
 
-    QString sharedPath() const { return m_work->filePath(QStringLiteral("shared")); }
+    QString sharedPath() const { return m_learner->work.filePath(QStringLiteral("shared")); }
     QString localFolder() const
     {
-        return m_work->filePath(QStringLiteral("localData/") + user + QStringLiteral("/Раздел"));
+        return m_learner->work.filePath(QStringLiteral("localData/") + user + QStringLiteral("/Раздел"));
     }
     QString sharedFolder() const
     {
@@ -262,11 +218,11 @@ private:
     QString sharedSolutionFile() const { return sharedFolder() + QStringLiteral("/Раздел.kvsol"); }
     QMap<QString, int> localVersions() const
     {
-        return storedVersions(localSolutionFile(), m_fixture->section);
+        return storedVersions(localSolutionFile(), m_learner->fixture.section);
     }
     QMap<QString, int> sharedVersions() const
     {
-        return storedVersions(sharedSolutionFile(), m_fixture->section);
+        return storedVersions(sharedSolutionFile(), m_learner->fixture.section);
     }
     QString documentIn(QString const& folder, Case const& c) const
     {
@@ -274,9 +230,8 @@ private:
     }
 
     FakeXdgOpen m_fileManager;
-    WorkingFolder* m_work = nullptr;
-    SectionFixture* m_fixture = nullptr;
-    ModalAnswerer* m_answerer = nullptr;
+    std::unique_ptr<LearnerWithSection> m_learner;
+    std::unique_ptr<ModalAnswerer> m_answerer;
     QList<Solution> m_saved;
 };
 
@@ -288,22 +243,16 @@ void TestSavingSolutions::initTestCase()
 void TestSavingSolutions::init()
 {
     SolutionRegistry::resetForTests();
-    m_work = new WorkingFolder(user);
-    m_fixture
-        = new SectionFixture(m_work->filePath(QStringLiteral("sections/first")), QStringLiteral("Основы"));
-    m_answerer = new ModalAnswerer;
+    m_learner = std::make_unique<LearnerWithSection>(QStringLiteral("Основы"), user);
+    m_answerer = std::make_unique<ModalAnswerer>();
     m_saved.clear();
     m_fileManager.clear();
 }
 
 void TestSavingSolutions::cleanup()
 {
-    delete m_answerer;
-    m_answerer = nullptr;
-    delete m_fixture;
-    m_fixture = nullptr;
-    delete m_work;
-    m_work = nullptr;
+    m_answerer.reset();
+    m_learner.reset();
     settings() = TrainingSettings(QStringLiteral("Settings.json"));
     SolutionRegistry::resetForTests();
 }
@@ -350,7 +299,7 @@ std::unique_ptr<TrainingForm> TestSavingSolutions::openForm()
     auto form = std::make_unique<TrainingForm>();
     form->resize(900, 600);
     form->show();
-    if (!form->setSection(m_fixture->section))
+    if (!form->setSection(m_learner->fixture.section))
         return nullptr;
     connect(form.get(), &TrainingForm::savedSolution, this, [this](Solution const& s) { m_saved.append(s); });
     return form;
@@ -358,13 +307,13 @@ std::unique_ptr<TrainingForm> TestSavingSolutions::openForm()
 
 void TestSavingSolutions::storeFinal(Case const& c, QByteArray const& document)
 {
-    QVERIFY(storeLocalAnswer(m_fixture->section, c, document, FinalVersion));
+    QVERIFY(storeLocalAnswer(m_learner->fixture.section, c, document, FinalVersion));
 }
 
 void TestSavingSolutions::enteredAnswerIsStoredLocallyOnlyWithoutSharedFolder()
 {
-    Case const a = m_fixture->addCase(QStringLiteral("A"));
-    Case const b = m_fixture->addCase(QStringLiteral("B"));
+    Case const a = m_learner->fixture.addCase(QStringLiteral("A"));
+    Case const b = m_learner->fixture.addCase(QStringLiteral("B"));
     logIn(Shared::NotConfigured);
     auto const form = openForm();
     QVERIFY(form);
@@ -372,13 +321,13 @@ void TestSavingSolutions::enteredAnswerIsStoredLocallyOnlyWithoutSharedFolder()
     enterAnswer(*form, QStringLiteral("A"), QStringLiteral("First answer"));
 
     QVERIFY(m_answerer->boxes().isEmpty());
-    QVERIFY(hasIcon(caseItem(*form, QStringLiteral("A")), QStringLiteral("answered.png")));
+    QVERIFY(hasIcon(caseItemOf(*form, QStringLiteral("A")), QStringLiteral("answered.png")));
     QCOMPARE(m_saved.size(), 1);
     QCOMPARE(m_saved.first().finalAnswersNum(), 1);
     QCOMPARE(localVersions(), (QMap<QString, int> { { QStringLiteral("A"), FinalVersion } }));
     QCOMPARE(documentIn(localFolder(), a), QStringLiteral("First answer"));
     QCOMPARE(transferState(*form), noTotalPage);
-    QCOMPARE(shownWidget(*form)->objectName(), QStringLiteral("MentorAnswerPage"));
+    QCOMPARE(shownPageOf(*form)->objectName(), QStringLiteral("MentorAnswerPage"));
 
     enterAnswer(*form, QStringLiteral("B"), QStringLiteral("Second answer"));
 
@@ -390,14 +339,14 @@ void TestSavingSolutions::enteredAnswerIsStoredLocallyOnlyWithoutSharedFolder()
     QCOMPARE(documentIn(localFolder(), b), QStringLiteral("Second answer"));
     QCOMPARE(transferState(*form), archiveOffer);
     // The completing answer leads to its mentor answer, not to the total page.
-    QCOMPARE(shownWidget(*form)->objectName(), QStringLiteral("MentorAnswerPage"));
+    QCOMPARE(shownPageOf(*form)->objectName(), QStringLiteral("MentorAnswerPage"));
     QVERIFY(!QFileInfo::exists(sharedPath()));
 }
 
 void TestSavingSolutions::enteredAnswerIsStoredInBothPlaces()
 {
-    Case const a = m_fixture->addCase(QStringLiteral("A"));
-    m_fixture->addCase(QStringLiteral("B"));
+    Case const a = m_learner->fixture.addCase(QStringLiteral("A"));
+    m_learner->fixture.addCase(QStringLiteral("B"));
     logIn(Shared::Available);
     auto const form = openForm();
     QVERIFY(form);
@@ -442,8 +391,8 @@ void TestSavingSolutions::failedStoresOfAnEnteredAnswerAreReported()
     QFETCH(bool, localBroken);
     QFETCH(QStringList, warnings);
     QFETCH(QString, totalState);
-    storeFinal(m_fixture->addCase(QStringLiteral("A")), htmlDocument(QStringLiteral("Done before")));
-    Case const b = m_fixture->addCase(QStringLiteral("B"));
+    storeFinal(m_learner->fixture.addCase(QStringLiteral("A")), htmlDocument(QStringLiteral("Done before")));
+    Case const b = m_learner->fixture.addCase(QStringLiteral("B"));
     logIn(shared);
     auto const form = openForm();
     QVERIFY(form);
@@ -458,13 +407,13 @@ void TestSavingSolutions::failedStoresOfAnEnteredAnswerAreReported()
     for (AnsweredBox const& box : m_answerer->boxes())
         checkWarning(box, box.text);
     QCOMPARE(m_saved.size(), localBroken ? 0 : 1);
-    QVERIFY(hasIcon(caseItem(*form, QStringLiteral("B")),
+    QVERIFY(hasIcon(caseItemOf(*form, QStringLiteral("B")),
         localBroken ? QStringLiteral("question.png") : QStringLiteral("answered.png")));
     QCOMPARE(transferState(*form), totalState);
     // The page stays final and the mentor's answer follows, whatever was stored.
-    QCOMPARE(shownWidget(*form)->objectName(), QStringLiteral("MentorAnswerPage"));
+    QCOMPARE(shownPageOf(*form)->objectName(), QStringLiteral("MentorAnswerPage"));
     showQuestion(*form, QStringLiteral("B"));
-    QVERIFY(shownWidget(*form)->findChild<QTextEdit*>(QStringLiteral("answerEdit"))->isReadOnly());
+    QVERIFY(shownPageOf(*form)->findChild<QTextEdit*>(QStringLiteral("answerEdit"))->isReadOnly());
     if (!localBroken)
         QCOMPARE(localVersions().value(QStringLiteral("B")), FinalVersion);
     if (shared == Shared::Available)
@@ -482,8 +431,8 @@ void TestSavingSolutions::answerNotStoredLocallyIsStoredWhenTheTabCloses_data()
 void TestSavingSolutions::answerNotStoredLocallyIsStoredWhenTheTabCloses()
 {
     QFETCH(LocalBreak, how);
-    Case const a = m_fixture->addCase(QStringLiteral("A"));
-    m_fixture->addCase(QStringLiteral("B"));
+    Case const a = m_learner->fixture.addCase(QStringLiteral("A"));
+    m_learner->fixture.addCase(QStringLiteral("B"));
     logIn(Shared::Available);
     auto const form = openForm();
     QVERIFY(form);
@@ -504,8 +453,8 @@ void TestSavingSolutions::answerNotStoredLocallyIsStoredWhenTheTabCloses()
 
 void TestSavingSolutions::transferRetrySucceedsOnceTheSharedFolderIsBack()
 {
-    m_fixture->addCase(QStringLiteral("A"));
-    Case const b = m_fixture->addCase(QStringLiteral("B"));
+    m_learner->fixture.addCase(QStringLiteral("A"));
+    Case const b = m_learner->fixture.addCase(QStringLiteral("B"));
     logIn(Shared::Available);
     auto const form = openForm();
     QVERIFY(form);
@@ -517,14 +466,14 @@ void TestSavingSolutions::transferRetrySucceedsOnceTheSharedFolderIsBack()
     QCOMPARE(transferState(*form), transferError);
 
     m_answerer->answer(QMessageBox::Ok);
-    clickOnTotalPage(*form, "transferButton");
+    clickOnTotalPage(*form, QStringLiteral("transferButton"));
     QCOMPARE(m_answerer->boxes().size(), 2);
     checkWarning(m_answerer->boxes().last(), serverFailed);
     QCOMPARE(transferState(*form), transferError);
 
     bringBackSharedFolder();
     QCOMPARE(sharedVersions(), (QMap<QString, int> { { QStringLiteral("A"), FinalVersion } }));
-    clickOnTotalPage(*form, "transferButton");
+    clickOnTotalPage(*form, QStringLiteral("transferButton"));
 
     QCOMPARE(m_answerer->boxes().size(), 2);
     QCOMPARE(transferState(*form), success);
@@ -536,7 +485,7 @@ void TestSavingSolutions::transferRetrySucceedsOnceTheSharedFolderIsBack()
 
 void TestSavingSolutions::transferNeverSucceedsWhenTheSharedFolderWasUnreachableAtLogin()
 {
-    storeFinal(m_fixture->addCase(QStringLiteral("A")), htmlDocument(QStringLiteral("Answer")));
+    storeFinal(m_learner->fixture.addCase(QStringLiteral("A")), htmlDocument(QStringLiteral("Answer")));
     logIn(Shared::UnreachableAtLogin);
     auto const form = openForm();
     QVERIFY(form);
@@ -546,7 +495,7 @@ void TestSavingSolutions::transferNeverSucceedsWhenTheSharedFolderWasUnreachable
 
     for (int press = 1; press <= 2; ++press) {
         m_answerer->answer(QMessageBox::Ok);
-        clickOnTotalPage(*form, "transferButton");
+        clickOnTotalPage(*form, QStringLiteral("transferButton"));
         QCOMPARE(m_answerer->boxes().size(), press);
         checkWarning(m_answerer->boxes().last(), serverFailed);
         QCOMPARE(transferState(*form), transferError);
@@ -556,7 +505,7 @@ void TestSavingSolutions::transferNeverSucceedsWhenTheSharedFolderWasUnreachable
 
 void TestSavingSolutions::equalSolutionsCountAsTransferredWithoutWriting()
 {
-    Case const a = m_fixture->addCase(QStringLiteral("A"));
+    Case const a = m_learner->fixture.addCase(QStringLiteral("A"));
     logIn(Shared::Available);
     {
         auto const form = openForm();
@@ -583,13 +532,13 @@ void TestSavingSolutions::equalSolutionsCountAsTransferredWithoutWriting()
 // was away: the counts agree at completion, yet the shared copy holds the interim answer.
 void TestSavingSolutions::staleSharedCopyIsBroughtUpToTheFinalAnswerBeforeSuccess()
 {
-    Case const a = m_fixture->addCase(QStringLiteral("A"));
-    m_fixture->addCase(QStringLiteral("B"));
+    Case const a = m_learner->fixture.addCase(QStringLiteral("A"));
+    m_learner->fixture.addCase(QStringLiteral("B"));
     logIn(Shared::Available);
     {
         auto const form = openForm();
         QVERIFY(form);
-        typeAnswer(*form, QStringLiteral("A"), QStringLiteral("Draft"));
+        typeIntoCase(*form, QStringLiteral("A"), QStringLiteral("Draft"));
         QVERIFY(form->prepareToClose());
     }
     QCOMPARE(sharedVersions(), (QMap<QString, int> { { QStringLiteral("A"), 1 } }));
@@ -616,8 +565,8 @@ void TestSavingSolutions::staleSharedCopyIsBroughtUpToTheFinalAnswerBeforeSucces
 // total page does not claim a transfer until the text is entered again and is in the shared folder.
 void TestSavingSolutions::lostTextOfAnEnteredAnswerIsGivenAgainBeforeTheTransferCounts()
 {
-    Case const a = m_fixture->addCase(QStringLiteral("A"));
-    m_fixture->addCase(QStringLiteral("B"));
+    Case const a = m_learner->fixture.addCase(QStringLiteral("A"));
+    m_learner->fixture.addCase(QStringLiteral("B"));
     logIn(Shared::Available);
     {
         auto const form = openForm();
@@ -637,14 +586,14 @@ void TestSavingSolutions::lostTextOfAnEnteredAnswerIsGivenAgainBeforeTheTransfer
     QVERIFY(form);
     QCOMPARE(transferState(*form), transferError);
     showQuestion(*form, QStringLiteral("A"));
-    QWidget* const page = shownWidget(*form);
+    QWidget* const page = shownPageOf(*form);
     auto* line = page->findChild<QLabel*>(QStringLiteral("lostAnswerLabel"));
     QVERIFY(line != nullptr && line->isVisible());
     QCOMPARE(line->text(), QStringLiteral("Текст введённого ответа не найден. Введите ответ ещё раз."));
     QVERIFY(page->findChild<QTextEdit*>(QStringLiteral("answerEdit"))->toPlainText().isEmpty());
 
     // Typed but not entered: closing stores no draft over the entered answer, and says so.
-    typeAnswer(*form, QStringLiteral("A"), QStringLiteral("Typed again"));
+    typeIntoCase(*form, QStringLiteral("A"), QStringLiteral("Typed again"));
     m_answerer->answer(QMessageBox::No);
     QVERIFY(!form->prepareToClose());
     QCOMPARE(texts(m_answerer->boxes()), QStringList { closeQuestion });
@@ -666,7 +615,7 @@ void TestSavingSolutions::lostTextOfAnEnteredAnswerIsGivenAgainBeforeTheTransfer
 
     bringBackSharedFolder();
     QCOMPARE(sharedVersions(), entered);
-    clickOnTotalPage(*form, "transferButton");
+    clickOnTotalPage(*form, QStringLiteral("transferButton"));
 
     QCOMPARE(m_answerer->boxes().size(), 2);
     QCOMPARE(transferState(*form), success);
@@ -677,13 +626,13 @@ void TestSavingSolutions::lostTextOfAnEnteredAnswerIsGivenAgainBeforeTheTransfer
 // Entered on another computer meanwhile: the shared folder holds the final answer, this one a draft.
 void TestSavingSolutions::draftStoredAtClosingLeavesAFinalAnswerAlone()
 {
-    Case const a = m_fixture->addCase(QStringLiteral("A"));
+    Case const a = m_learner->fixture.addCase(QStringLiteral("A"));
     logIn(Shared::Available);
     auto const form = openForm();
     QVERIFY(form);
     QByteArray const entered = htmlDocument(QStringLiteral("Entered elsewhere"));
-    QVERIFY(storeAnswerIn(Server, m_fixture->section, a, entered, FinalVersion));
-    typeAnswer(*form, QStringLiteral("A"), QStringLiteral("Draft here"));
+    QVERIFY(storeAnswerIn(Server, m_learner->fixture.section, a, entered, FinalVersion));
+    typeIntoCase(*form, QStringLiteral("A"), QStringLiteral("Draft here"));
 
     QVERIFY(form->prepareToClose());
 
@@ -696,15 +645,15 @@ void TestSavingSolutions::draftStoredAtClosingLeavesAFinalAnswerAlone()
 
 void TestSavingSolutions::closingStoresTypedAnswersInBothPlacesWithOneSignal()
 {
-    Case const a = m_fixture->addCase(QStringLiteral("A"));
-    m_fixture->addCase(QStringLiteral("B"));
-    Case const c = m_fixture->addCase(QStringLiteral("C"));
+    Case const a = m_learner->fixture.addCase(QStringLiteral("A"));
+    m_learner->fixture.addCase(QStringLiteral("B"));
+    Case const c = m_learner->fixture.addCase(QStringLiteral("C"));
     logIn(Shared::Available);
     {
         auto const form = openForm();
         QVERIFY(form);
-        typeAnswer(*form, QStringLiteral("A"), QStringLiteral("Typed A"));
-        typeAnswer(*form, QStringLiteral("C"), QStringLiteral("Typed C"));
+        typeIntoCase(*form, QStringLiteral("A"), QStringLiteral("Typed A"));
+        typeIntoCase(*form, QStringLiteral("C"), QStringLiteral("Typed C"));
 
         QVERIFY(form->prepareToClose());
 
@@ -722,7 +671,7 @@ void TestSavingSolutions::closingStoresTypedAnswersInBothPlacesWithOneSignal()
     // Each such store raises the version again.
     auto const form = openForm();
     QVERIFY(form);
-    typeAnswer(*form, QStringLiteral("A"), QStringLiteral(" more"));
+    typeIntoCase(*form, QStringLiteral("A"), QStringLiteral(" more"));
     QVERIFY(form->prepareToClose());
     QMap<QString, int> const twice { { QStringLiteral("A"), 2 }, { QStringLiteral("C"), 1 } };
     QCOMPARE(localVersions(), twice);
@@ -732,19 +681,19 @@ void TestSavingSolutions::closingStoresTypedAnswersInBothPlacesWithOneSignal()
 
 void TestSavingSolutions::closingWithNothingTypedWritesNothing()
 {
-    storeFinal(m_fixture->addCase(QStringLiteral("A")), htmlDocument(QStringLiteral("Entered")));
-    m_fixture->addCase(QStringLiteral("B"));
+    storeFinal(m_learner->fixture.addCase(QStringLiteral("A")), htmlDocument(QStringLiteral("Entered")));
+    m_learner->fixture.addCase(QStringLiteral("B"));
     logIn(Shared::Available);
     auto const form = openForm();
     QVERIFY(form);
     showQuestion(*form, QStringLiteral("B"));
-    QStringList const local = treeState(m_work->filePath(QStringLiteral("localData")));
+    QStringList const local = treeState(m_learner->work.filePath(QStringLiteral("localData")));
     QStringList const shared = treeState(sharedPath());
 
     QVERIFY(form->prepareToClose());
 
     QVERIFY(m_saved.isEmpty());
-    QCOMPARE(treeState(m_work->filePath(QStringLiteral("localData"))), local);
+    QCOMPARE(treeState(m_learner->work.filePath(QStringLiteral("localData"))), local);
     QCOMPARE(treeState(sharedPath()), shared);
 }
 
@@ -764,13 +713,13 @@ void TestSavingSolutions::closingWhenTheLocalStoreFailsAsksOnce()
 {
     QFETCH(LocalBreak, how);
     QFETCH(QMessageBox::StandardButton, reply);
-    Case const a = m_fixture->addCase(QStringLiteral("A"));
-    Case const b = m_fixture->addCase(QStringLiteral("B"));
+    Case const a = m_learner->fixture.addCase(QStringLiteral("A"));
+    Case const b = m_learner->fixture.addCase(QStringLiteral("B"));
     logIn(Shared::Available);
     auto const form = openForm();
     QVERIFY(form);
-    typeAnswer(*form, QStringLiteral("A"), QStringLiteral("Typed A"));
-    typeAnswer(*form, QStringLiteral("B"), QStringLiteral("Typed B"));
+    typeIntoCase(*form, QStringLiteral("A"), QStringLiteral("Typed A"));
+    typeIntoCase(*form, QStringLiteral("B"), QStringLiteral("Typed B"));
     breakLocalFolder(how);
     m_answerer->answer(reply);
     m_answerer->answer(QMessageBox::Yes);
@@ -806,33 +755,29 @@ void TestSavingSolutions::closingWhenTheLocalStoreFailsAsksOnce()
 
 void TestSavingSolutions::archiveOfTheAnswersIsWrittenAndShown()
 {
-    m_fixture->addCase(QStringLiteral("A"));
-    m_fixture->addCase(QStringLiteral("B"));
+    m_learner->fixture.addCase(QStringLiteral("A"));
+    m_learner->fixture.addCase(QStringLiteral("B"));
     logIn(Shared::NotConfigured);
     auto const form = openForm();
     QVERIFY(form);
     enterAnswer(*form, QStringLiteral("A"), QStringLiteral("Archived A"));
     enterAnswer(*form, QStringLiteral("B"), QStringLiteral("Archived B"));
     QCOMPARE(transferState(*form), archiveOffer);
-    QString const archive = m_work->filePath(QStringLiteral("Архивы/Мои ответы.zip"));
+    QString const archive = m_learner->work.filePath(QStringLiteral("Архивы/Мои ответы.zip"));
     QVERIFY(QDir().mkpath(QFileInfo(archive).path()));
-    m_answerer->handleDialog([&archive](QWidget* widget) {
-        auto* dialog = qobject_cast<QFileDialog*>(widget);
-        if (dialog == nullptr) {
-            widget->close();
-            return;
-        }
-        dialog->selectFile(archive);
-        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
-    });
+    m_answerer->chooseFile(archive);
 
-    clickOnTotalPage(*form, "archiveButton");
+    clickOnTotalPage(*form, QStringLiteral("archiveButton"));
 
     QCOMPARE(m_answerer->pending(), 0);
     QVERIFY(m_answerer->boxes().isEmpty());
-    QString const unpacked = m_work->filePath(QStringLiteral("unpacked"));
+    QString const unpacked = m_learner->work.filePath(QStringLiteral("unpacked"));
     QVERIFY(extract(archive, unpacked));
-    QCOMPARE(fileNamesBelow(unpacked), fileNamesBelow(localFolder()));
+    // The archive carries the manifest as well; the solution folder itself never gets it.
+    QStringList withManifest = fileNamesBelow(localFolder()) << handInManifestFileName();
+    withManifest.sort();
+    QVERIFY(!fileNamesBelow(localFolder()).contains(handInManifestFileName()));
+    QCOMPARE(fileNamesBelow(unpacked), withManifest);
     for (QString const& name : fileNamesBelow(localFolder()))
         QCOMPARE(fileBytes(unpacked + QLatin1Char('/') + name),
             fileBytes(localFolder() + QLatin1Char('/') + name));
@@ -842,20 +787,62 @@ void TestSavingSolutions::archiveOfTheAnswersIsWrittenAndShown()
 
 void TestSavingSolutions::archiveInAMissingFolderIsWrittenThere()
 {
-    storeFinal(m_fixture->addCase(QStringLiteral("A")), htmlDocument(QStringLiteral("Entered")));
+    storeFinal(m_learner->fixture.addCase(QStringLiteral("A")), htmlDocument(QStringLiteral("Entered")));
     logIn(Shared::NotConfigured);
     auto const form = openForm();
     QVERIFY(form);
     QCOMPARE(transferState(*form), archiveOffer);
-    QString const archive = m_work->filePath(QStringLiteral("Архивы/2024/Мои ответы.zip"));
+    QString const archive = m_learner->work.filePath(QStringLiteral("Архивы/2024/Мои ответы.zip"));
 
     emit form->findChild<TotalPage*>()->requestedArchiveSave(archive);
 
     QVERIFY(m_answerer->boxes().isEmpty());
-    QString const unpacked = m_work->filePath(QStringLiteral("unpacked"));
+    QString const unpacked = m_learner->work.filePath(QStringLiteral("unpacked"));
     QVERIFY(extract(archive, unpacked));
-    QCOMPARE(fileNamesBelow(unpacked), fileNamesBelow(localFolder()));
+    QStringList withManifest = fileNamesBelow(localFolder()) << handInManifestFileName();
+    withManifest.sort();
+    QCOMPARE(fileNamesBelow(unpacked), withManifest);
     QTRY_COMPARE(m_fileManager.openedPaths(), QStringList { QFileInfo(archive).path() });
+}
+
+void TestSavingSolutions::archiveThatCannotBeShownIsReportedWithItsPath_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("a path as the save dialog gives it") << QStringLiteral("%1/Архивы/Мои ответы.zip");
+    QTest::newRow("a path relative to the working folder is given in full")
+        << QStringLiteral("Архивы/Мои ответы.zip");
+}
+
+// Where no file manager can be shown the learner is told where the archive went.
+void TestSavingSolutions::archiveThatCannotBeShownIsReportedWithItsPath()
+{
+    QFETCH(QString, path);
+    storeFinal(m_learner->fixture.addCase(QStringLiteral("A")), htmlDocument(QStringLiteral("Entered")));
+    logIn(Shared::NotConfigured);
+    auto const form = openForm();
+    QVERIFY(form);
+    QString const archive = path.contains(QLatin1String("%1")) ? path.arg(m_learner->work.path()) : path;
+    QString const fullPath = m_learner->work.filePath(QStringLiteral("Архивы/Мои ответы.zip"));
+    m_fileManager.setFailing(true);
+    m_answerer->answer(QMessageBox::Ok);
+
+    emit form->findChild<TotalPage*>()->requestedArchiveSave(archive);
+
+    QCOMPARE(m_fileManager.openedPaths(), QStringList { QFileInfo(fullPath).path() });
+    QCOMPARE(m_answerer->boxes().size(), 1);
+    AnsweredBox const box = m_answerer->boxes().first();
+    QCOMPARE(box.icon, QMessageBox::Information);
+    QCOMPARE(box.title, archiveSavedTitle);
+    QCOMPARE(box.text, archiveSavedText + QDir::toNativeSeparators(fullPath));
+    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(box.defaultButton, QMessageBox::NoButton);
+    QCOMPARE(box.shownDefault, QMessageBox::StandardButtons());
+    QCOMPARE(box.shownAutoDefault, QMessageBox::StandardButtons());
+    QString const unpacked = m_learner->work.filePath(QStringLiteral("unpacked"));
+    QVERIFY(extract(fullPath, unpacked));
+    QStringList withManifest = fileNamesBelow(localFolder()) << handInManifestFileName();
+    withManifest.sort();
+    QCOMPARE(fileNamesBelow(unpacked), withManifest);
 }
 
 void TestSavingSolutions::archiveThatCannotBeWrittenLeavesThePathAlone_data()
@@ -871,16 +858,17 @@ void TestSavingSolutions::archiveThatCannotBeWrittenLeavesThePathAlone_data()
 void TestSavingSolutions::archiveThatCannotBeWrittenLeavesThePathAlone()
 {
     QFETCH(QString, layout);
-    // Answers large enough not to fit on the small disk even when packed.
-    QByteArray const large = htmlDocument(incompressibleText(40000));
-    storeFinal(m_fixture->addCase(QStringLiteral("A")), large);
-    storeFinal(m_fixture->addCase(QStringLiteral("B")), large);
+    // On the small disk, answers large enough not to fit even when packed.
+    QByteArray const answer = htmlDocument(
+        layout == QStringLiteral("small disk") ? incompressibleText(40000) : QStringLiteral("Ответ"));
+    storeFinal(m_learner->fixture.addCase(QStringLiteral("A")), answer);
+    storeFinal(m_learner->fixture.addCase(QStringLiteral("B")), answer);
     logIn(Shared::NotConfigured);
     std::unique_ptr<SmallDisk> disk;
     QString folder = localFolder();
     QByteArray const olderArchive = "an older archive";
     if (layout == QStringLiteral("file as folder")) {
-        folder = m_work->filePath(QStringLiteral("blocker"));
+        folder = m_learner->work.filePath(QStringLiteral("blocker"));
         QVERIFY(writeFile(folder, "a file"));
     } else if (layout == QStringLiteral("small disk")) {
         disk = std::make_unique<SmallDisk>(64);
@@ -912,8 +900,7 @@ void TestSavingSolutions::archiveThatCannotBeWrittenLeavesThePathAlone()
         QVERIFY(!QFileInfo::exists(archive));
     }
     QCOMPARE(treeState(localFolder()), solutionBefore);
-    QTest::qWait(200);
-    QVERIFY(m_fileManager.openedPaths().isEmpty());
+    QCOMPARE(m_fileManager.callsStartedSoFar(), QStringList());
 }
 
 void TestSavingSolutions::archiveOfAnIncompleteSectionIsRefused_data()
@@ -926,7 +913,7 @@ void TestSavingSolutions::archiveOfAnIncompleteSectionIsRefused_data()
 void TestSavingSolutions::archiveOfAnIncompleteSectionIsRefused()
 {
     QFETCH(bool, textLost);
-    Case const a = m_fixture->addCase(QStringLiteral("A"));
+    Case const a = m_learner->fixture.addCase(QStringLiteral("A"));
     storeFinal(a, htmlDocument(QStringLiteral("Entered")));
     logIn(Shared::NotConfigured);
     auto const form = openForm();
@@ -935,26 +922,18 @@ void TestSavingSolutions::archiveOfAnIncompleteSectionIsRefused()
     if (textLost)
         QVERIFY(QFile::remove(localFolder() + QLatin1Char('/') + a.answerFileName));
     else
-        QVERIFY(storeLocalAnswer(m_fixture->section, a, QByteArray(), 3));
-    QString const archive = m_work->filePath(QStringLiteral("Мои ответы.zip"));
-    m_answerer->handleDialog([&archive](QWidget* widget) {
-        if (auto* dialog = qobject_cast<QFileDialog*>(widget)) {
-            dialog->selectFile(archive);
-            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
-        } else {
-            widget->close();
-        }
-    });
+        QVERIFY(storeLocalAnswer(m_learner->fixture.section, a, QByteArray(), 3));
+    QString const archive = m_learner->work.filePath(QStringLiteral("Мои ответы.zip"));
+    m_answerer->chooseFile(archive);
     m_answerer->answer(QMessageBox::Ok);
 
-    clickOnTotalPage(*form, "archiveButton");
+    clickOnTotalPage(*form, QStringLiteral("archiveButton"));
 
     QTRY_COMPARE(m_answerer->pending(), 0);
     QCOMPARE(m_answerer->boxes().size(), 1);
     checkWarning(m_answerer->boxes().first(), incompleteArchive);
     QVERIFY(!QFileInfo::exists(archive));
-    QTest::qWait(200);
-    QVERIFY(m_fileManager.openedPaths().isEmpty());
+    QCOMPARE(m_fileManager.callsStartedSoFar(), QStringList());
 }
 
 QTEST_MAIN(TestSavingSolutions)

@@ -22,9 +22,12 @@
 #include <QTest>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <deque>
 #include <memory>
 
 namespace {
+
+QString const typedAnswer = QStringLiteral("Набранный ответ");
 
 QString const user = QStringLiteral("Иванов Иван");
 
@@ -91,11 +94,14 @@ private:
     // A section in sections/<folder> with one small case per name, its section file written.
     SectionFixture& addSection(QString const& folder, QString const& name, QStringList const& cases);
     std::unique_ptr<MainWindow> startAndLogIn();
+    // One section "Этика" of the case "A1", opened after the login, with typedAnswer typed in.
+    std::unique_ptr<MainWindow> startWithTypedAnswer();
     QString localSolutionFile(int sectionIndex) const;
 
-    WorkingFolder* m_work = nullptr;
-    QList<SectionFixture*> m_sections;
-    ModalAnswerer* m_answerer = nullptr;
+    std::unique_ptr<LearnerFolder> m_work;
+    // A deque keeps the fixtures where they are as more are added.
+    std::deque<SectionFixture> m_sections;
+    std::unique_ptr<ModalAnswerer> m_answerer;
 };
 
 // A closed main window would otherwise post the quit that ends every event loop running then,
@@ -109,19 +115,16 @@ void TestSectionTabs::init()
 {
     SolutionRegistry::resetForTests();
     settings() = TrainingSettings(QStringLiteral("Settings.json"));
-    m_work = new WorkingFolder(QString());
+    m_work = std::make_unique<LearnerFolder>(QString());
     QVERIFY(writeFile(m_work->filePath(QStringLiteral("Settings.json")), typedNamesSettings));
-    m_answerer = new ModalAnswerer;
+    m_answerer = std::make_unique<ModalAnswerer>();
 }
 
 void TestSectionTabs::cleanup()
 {
-    delete m_answerer;
-    m_answerer = nullptr;
-    qDeleteAll(m_sections);
+    m_answerer.reset();
     m_sections.clear();
-    delete m_work;
-    m_work = nullptr;
+    m_work.reset();
     settings() = TrainingSettings(QStringLiteral("Settings.json"));
     SolutionRegistry::resetForTests();
 }
@@ -129,19 +132,32 @@ void TestSectionTabs::cleanup()
 SectionFixture& TestSectionTabs::addSection(
     QString const& folder, QString const& name, QStringList const& cases)
 {
-    auto* fixture = new SectionFixture(m_work->filePath(QStringLiteral("sections/") + folder), name);
+    SectionFixture& fixture
+        = m_sections.emplace_back(m_work->filePath(QStringLiteral("sections/") + folder), name);
     for (QString const& c : cases)
-        fixture->addCase(c);
-    fixture->section.save();
-    m_sections.append(fixture);
-    return *fixture;
+        fixture.addCase(c);
+    fixture.section.save();
+    return fixture;
+}
+
+std::unique_ptr<MainWindow> TestSectionTabs::startWithTypedAnswer()
+{
+    addSection(QStringLiteral("a"), QStringLiteral("Этика"), { QStringLiteral("A1") });
+    auto window = startAndLogIn();
+    if (window) {
+        openEntry(*window, 0);
+        typeIntoCase(*currentForm(*window), QStringLiteral("A1"), typedAnswer);
+    }
+    return window;
 }
 
 std::unique_ptr<MainWindow> TestSectionTabs::startAndLogIn()
 {
     auto window = std::make_unique<MainWindow>();
     window->show();
-    if (!QTest::qWaitFor([this, &window] { return sectionEntries(*window).size() == m_sections.size(); }))
+    if (!QTest::qWaitFor([this, &window] {
+            return static_cast<std::size_t>(sectionEntries(*window).size()) == m_sections.size();
+        }))
         return nullptr;
     logInByName(*window, QStringLiteral("Иванов"), QStringLiteral("Иван"));
     if (SolutionRegistry::currentUser() != user)
@@ -153,7 +169,7 @@ std::unique_ptr<MainWindow> TestSectionTabs::startAndLogIn()
 QString TestSectionTabs::localSolutionFile(int sectionIndex) const
 {
     Solution const solution
-        = SolutionRegistry::solutionFor(SolutionRegistry::Local, m_sections.at(sectionIndex)->section);
+        = SolutionRegistry::solutionFor(SolutionRegistry::Local, m_sections.at(sectionIndex).section);
     return solution.dir().absoluteFilePath(solution.fileName);
 }
 
@@ -167,7 +183,7 @@ void TestSectionTabs::eachSectionOpensInOneTabOfItsOwn()
     openEntry(*window, 0);
     TrainingForm* const first = currentForm(*window);
     QVERIFY(first != nullptr);
-    QCOMPARE(first->sectionId(), m_sections.at(0)->section.id);
+    QCOMPARE(first->sectionId(), m_sections.at(0).section.id);
     openEntry(*window, 1);
     TrainingForm* const second = currentForm(*window);
     QVERIFY(second != nullptr && second != first);
@@ -181,7 +197,7 @@ void TestSectionTabs::eachSectionOpensInOneTabOfItsOwn()
     QCOMPARE(tabsOf(*window)->count(), 3);
 
     // Another copy with the same id shows the open tab as it is.
-    Section changed = m_sections.at(0)->section;
+    Section changed = m_sections.at(0).section;
     changed.name = QStringLiteral("Другое имя");
     changed.cases.removeLast();
     tabsOf(*window)->setCurrentIndex(0);
@@ -288,12 +304,9 @@ void TestSectionTabs::closeRequestForTheSectionsTabDoesNothing()
 
 void TestSectionTabs::closedTabStoresWhatWasTypedAndCanBeOpenedAfresh()
 {
-    addSection(QStringLiteral("a"), QStringLiteral("Этика"), { QStringLiteral("A1") });
-    auto const window = startAndLogIn();
+    auto const window = startWithTypedAnswer();
     QVERIFY(window);
-    openEntry(*window, 0);
     QPointer<TrainingForm> const form = currentForm(*window);
-    typeIntoCase(*form, QStringLiteral("A1"), QStringLiteral("Набранный ответ"));
 
     QWidget* const closeButton = closeButtonOf(*window, 1);
     QVERIFY(closeButton != nullptr);
@@ -307,7 +320,7 @@ void TestSectionTabs::closedTabStoresWhatWasTypedAndCanBeOpenedAfresh()
     openEntry(*window, 0);
     TrainingForm* const reopened = currentForm(*window);
     QVERIFY(reopened != nullptr);
-    QCOMPARE(editorText(*reopened, QStringLiteral("A1")), QStringLiteral("Набранный ответ"));
+    QCOMPARE(editorText(*reopened, QStringLiteral("A1")), typedAnswer);
 }
 
 void TestSectionTabs::keysAtTheCloseQuestionKeepTheTabAndItsText_data()
@@ -322,12 +335,9 @@ void TestSectionTabs::keysAtTheCloseQuestionKeepTheTabAndItsText_data()
 void TestSectionTabs::keysAtTheCloseQuestionKeepTheTabAndItsText()
 {
     QFETCH(bool, escape);
-    addSection(QStringLiteral("a"), QStringLiteral("Этика"), { QStringLiteral("A1") });
-    auto const window = startAndLogIn();
+    auto const window = startWithTypedAnswer();
     QVERIFY(window);
-    openEntry(*window, 0);
     QPointer<TrainingForm> const form = currentForm(*window);
-    typeIntoCase(*form, QStringLiteral("A1"), QStringLiteral("Набранный ответ"));
     QString const folder = QFileInfo(localSolutionFile(0)).path();
     QVERIFY(QDir().rename(folder, folder + QStringLiteral("-kept")));
     QVERIFY(writeFile(folder, "not a folder"));
@@ -349,7 +359,7 @@ void TestSectionTabs::keysAtTheCloseQuestionKeepTheTabAndItsText()
     QVERIFY(!form.isNull());
     QCOMPARE(
         tabTitles(*window), (QStringList { QStringLiteral("Список разделов"), QStringLiteral("Этика") }));
-    QCOMPARE(editorText(*form, QStringLiteral("A1")), QStringLiteral("Набранный ответ"));
+    QCOMPARE(editorText(*form, QStringLiteral("A1")), typedAnswer);
 }
 
 // Three section tabs with typed answers; the middle one cannot store them and the user keeps it.

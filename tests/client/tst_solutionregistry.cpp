@@ -3,6 +3,8 @@
 #include "solutionregistry.h"
 #include "testfiles.h"
 
+#include "workingfolder.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
@@ -12,6 +14,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
+#include <memory>
 
 using namespace SolutionRegistry;
 
@@ -130,17 +133,14 @@ private:
     QString localUserFolder() const { return m_dir->filePath(QStringLiteral("localData/") + user); }
     QString serverUserFolder() const { return m_dir->filePath(QStringLiteral("shared/") + user); }
 
-    QTemporaryDir* m_dir = nullptr;
-    QString m_previousDir;
+    std::unique_ptr<WorkingFolder> m_dir;
     QString m_previousSolutionsPath;
 };
 
 void TestSolutionRegistry::init()
 {
-    m_dir = new QTemporaryDir;
-    m_previousDir = QDir::currentPath();
+    m_dir = std::make_unique<WorkingFolder>();
     m_previousSolutionsPath = settings().solutionsPath;
-    QDir::setCurrent(m_dir->path());
     QDir().mkdir(QStringLiteral("shared"));
     settings().solutionsPath = m_dir->filePath(QStringLiteral("shared"));
     resetForTests();
@@ -151,9 +151,7 @@ void TestSolutionRegistry::cleanup()
 {
     resetForTests();
     settings().solutionsPath = m_previousSolutionsPath;
-    QDir::setCurrent(m_previousDir);
-    delete m_dir;
-    m_dir = nullptr;
+    m_dir.reset();
 }
 
 Section TestSolutionRegistry::makeSection(QString const& baseName, int caseCount) const

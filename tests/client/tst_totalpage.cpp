@@ -14,6 +14,7 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QTextBrowser>
+#include <memory>
 
 namespace {
 
@@ -47,32 +48,27 @@ private slots:
     void chosenArchivePathIsAskedFor();
 
 private:
-    WorkingFolder* m_work = nullptr;
-    SectionFixture* m_fixture = nullptr;
+    std::unique_ptr<LearnerWithSection> m_learner;
 };
 
 void TestTotalPage::init()
 {
-    m_work = new WorkingFolder(QStringLiteral("Петров"));
-    m_fixture = new SectionFixture(
-        m_work->filePath(QStringLiteral("sections/first")), QStringLiteral("Основы. Часть 1"));
+    m_learner
+        = std::make_unique<LearnerWithSection>(QStringLiteral("Основы. Часть 1"), QStringLiteral("Петров"));
 }
 
 void TestTotalPage::cleanup()
 {
-    delete m_fixture;
-    m_fixture = nullptr;
-    delete m_work;
-    m_work = nullptr;
+    m_learner.reset();
 }
 
 void TestTotalPage::showsHeadingCongratulationAndAfterword()
 {
-    m_fixture->section.totalFileName = m_fixture->section.makeTotalFileName();
-    QVERIFY(writeFile(
-        m_fixture->filePath(m_fixture->section.totalFileName), htmlDocument(QStringLiteral("Послесловие"))));
+    m_learner->fixture.section.totalFileName = m_learner->fixture.section.makeTotalFileName();
+    QVERIFY(writeFile(m_learner->fixture.filePath(m_learner->fixture.section.totalFileName),
+        htmlDocument(QStringLiteral("Послесловие"))));
     TotalPage page;
-    page.setSection(m_fixture->section);
+    page.setSection(m_learner->fixture.section);
     page.show();
 
     QCOMPARE(page.findChild<QLabel*>(QStringLiteral("label_6"))->text(), QStringLiteral("Итоги раздела"));
@@ -101,12 +97,12 @@ void TestTotalPage::hidesAfterwordAreaWithoutAfterword()
     QFETCH(bool, named);
     QFETCH(QByteArray, document);
     if (named)
-        m_fixture->section.totalFileName = m_fixture->section.makeTotalFileName();
+        m_learner->fixture.section.totalFileName = m_learner->fixture.section.makeTotalFileName();
     if (!document.isNull())
-        QVERIFY(writeFile(m_fixture->filePath(m_fixture->section.totalFileName), document));
+        QVERIFY(writeFile(m_learner->fixture.filePath(m_learner->fixture.section.totalFileName), document));
 
     TotalPage page;
-    page.setSection(m_fixture->section);
+    page.setSection(m_learner->fixture.section);
     page.show();
     QVERIFY(!page.findChild<QWidget*>(QStringLiteral("totalWidget"))->isVisible());
     QVERIFY(page.findChild<QLabel*>(QStringLiteral("label"))->isVisible());
@@ -126,16 +122,16 @@ void TestTotalPage::takesAfterwordOnlyFromSectionFolder_data()
 void TestTotalPage::takesAfterwordOnlyFromSectionFolder()
 {
     QFETCH(QString, fileName);
-    fileName.replace(QLatin1Char('@'), m_work->path());
-    QVERIFY(
-        writeFile(m_work->filePath(QStringLiteral("secret.html")), htmlDocument(QStringLiteral("Секрет"))));
-    QVERIFY(QFile::link(
-        m_work->filePath(QStringLiteral("secret.html")), m_fixture->filePath(QStringLiteral("out.html"))));
-    QVERIFY(makePipe(m_fixture->filePath(QStringLiteral("pipe.html"))));
-    m_fixture->section.totalFileName = fileName;
+    fileName.replace(QLatin1Char('@'), m_learner->work.path());
+    QVERIFY(writeFile(
+        m_learner->work.filePath(QStringLiteral("secret.html")), htmlDocument(QStringLiteral("Секрет"))));
+    QVERIFY(QFile::link(m_learner->work.filePath(QStringLiteral("secret.html")),
+        m_learner->fixture.filePath(QStringLiteral("out.html"))));
+    QVERIFY(makePipe(m_learner->fixture.filePath(QStringLiteral("pipe.html"))));
+    m_learner->fixture.section.totalFileName = fileName;
 
     TotalPage page;
-    page.setSection(m_fixture->section);
+    page.setSection(m_learner->fixture.section);
     page.show();
     QVERIFY(!page.findChild<QWidget*>(QStringLiteral("totalWidget"))->isVisible());
     QVERIFY(!page.findChild<QTextBrowser*>(QStringLiteral("totalBrowser"))
@@ -146,7 +142,7 @@ void TestTotalPage::takesAfterwordOnlyFromSectionFolder()
 void TestTotalPage::switchesTransferState()
 {
     TotalPage page;
-    page.setSection(m_fixture->section);
+    page.setSection(m_learner->fixture.section);
     page.showTransferError();
     QCOMPARE(currentState(page), page.findChild<QWidget*>(QStringLiteral("transferErrorWidget")));
     page.showArchiveOffer();
@@ -158,7 +154,7 @@ void TestTotalPage::switchesTransferState()
 void TestTotalPage::transferButtonAsksForTransferOnly()
 {
     TotalPage page;
-    page.setSection(m_fixture->section);
+    page.setSection(m_learner->fixture.section);
     page.showTransferError();
     page.show();
     QSignalSpy transfer(&page, SIGNAL(requestedTransfer()));
@@ -173,7 +169,7 @@ void TestTotalPage::transferButtonAsksForTransferOnly()
 void TestTotalPage::archiveButtonProposesUserAndSectionName()
 {
     TotalPage page;
-    page.setSection(m_fixture->section);
+    page.setSection(m_learner->fixture.section);
     page.showArchiveOffer();
     page.show();
     QString caption;
@@ -202,7 +198,7 @@ void TestTotalPage::archiveButtonProposesUserAndSectionName()
 void TestTotalPage::cancelledArchiveDialogAsksForNothing()
 {
     TotalPage page;
-    page.setSection(m_fixture->section);
+    page.setSection(m_learner->fixture.section);
     page.showArchiveOffer();
     page.show();
     QSignalSpy archive(&page, SIGNAL(requestedArchiveSave(QString)));
@@ -220,21 +216,13 @@ void TestTotalPage::cancelledArchiveDialogAsksForNothing()
 void TestTotalPage::chosenArchivePathIsAskedFor()
 {
     TotalPage page;
-    page.setSection(m_fixture->section);
+    page.setSection(m_learner->fixture.section);
     page.showArchiveOffer();
     page.show();
     QSignalSpy archive(&page, SIGNAL(requestedArchiveSave(QString)));
-    QString const chosen = m_work->filePath(QStringLiteral("ответы.zip"));
+    QString const chosen = m_learner->work.filePath(QStringLiteral("ответы.zip"));
     ModalAnswerer answerer;
-    answerer.handleDialog([&](QWidget* widget) {
-        auto* dialog = qobject_cast<QFileDialog*>(widget);
-        if (dialog == nullptr) {
-            widget->close();
-            return;
-        }
-        dialog->selectFile(chosen);
-        QMetaObject::invokeMethod(dialog, "accept");
-    });
+    answerer.chooseFile(chosen);
 
     QTest::mouseClick(page.findChild<QPushButton*>(QStringLiteral("archiveButton")), Qt::LeftButton);
 

@@ -2,6 +2,7 @@
 
 #include "boundedfile.h"
 #include "fixtures.h"
+#include "formdriver.h"
 #include "modalanswerer.h"
 
 #include <QElapsedTimer>
@@ -21,40 +22,30 @@ namespace {
 
 QString const instruction = QStringLiteral("Инструкция");
 
-QListWidget* listOf(TrainingForm& form)
-{
-    return form.findChild<QListWidget*>(QStringLiteral("listWidget"));
-}
-
 QStringList itemTexts(TrainingForm& form)
 {
     QStringList texts;
-    for (int row = 0; row < listOf(form)->count(); ++row)
-        texts.append(listOf(form)->item(row)->text());
+    for (int row = 0; row < caseListOf(form)->count(); ++row)
+        texts.append(caseListOf(form)->item(row)->text());
     return texts;
 }
 
 QListWidgetItem* itemWithText(TrainingForm& form, QString const& text)
 {
-    QList<QListWidgetItem*> const found = listOf(form)->findItems(text, Qt::MatchExactly);
+    QList<QListWidgetItem*> const found = caseListOf(form)->findItems(text, Qt::MatchExactly);
     return found.isEmpty() ? nullptr : found.first();
 }
 
 QString currentItemText(TrainingForm& form)
 {
-    QListWidgetItem* const item = listOf(form)->currentItem();
+    QListWidgetItem* const item = caseListOf(form)->currentItem();
     return item == nullptr ? QString() : item->text();
-}
-
-QWidget* shownWidget(TrainingForm& form)
-{
-    return form.findChild<QStackedWidget*>(QStringLiteral("stackedWidget"))->currentWidget();
 }
 
 // The kind of the page shown and its heading, as "QuestionPage: Кейс "A"".
 QString shownPage(TrainingForm& form)
 {
-    QWidget* const page = shownWidget(form);
+    QWidget* const page = shownPageOf(form);
     auto* title = page->findChild<QLabel*>(QStringLiteral("titleLabel"));
     return title == nullptr ? page->objectName() : page->objectName() + QStringLiteral(": ") + title->text();
 }
@@ -69,25 +60,9 @@ QString mentorAnswerOf(QString const& name)
     return QStringLiteral("MentorAnswerPage: Кейс \"%1\". Ответ наставника").arg(name);
 }
 
-void clickOnShownPage(TrainingForm& form, QString const& button)
-{
-    auto* pushButton = shownWidget(form)->findChild<QPushButton*>(button);
-    QVERIFY2(pushButton != nullptr && pushButton->isVisible(), qPrintable(button));
-    QTest::mouseClick(pushButton, Qt::LeftButton);
-}
-
 void clickItem(TrainingForm& form, QString const& text)
 {
-    QListWidgetItem* const item = itemWithText(form, text);
-    QVERIFY2(item != nullptr, qPrintable(text));
-    QListWidget* const list = listOf(form);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(item).center());
-}
-
-bool hasIcon(QListWidgetItem* item, QString const& name)
-{
-    QImage const expected = QIcon(QStringLiteral(":/icons/") + name).pixmap(16, 16).toImage();
-    return item != nullptr && !expected.isNull() && item->icon().pixmap(16, 16).toImage() == expected;
+    clickListItem(form, itemWithText(form, text), text);
 }
 
 QString caseItem(int number, QString const& name)
@@ -120,11 +95,9 @@ private slots:
     void selectingItemsShowsTheirPages();
     void enteringAnswerShowsMentorAnswer();
     void answeredCaseLeadsToMentorAnswerAndBack();
-    void nextGoesToFollowingCase();
-    void nextAfterLastCaseStartsAgainWhileIncomplete();
-    void nextAfterLastCaseShowsTotalWhenComplete();
+    void nextOnMentorAnswerGoesOn_data();
+    void nextOnMentorAnswerGoesOn();
     void clickingSelectedCaseAgainShowsItsQuestion();
-    void nextOnOnlyLoadedCaseShowsItsQuestion();
 
 private:
     // The fixture's section in a shown form, or null when it did not load; the first message box
@@ -132,27 +105,20 @@ private:
     std::unique_ptr<TrainingForm> openForm();
     void storeFinal(Case const& c);
 
-    WorkingFolder* m_work = nullptr;
-    SectionFixture* m_fixture = nullptr;
-    ModalAnswerer* m_answerer = nullptr;
+    std::unique_ptr<LearnerWithSection> m_learner;
+    std::unique_ptr<ModalAnswerer> m_answerer;
 };
 
 void TestTrainingForm::init()
 {
-    m_work = new WorkingFolder;
-    m_fixture
-        = new SectionFixture(m_work->filePath(QStringLiteral("sections/first")), QStringLiteral("Основы"));
-    m_answerer = new ModalAnswerer;
+    m_learner = std::make_unique<LearnerWithSection>(QStringLiteral("Основы"));
+    m_answerer = std::make_unique<ModalAnswerer>();
 }
 
 void TestTrainingForm::cleanup()
 {
-    delete m_answerer;
-    m_answerer = nullptr;
-    delete m_fixture;
-    m_fixture = nullptr;
-    delete m_work;
-    m_work = nullptr;
+    m_answerer.reset();
+    m_learner.reset();
 }
 
 std::unique_ptr<TrainingForm> TestTrainingForm::openForm()
@@ -161,21 +127,22 @@ std::unique_ptr<TrainingForm> TestTrainingForm::openForm()
     auto form = std::make_unique<TrainingForm>();
     form->resize(900, 600);
     form->show();
-    if (!form->setSection(m_fixture->section))
+    if (!form->setSection(m_learner->fixture.section))
         form.reset();
     return form;
 }
 
 void TestTrainingForm::storeFinal(Case const& c)
 {
-    QVERIFY(storeLocalAnswer(m_fixture->section, c, htmlDocument(QStringLiteral("Мой ответ")), FinalVersion));
+    QVERIFY(storeLocalAnswer(
+        m_learner->fixture.section, c, htmlDocument(QStringLiteral("Мой ответ")), FinalVersion));
 }
 
 void TestTrainingForm::loadsEveryCaseNumberedWithQuestionIcons()
 {
-    m_fixture->addCase(QStringLiteral("A"));
-    m_fixture->addCase(QStringLiteral("B"));
-    m_fixture->addCase(QStringLiteral("C"));
+    m_learner->fixture.addCase(QStringLiteral("A"));
+    m_learner->fixture.addCase(QStringLiteral("B"));
+    m_learner->fixture.addCase(QStringLiteral("C"));
     auto const form = openForm();
     QVERIFY(form);
 
@@ -184,9 +151,9 @@ void TestTrainingForm::loadsEveryCaseNumberedWithQuestionIcons()
     QCOMPARE(itemTexts(*form),
         (QStringList { instruction, caseItem(1, QStringLiteral("A")), caseItem(2, QStringLiteral("B")),
             caseItem(3, QStringLiteral("C")) }));
-    QVERIFY(hasIcon(listOf(*form)->item(0), QStringLiteral("info.png")));
+    QVERIFY(hasIcon(caseListOf(*form)->item(0), QStringLiteral("info.png")));
     for (int row = 1; row <= 3; ++row)
-        QVERIFY(hasIcon(listOf(*form)->item(row), QStringLiteral("question.png")));
+        QVERIFY(hasIcon(caseListOf(*form)->item(row), QStringLiteral("question.png")));
     QCOMPARE(currentItemText(*form), instruction);
     QCOMPARE(shownPage(*form), QStringLiteral("instructionPage"));
     QVERIFY(m_answerer->boxes().isEmpty());
@@ -194,7 +161,7 @@ void TestTrainingForm::loadsEveryCaseNumberedWithQuestionIcons()
 
 void TestTrainingForm::listTakesAQuarterOfTheWidth()
 {
-    m_fixture->addCase(QStringLiteral("Кейс с длинным названием, которое не помещается в список"));
+    m_learner->fixture.addCase(QStringLiteral("Кейс с длинным названием, которое не помещается в список"));
     auto const form = openForm();
     QVERIFY(form);
     auto* splitter = form->findChild<QSplitter*>(QStringLiteral("splitter"));
@@ -227,7 +194,7 @@ void TestTrainingForm::leavesOutCasesThatFailToLoad()
     QFETCH(QStringList, items);
     QFETCH(QString, failures);
     for (QString const& name : { QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C") }) {
-        m_fixture->addCase(name,
+        m_learner->fixture.addCase(name,
             noQuestion.contains(name) ? QByteArray() : htmlDocument(QStringLiteral("Вопрос ") + name),
             noAnswer.contains(name) ? QByteArray() : htmlDocument(QStringLiteral("Ответ ") + name));
     }
@@ -271,25 +238,27 @@ void TestTrainingForm::leavesOutCasesWhoseDocumentsCannotBeReadSafely()
 {
     QFETCH(bool, question);
     QFETCH(QString, fileName);
-    fileName.replace(QLatin1Char('@'), m_work->path());
+    fileName.replace(QLatin1Char('@'), m_learner->work.path());
     QString const secret = QStringLiteral("Чужой секрет");
-    QVERIFY(writeFile(m_work->filePath(QStringLiteral("secret.html")), htmlDocument(secret)));
-    QVERIFY(writeFile(m_work->filePath(QStringLiteral("elsewhere/secret.html")), htmlDocument(secret)));
-    QVERIFY(QFile::link(
-        m_work->filePath(QStringLiteral("secret.html")), m_fixture->filePath(QStringLiteral("out.html"))));
-    QVERIFY(QFile::link(
-        m_work->filePath(QStringLiteral("elsewhere")), m_fixture->filePath(QStringLiteral("outdir"))));
-    QVERIFY(makePipe(m_fixture->filePath(QStringLiteral("pipe.html"))));
-    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), m_fixture->filePath(QStringLiteral("zero.html"))));
-    QVERIFY(writeSparseFile(
-        m_fixture->filePath(QStringLiteral("big.html")), htmlDocument(secret), MaxDocumentFileSize + 1));
+    QVERIFY(writeFile(m_learner->work.filePath(QStringLiteral("secret.html")), htmlDocument(secret)));
+    QVERIFY(
+        writeFile(m_learner->work.filePath(QStringLiteral("elsewhere/secret.html")), htmlDocument(secret)));
+    QVERIFY(QFile::link(m_learner->work.filePath(QStringLiteral("secret.html")),
+        m_learner->fixture.filePath(QStringLiteral("out.html"))));
+    QVERIFY(QFile::link(m_learner->work.filePath(QStringLiteral("elsewhere")),
+        m_learner->fixture.filePath(QStringLiteral("outdir"))));
+    QVERIFY(makePipe(m_learner->fixture.filePath(QStringLiteral("pipe.html"))));
+    QVERIFY(
+        QFile::link(QStringLiteral("/dev/zero"), m_learner->fixture.filePath(QStringLiteral("zero.html"))));
+    QVERIFY(writeSparseFile(m_learner->fixture.filePath(QStringLiteral("big.html")), htmlDocument(secret),
+        MaxDocumentFileSize + 1));
     QByteArray const open = "<table><tr><td>";
     QByteArray const close = "</td></tr></table>";
-    QVERIFY(writeFile(m_fixture->filePath(QStringLiteral("deep.html")),
+    QVERIFY(writeFile(m_learner->fixture.filePath(QStringLiteral("deep.html")),
         open.repeated(3000) + secret.toUtf8() + close.repeated(3000)));
     for (QString const& name : { QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C") })
-        m_fixture->addCase(name);
-    Case& b = m_fixture->section.cases[1];
+        m_learner->fixture.addCase(name);
+    Case& b = m_learner->fixture.section.cases[1];
     (question ? b.questionFileName : b.answerFileName) = fileName;
 
     // A read that waited on the pipe or laid the deep tables out would keep the form from opening.
@@ -310,8 +279,8 @@ void TestTrainingForm::leavesOutCasesWhoseDocumentsCannotBeReadSafely()
 
 void TestTrainingForm::sectionWithFailedCaseNeverCompletes()
 {
-    Case const a = m_fixture->addCase(QStringLiteral("A"));
-    m_fixture->addCase(QStringLiteral("B"), htmlDocument(QStringLiteral("Вопрос")), QByteArray());
+    Case const a = m_learner->fixture.addCase(QStringLiteral("A"));
+    m_learner->fixture.addCase(QStringLiteral("B"), htmlDocument(QStringLiteral("Вопрос")), QByteArray());
     storeFinal(a);
 
     auto const form = openForm();
@@ -337,28 +306,28 @@ void TestTrainingForm::refusesSectionWithoutLoadableCase()
     QFETCH(bool, valid);
     for (int i = 0; i < cases; ++i) {
         if (valid)
-            m_fixture->addCase(QStringLiteral("Пустой %1").arg(i), QByteArray(), QByteArray());
+            m_learner->fixture.addCase(QStringLiteral("Пустой %1").arg(i), QByteArray(), QByteArray());
         else
-            m_fixture->addCase(QStringLiteral("Хороший %1").arg(i));
+            m_learner->fixture.addCase(QStringLiteral("Хороший %1").arg(i));
     }
     if (!valid)
-        m_fixture->section.name.clear();
+        m_learner->fixture.section.name.clear();
 
     m_answerer->answer(QMessageBox::Ok);
     TrainingForm form;
-    QVERIFY(!form.setSection(m_fixture->section));
+    QVERIFY(!form.setSection(m_learner->fixture.section));
     QTest::qWait(50);
     QVERIFY(m_answerer->boxes().isEmpty());
 }
 
 void TestTrainingForm::marksCasesWithReadableFinalAnswerAnswered()
 {
-    Case const a = m_fixture->addCase(QStringLiteral("A"));
-    Case const b = m_fixture->addCase(QStringLiteral("B"));
-    Case const c = m_fixture->addCase(QStringLiteral("C"));
+    Case const a = m_learner->fixture.addCase(QStringLiteral("A"));
+    Case const b = m_learner->fixture.addCase(QStringLiteral("B"));
+    Case const c = m_learner->fixture.addCase(QStringLiteral("C"));
     storeFinal(a);
-    QVERIFY(storeLocalAnswer(m_fixture->section, b, QByteArray(), FinalVersion));
-    QVERIFY(storeLocalAnswer(m_fixture->section, c, htmlDocument(QStringLiteral("Черновик")), 2));
+    QVERIFY(storeLocalAnswer(m_learner->fixture.section, b, QByteArray(), FinalVersion));
+    QVERIFY(storeLocalAnswer(m_learner->fixture.section, c, htmlDocument(QStringLiteral("Черновик")), 2));
 
     auto const form = openForm();
     QVERIFY(form);
@@ -371,8 +340,8 @@ void TestTrainingForm::marksCasesWithReadableFinalAnswerAnswered()
 
 void TestTrainingForm::completeSectionOpensOnTotalPage()
 {
-    storeFinal(m_fixture->addCase(QStringLiteral("A")));
-    storeFinal(m_fixture->addCase(QStringLiteral("B")));
+    storeFinal(m_learner->fixture.addCase(QStringLiteral("A")));
+    storeFinal(m_learner->fixture.addCase(QStringLiteral("B")));
 
     auto const form = openForm();
     QVERIFY(form);
@@ -387,9 +356,9 @@ void TestTrainingForm::completeSectionOpensOnTotalPage()
 
 void TestTrainingForm::startButtonShowsFirstQuestion()
 {
-    m_fixture->addCase(QStringLiteral("A"), QByteArray(), QByteArray());
-    m_fixture->addCase(QStringLiteral("B"));
-    m_fixture->addCase(QStringLiteral("C"));
+    m_learner->fixture.addCase(QStringLiteral("A"), QByteArray(), QByteArray());
+    m_learner->fixture.addCase(QStringLiteral("B"));
+    m_learner->fixture.addCase(QStringLiteral("C"));
     auto const form = openForm();
     QVERIFY(form);
 
@@ -401,8 +370,8 @@ void TestTrainingForm::startButtonShowsFirstQuestion()
 
 void TestTrainingForm::selectingItemsShowsTheirPages()
 {
-    storeFinal(m_fixture->addCase(QStringLiteral("A")));
-    storeFinal(m_fixture->addCase(QStringLiteral("B")));
+    storeFinal(m_learner->fixture.addCase(QStringLiteral("A")));
+    storeFinal(m_learner->fixture.addCase(QStringLiteral("B")));
     auto const form = openForm();
     QVERIFY(form);
 
@@ -418,13 +387,13 @@ void TestTrainingForm::selectingItemsShowsTheirPages()
 
 void TestTrainingForm::enteringAnswerShowsMentorAnswer()
 {
-    m_fixture->addCase(QStringLiteral("A"));
-    m_fixture->addCase(QStringLiteral("B"));
+    m_learner->fixture.addCase(QStringLiteral("A"));
+    m_learner->fixture.addCase(QStringLiteral("B"));
     auto const form = openForm();
     QVERIFY(form);
     clickItem(*form, caseItem(2, QStringLiteral("B")));
     QTest::keyClicks(
-        shownWidget(*form)->findChild<QTextEdit*>(QStringLiteral("answerEdit")), QStringLiteral("Mine"));
+        shownPageOf(*form)->findChild<QTextEdit*>(QStringLiteral("answerEdit")), QStringLiteral("Mine"));
 
     clickOnShownPage(*form, QStringLiteral("enterButton"));
 
@@ -434,8 +403,8 @@ void TestTrainingForm::enteringAnswerShowsMentorAnswer()
 
 void TestTrainingForm::answeredCaseLeadsToMentorAnswerAndBack()
 {
-    storeFinal(m_fixture->addCase(QStringLiteral("A")));
-    m_fixture->addCase(QStringLiteral("B"));
+    storeFinal(m_learner->fixture.addCase(QStringLiteral("A")));
+    m_learner->fixture.addCase(QStringLiteral("B"));
     auto const form = openForm();
     QVERIFY(form);
     clickItem(*form, caseItem(1, QStringLiteral("A")));
@@ -449,56 +418,60 @@ void TestTrainingForm::answeredCaseLeadsToMentorAnswerAndBack()
     QCOMPARE(currentItemText(*form), caseItem(1, QStringLiteral("A")));
 }
 
-void TestTrainingForm::nextGoesToFollowingCase()
+void TestTrainingForm::nextOnMentorAnswerGoesOn_data()
 {
-    storeFinal(m_fixture->addCase(QStringLiteral("A")));
-    m_fixture->addCase(QStringLiteral("B"));
-    auto const form = openForm();
-    QVERIFY(form);
-    clickItem(*form, caseItem(1, QStringLiteral("A")));
-    clickOnShownPage(*form, QStringLiteral("toMentorAnswerButton"));
-
-    clickOnShownPage(*form, QStringLiteral("nextButton"));
-
-    QCOMPARE(currentItemText(*form), caseItem(2, QStringLiteral("B")));
-    QCOMPARE(shownPage(*form), questionOf(QStringLiteral("B")));
+    // A case is "<name>", "<name> final" (its final answer stored) or "<name> without mentor
+    // answer" (it fails to load).
+    QTest::addColumn<QStringList>("cases");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("page");
+    QTest::newRow("next goes to the following case")
+        << QStringList { QStringLiteral("A final"), QStringLiteral("B") } << caseItem(1, QStringLiteral("A"))
+        << caseItem(2, QStringLiteral("B")) << questionOf(QStringLiteral("B"));
+    QTest::newRow("next after the last case starts again while the section is incomplete")
+        << QStringList { QStringLiteral("A final"), QStringLiteral("B"), QStringLiteral("C final") }
+        << caseItem(3, QStringLiteral("C")) << caseItem(1, QStringLiteral("A"))
+        << questionOf(QStringLiteral("A"));
+    QTest::newRow("next after the last case shows the total once the section is complete")
+        << QStringList { QStringLiteral("A final"), QStringLiteral("B final") }
+        << caseItem(2, QStringLiteral("B")) << QStringLiteral("Итоги раздела") << QStringLiteral("TotalPage");
+    QTest::newRow("next on the only loaded case shows its question")
+        << QStringList { QStringLiteral("A final"), QStringLiteral("B without mentor answer") }
+        << caseItem(1, QStringLiteral("A")) << caseItem(1, QStringLiteral("A"))
+        << questionOf(QStringLiteral("A"));
 }
 
-void TestTrainingForm::nextAfterLastCaseStartsAgainWhileIncomplete()
+void TestTrainingForm::nextOnMentorAnswerGoesOn()
 {
-    storeFinal(m_fixture->addCase(QStringLiteral("A")));
-    m_fixture->addCase(QStringLiteral("B"));
-    storeFinal(m_fixture->addCase(QStringLiteral("C")));
+    QFETCH(QStringList, cases);
+    QFETCH(QString, from);
+    QFETCH(QString, item);
+    QFETCH(QString, page);
+    for (QString const& c : cases) {
+        QString const name = c.section(QLatin1Char(' '), 0, 0);
+        if (c.endsWith(QStringLiteral(" without mentor answer")))
+            m_learner->fixture.addCase(name, htmlDocument(QStringLiteral("Вопрос")), QByteArray());
+        else if (c.endsWith(QStringLiteral(" final")))
+            storeFinal(m_learner->fixture.addCase(name));
+        else
+            m_learner->fixture.addCase(name);
+    }
     auto const form = openForm();
     QVERIFY(form);
-    clickItem(*form, caseItem(3, QStringLiteral("C")));
+    clickItem(*form, from);
     clickOnShownPage(*form, QStringLiteral("toMentorAnswerButton"));
 
     clickOnShownPage(*form, QStringLiteral("nextButton"));
 
-    QCOMPARE(currentItemText(*form), caseItem(1, QStringLiteral("A")));
-    QCOMPARE(shownPage(*form), questionOf(QStringLiteral("A")));
-}
-
-void TestTrainingForm::nextAfterLastCaseShowsTotalWhenComplete()
-{
-    storeFinal(m_fixture->addCase(QStringLiteral("A")));
-    storeFinal(m_fixture->addCase(QStringLiteral("B")));
-    auto const form = openForm();
-    QVERIFY(form);
-    clickItem(*form, caseItem(2, QStringLiteral("B")));
-    clickOnShownPage(*form, QStringLiteral("toMentorAnswerButton"));
-
-    clickOnShownPage(*form, QStringLiteral("nextButton"));
-
-    QCOMPARE(currentItemText(*form), QStringLiteral("Итоги раздела"));
-    QCOMPARE(shownPage(*form), QStringLiteral("TotalPage"));
+    QCOMPARE(currentItemText(*form), item);
+    QCOMPARE(shownPage(*form), page);
 }
 
 void TestTrainingForm::clickingSelectedCaseAgainShowsItsQuestion()
 {
-    storeFinal(m_fixture->addCase(QStringLiteral("A")));
-    m_fixture->addCase(QStringLiteral("B"));
+    storeFinal(m_learner->fixture.addCase(QStringLiteral("A")));
+    m_learner->fixture.addCase(QStringLiteral("B"));
     auto const form = openForm();
     QVERIFY(form);
     clickItem(*form, caseItem(1, QStringLiteral("A")));
@@ -506,21 +479,6 @@ void TestTrainingForm::clickingSelectedCaseAgainShowsItsQuestion()
 
     clickItem(*form, caseItem(1, QStringLiteral("A")));
 
-    QCOMPARE(shownPage(*form), questionOf(QStringLiteral("A")));
-}
-
-void TestTrainingForm::nextOnOnlyLoadedCaseShowsItsQuestion()
-{
-    storeFinal(m_fixture->addCase(QStringLiteral("A")));
-    m_fixture->addCase(QStringLiteral("B"), htmlDocument(QStringLiteral("Вопрос")), QByteArray());
-    auto const form = openForm();
-    QVERIFY(form);
-    clickItem(*form, caseItem(1, QStringLiteral("A")));
-    clickOnShownPage(*form, QStringLiteral("toMentorAnswerButton"));
-
-    clickOnShownPage(*form, QStringLiteral("nextButton"));
-
-    QCOMPARE(currentItemText(*form), caseItem(1, QStringLiteral("A")));
     QCOMPARE(shownPage(*form), questionOf(QStringLiteral("A")));
 }
 

@@ -10,6 +10,8 @@
 #include "testfiles.h"
 #include "windowdriver.h"
 
+#include "workingfolder.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -22,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
+#include <memory>
 
 namespace {
 
@@ -89,8 +92,7 @@ private slots:
     void learnerFinishesASectionAndTheAnswersReachTheSharedFolder();
 
 private:
-    QTemporaryDir* m_work = nullptr;
-    QString m_previous;
+    std::unique_ptr<WorkingFolder> m_work;
 };
 
 void TestWholeTraining::initTestCase()
@@ -100,18 +102,14 @@ void TestWholeTraining::initTestCase()
 
 void TestWholeTraining::init()
 {
-    m_work = new QTemporaryDir;
-    m_previous = QDir::currentPath();
-    QDir::setCurrent(m_work->path());
+    m_work = std::make_unique<WorkingFolder>();
     settings() = TrainingSettings(QStringLiteral("Settings.json"));
     SolutionRegistry::resetForTests();
 }
 
 void TestWholeTraining::cleanup()
 {
-    QDir::setCurrent(m_previous);
-    delete m_work;
-    m_work = nullptr;
+    m_work.reset();
     SolutionRegistry::resetForTests();
 }
 

@@ -5,6 +5,8 @@
 #include "modalanswerer.h"
 #include "testfiles.h"
 
+#include "workingfolder.h"
+
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
@@ -15,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -66,29 +69,24 @@ private:
     QProcess* start(QString const& program, QString const& workingFolder);
     bool waitForWindow(QProcess* process);
 
-    QTemporaryDir* m_root = nullptr;
-    QString m_previous;
-    QList<QProcess*> m_processes;
+    std::unique_ptr<QTemporaryDir> m_root;
+    std::vector<std::unique_ptr<QProcess>> m_processes;
 };
 
 void TestWorkingFolderLock::init()
 {
-    m_root = new QTemporaryDir;
+    m_root = std::make_unique<QTemporaryDir>();
     QVERIFY(m_root->isValid());
-    m_previous = QDir::currentPath();
 }
 
 void TestWorkingFolderLock::cleanup()
 {
-    for (QProcess* const process : qAsConst(m_processes)) {
+    for (std::unique_ptr<QProcess> const& process : m_processes) {
         process->kill();
         process->waitForFinished(processTimeoutMs);
     }
-    qDeleteAll(m_processes);
     m_processes.clear();
-    QDir::setCurrent(m_previous);
-    delete m_root;
-    m_root = nullptr;
+    m_root.reset();
 }
 
 // A working folder with its settings file.
@@ -100,8 +98,7 @@ QString TestWorkingFolderLock::folder(QString const& name) const
 
 QProcess* TestWorkingFolderLock::start(QString const& program, QString const& workingFolder)
 {
-    auto* process = new QProcess;
-    m_processes.append(process);
+    QProcess* const process = m_processes.emplace_back(std::make_unique<QProcess>()).get();
     process->setWorkingDirectory(workingFolder);
     process->setProcessChannelMode(QProcess::SeparateChannels);
     process->start(program, QStringList());
@@ -138,7 +135,8 @@ void TestWorkingFolderLock::lockIsTakenUnlessARunningClientHoldsIt()
     QFETCH(Holder, holder);
     QFETCH(bool, taken);
     QFETCH(bool, lockFileAfterwards);
-    QVERIFY(QDir::setCurrent(m_root->path()));
+    CurrentFolder const entered(m_root->path());
+    QVERIFY(entered.isEntered());
     if (holder == Holder::LocalDataIsAFile)
         QVERIFY(writeFile(QStringLiteral("localData"), "not a folder"));
     QString const path = workingFolderLockPath();
@@ -167,7 +165,8 @@ void TestWorkingFolderLock::lockIsTakenUnlessARunningClientHoldsIt()
 
 void TestWorkingFolderLock::refusedStartShowsOneWarningAndBuildsNoWindow()
 {
-    QVERIFY(QDir::setCurrent(folder(QStringLiteral("work"))));
+    CurrentFolder const entered(folder(QStringLiteral("work")));
+    QVERIFY(entered.isEntered());
     QLockFile running(workingFolderLockPath());
     QVERIFY(running.tryLock(0));
     ModalAnswerer answerer;

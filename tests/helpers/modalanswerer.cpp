@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
 #include <QPushButton>
 #include <QTest>
 
@@ -106,6 +107,21 @@ void ModalAnswerer::handleDialog(std::function<void(QWidget*)> action)
         return true;
     });
     m_timer.start();
+}
+
+void ModalAnswerer::chooseFile(QString const& path, ShownFileDialog* shown)
+{
+    handleDialog([path, shown](QWidget* widget) {
+        auto* dialog = qobject_cast<QFileDialog*>(widget);
+        if (dialog == nullptr) {
+            widget->close();
+            return;
+        }
+        if (shown != nullptr)
+            *shown = { dialog->windowTitle(), dialog->selectedFiles() };
+        dialog->selectFile(path);
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    });
 }
 
 void ModalAnswerer::poll()

@@ -6,6 +6,7 @@
 #include <QPair>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <functional>
 
@@ -26,6 +27,12 @@ struct AnsweredBox {
     bool openAfterKeys = true;
 };
 
+// What a file dialog showed before the test chose a file in it.
+struct ShownFileDialog {
+    QString caption;
+    QStringList proposed;
+};
+
 // Answers the modal message boxes the code under test shows, one per queued answer: it polls for
 // the active modal widget, records what it showed and presses the wanted button.
 class ModalAnswerer : public QObject {
@@ -43,6 +50,11 @@ public:
     void answerWithEscape();
     // Queue an action on the next modal dialog of any kind (a file dialog, say); it must close it.
     void handleDialog(std::function<void(QWidget*)> action);
+
+    // Answers the next modal dialog, a file dialog, by choosing `path` in it, first noting in
+    // `shown` (unless null, and it must outlive the answer) what it showed; any other dialog is
+    // closed.
+    void chooseFile(QString const& path, ShownFileDialog* shown = nullptr);
 
     QList<AnsweredBox> const& boxes() const { return m_boxes; }
     int pending() const { return m_actions.size(); }

@@ -7,6 +7,8 @@
 #include "trainingsettings.h"
 #include "validators.h"
 
+#include "workingfolder.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -20,8 +22,6 @@
 #include <QTest>
 #include <QTextCodec>
 #include <QTextDocument>
-
-Q_DECLARE_METATYPE(Section)
 
 namespace {
 
@@ -75,13 +75,6 @@ int sectionFilesUnder(QString const& folder)
     }
     return count;
 }
-
-// Restores the working folder that a test changed.
-struct WorkingFolder {
-    explicit WorkingFolder(QString const& path) { QDir::setCurrent(path); }
-    ~WorkingFolder() { QDir::setCurrent(saved); }
-    QString const saved = QDir::currentPath();
-};
 
 } // namespace
 
@@ -233,7 +226,8 @@ void TestDemoData::settingsPointIntoTheWorkingFolder()
     QFETCH(int, answerType);
     QFETCH(bool, withGroups);
     // scripts/run copies demo/ as the working folder, so relative paths resolve against it.
-    WorkingFolder const work(QStringLiteral(KVK_DEMO_DIR));
+    CurrentFolder const work(QStringLiteral(KVK_DEMO_DIR));
+    QVERIFY(work.isEntered());
     TrainingSettings settings(fileName);
     QVERIFY(settings.read());
     QCOMPARE(int(settings.loginType), loginType);

@@ -2,6 +2,8 @@
 
 #include "modalanswerer.h"
 
+#include "workingfolder.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
@@ -20,6 +22,7 @@
 #include <QMutexLocker>
 #include <QProcess>
 #include <QThread>
+#include <memory>
 #endif
 
 Q_DECLARE_METATYPE(QMessageBox::StandardButton)
@@ -214,6 +217,8 @@ private slots:
     void showInExplorerAsksServiceThenFallsBack_data();
     void showInExplorerAsksServiceThenFallsBack();
     void showInExplorerFailsWhenNothingStarts();
+    void showInExplorerTellsWhetherXdgOpenSucceeded_data();
+    void showInExplorerTellsWhetherXdgOpenSucceeded();
 #endif
 
 private:
@@ -222,10 +227,10 @@ private:
         return m_root->path() + QLatin1Char('/') + item;
     }
 
-    QTemporaryDir* m_root = nullptr;
+    std::unique_ptr<QTemporaryDir> m_root;
 #ifndef Q_OS_WIN
     void startPrivateBus();
-    QString writeFakeXdgOpen();
+    QString writeFakeXdgOpen(QByteArray const& ending = QByteArray());
     QStringList xdgOpenArguments() const;
 
     QTemporaryDir m_busDir;
@@ -254,13 +259,12 @@ void TestDesktopHelpers::cleanupTestCase()
 
 void TestDesktopHelpers::init()
 {
-    m_root = new QTemporaryDir;
+    m_root = std::make_unique<QTemporaryDir>();
 }
 
 void TestDesktopHelpers::cleanup()
 {
-    delete m_root;
-    m_root = nullptr;
+    m_root.reset();
 }
 
 void TestDesktopHelpers::questionNamesTheFolder()
@@ -380,12 +384,11 @@ void TestDesktopHelpers::boxesBelongToTheParent()
 
 void TestDesktopHelpers::relativeFolderIsCreatedInTheWorkingFolder()
 {
-    QString const previous = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(m_root->path()));
+    CurrentFolder const entered(m_root->path());
+    QVERIFY(entered.isEntered());
     ModalAnswerer answerer;
     answerer.answer(QMessageBox::Yes);
     bool const created = createDirDialog(nullptr, QStringLiteral("localData/архив"), QStringLiteral("архив"));
-    QDir::setCurrent(previous);
     QVERIFY(created);
     QVERIFY(QFileInfo(rootPath(QStringLiteral("localData/архив"))).isDir());
 }
@@ -488,11 +491,10 @@ void TestDesktopHelpers::xdgOpenTargetIsTheFolderToOpen()
 void TestDesktopHelpers::relativePathsResolveAgainstWorkingFolder()
 {
     QVERIFY(layOut(m_root->path(), QStringLiteral("answers/")));
-    QString const previous = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(m_root->path()));
+    CurrentFolder const entered(m_root->path());
+    QVERIFY(entered.isEntered());
     FileManagerRequest const request = fileManagerRequest(QStringLiteral("answers/report.zip"));
     QString const target = xdgOpenTarget(QStringLiteral("answers/report.zip"));
-    QDir::setCurrent(previous);
 
     QCOMPARE(request.uris,
         QStringList { QStringLiteral("file://") + m_root->path() + QStringLiteral("/answers/report.zip") });
@@ -526,15 +528,16 @@ void TestDesktopHelpers::startPrivateBus()
         m_busProblem = QStringLiteral("the session bus was opened before the private bus was set up");
 }
 
-// An "xdg-open" that writes its arguments, one a line, into "xdg-open.args" beside it.
-QString TestDesktopHelpers::writeFakeXdgOpen()
+// An "xdg-open" that writes its arguments, one a line, into "xdg-open.args" beside it, then runs
+// `ending`.
+QString TestDesktopHelpers::writeFakeXdgOpen(QByteArray const& ending)
 {
     QString const folder = rootPath(QStringLiteral("bin"));
     QString const script = folder + QStringLiteral("/xdg-open");
     QString const record = folder + QStringLiteral("/xdg-open.args");
     QByteArray const body = "#!/bin/sh\nPATH=/usr/bin:/bin\nprintf '%s\\n' \"$@\" > '"
         + QFile::encodeName(record) + ".part'\nmv '" + QFile::encodeName(record) + ".part' '"
-        + QFile::encodeName(record) + "'\n";
+        + QFile::encodeName(record) + "'\n" + ending;
     QFile file(script);
     if (!QDir().mkpath(folder) || !file.open(QIODevice::WriteOnly) || file.write(body) != body.size())
         return QString();
@@ -619,6 +622,40 @@ void TestDesktopHelpers::showInExplorerFailsWhenNothingStarts()
     PathOverride path(rootPath(QStringLiteral("empty-bin")));
     FakeFileManagerService service(QDBusConnection(fakeConnectionName), ServiceMode::Absent);
     QVERIFY(!showInExplorer(rootPath(QStringLiteral("report.zip"))));
+}
+
+void TestDesktopHelpers::showInExplorerTellsWhetherXdgOpenSucceeded_data()
+{
+    QTest::addColumn<QByteArray>("ending");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("xdg-open exits with success") << QByteArray("exit 0\n") << true;
+    QTest::newRow("xdg-open finds no program to open the folder with") << QByteArray("exit 3\n") << false;
+    QTest::newRow("xdg-open is killed") << QByteArray("kill -9 $$\n") << false;
+    QTest::newRow("xdg-open is still running after the wait")
+        << QByteArray("sleep 3\ntouch \"$0.done\"\n") << false;
+}
+
+// Without a file manager service only xdg-open's exit tells whether the folder was shown.
+void TestDesktopHelpers::showInExplorerTellsWhetherXdgOpenSucceeded()
+{
+    QFETCH(QByteArray, ending);
+    QFETCH(bool, shown);
+    if (!m_busProblem.isEmpty())
+        QSKIP(qPrintable(m_busProblem));
+    QVERIFY(makeFile(rootPath(QStringLiteral("report.zip"))));
+    QString const bin = writeFakeXdgOpen(ending);
+    QVERIFY(!bin.isEmpty());
+    PathOverride path(bin);
+    FakeFileManagerService service(QDBusConnection(fakeConnectionName), ServiceMode::Absent);
+
+    QCOMPARE(showInExplorer(rootPath(QStringLiteral("report.zip"))), shown);
+    QCOMPARE(xdgOpenArguments(), QStringList { m_root->path() });
+    // An opener still running is left to finish what it started.
+    if (ending.contains("sleep")) {
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(bin + QStringLiteral("/xdg-open.done")), 5000);
+        // Its end is noticed on a later turn of the event loop, which then deletes the process.
+        QTest::qWait(500);
+    }
 }
 #endif
 

@@ -12,6 +12,7 @@
 #include <QTextImageFormat>
 #include <QUrl>
 
+#include <memory>
 #include <sys/stat.h>
 
 namespace {
@@ -97,19 +98,18 @@ private slots:
     void pictureWithSpacesAndCyrillicNameIsFound();
 
 private:
-    QTemporaryDir* m_dir = nullptr;
+    std::unique_ptr<QTemporaryDir> m_dir;
 };
 
 void TestDocumentImage::init()
 {
-    m_dir = new QTemporaryDir;
+    m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(twoColours(400, 300).save(m_dir->filePath(QStringLiteral("pic.png"))));
 }
 
 void TestDocumentImage::cleanup()
 {
-    delete m_dir;
-    m_dir = nullptr;
+    m_dir.reset();
 }
 
 void TestDocumentImage::withoutPictureTheDocumentIsTheHtml()

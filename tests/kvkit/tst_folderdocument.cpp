@@ -3,6 +3,8 @@
 #include "resourcefile.h"
 #include "testfiles.h"
 
+#include "workingfolder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -14,6 +16,7 @@
 #include <QTextCursor>
 #include <QUrl>
 #include <QtEndian>
+#include <memory>
 
 namespace {
 
@@ -77,14 +80,14 @@ private slots:
 private:
     QString path(QString const& name) const { return m_root->filePath(name); }
 
-    QTemporaryDir* m_root = nullptr;
+    std::unique_ptr<QTemporaryDir> m_root;
 };
 
 // root/outside.png, root/outside.css and the document folder root/section with its own files,
 // links leading out, a pipe and an oversized file.
 void TestFolderDocument::init()
 {
-    m_root = new QTemporaryDir;
+    m_root = std::make_unique<QTemporaryDir>();
     QVERIFY(QDir(m_root->path()).mkpath(QStringLiteral("section/sub")));
     QImage inside(20, 10, QImage::Format_RGB32);
     inside.fill(Qt::green);
@@ -105,8 +108,7 @@ void TestFolderDocument::init()
 
 void TestFolderDocument::cleanup()
 {
-    delete m_root;
-    m_root = nullptr;
+    m_root.reset();
 }
 
 void TestFolderDocument::readPictureRefusesWhatItCannotSafelyDecode_data()
@@ -198,14 +200,13 @@ void TestFolderDocument::styleSheetsComeOnlyFromInsideTheFolder()
 
 void TestFolderDocument::withoutFolderNothingIsRead()
 {
-    QString const previous = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(path(QStringLiteral("section"))));
+    CurrentFolder const entered(path(QStringLiteral("section")));
+    QVERIFY(entered.isEntered());
     FolderDocument document;
     document.setHtml(
         QStringLiteral("<html><head><link rel=\"stylesheet\" type=\"text/css\" href=\"style.css\">"
                        "</head><body><p>Текст <img src=\"inside.png\"></p></body></html>"));
     render(document);
-    QDir::setCurrent(previous);
 
     QCOMPARE(
         document.resource(QTextDocument::ImageResource, QUrl(QStringLiteral("inside.png"))).value<QImage>(),

@@ -1,4 +1,5 @@
 #include "htmlfile.h"
+#include "htmlwriter.h"
 
 #include "boundedfile.h"
 #include "smalldisk.h"
@@ -26,6 +27,8 @@ private slots:
     void readDecodesByDeclarationOrAsUtf8();
     void readGivesNullWithoutDocument_data();
     void readGivesNullWithoutDocument();
+    void readTellsMarkupAsQtDoes_data();
+    void readTellsMarkupAsQtDoes();
     void readTakesOnlyRegularFilesWithinTheCap_data();
     void readTakesOnlyRegularFilesWithinTheCap();
     void readRefusesDocumentsTheLayoutCannotTake_data();
@@ -82,6 +85,36 @@ void TestHtmlFile::readGivesNullWithoutDocument()
         QVERIFY(writeFile(path, bytes));
     QVERIFY(readHTML(path).isNull());
     QVERIFY(readHTML(dir.path()).isNull());
+}
+
+void TestHtmlFile::readTellsMarkupAsQtDoes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("markup");
+    QTest::newRow("a known element after spaces") << QStringLiteral("  <p>слово") << true;
+    QTest::newRow("a known element in capitals with attributes")
+        << QStringLiteral("<TABLE border=1>") << true;
+    QTest::newRow("an empty element closed in its tag") << QStringLiteral("<br/>слово") << true;
+    QTest::newRow("a bang before a known name") << QStringLiteral("<!p>") << true;
+    QTest::newRow("a document type") << QStringLiteral("<!DOCTYPE html>слово") << true;
+    QTest::newRow("a document type after an XML declaration")
+        << QStringLiteral("<?xml version=\"1.0\"?>\n<!doctype html>") << true;
+    QTest::newRow("an escaped angle bracket in the first line") << QStringLiteral("a &lt; b") << true;
+    QTest::newRow("an unknown element") << QStringLiteral("<section>слово</section>") << false;
+    QTest::newRow("a known element only after a line break") << QStringLiteral("слово\n<p>") << false;
+    QTest::newRow("a tag that is never closed") << QStringLiteral("<p слово") << false;
+    QTest::newRow("a sign inside the name") << QStringLiteral("<p-x>") << false;
+}
+
+void TestHtmlFile::readTellsMarkupAsQtDoes()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, markup);
+    QCOMPARE(Qt::mightBeRichText(text), markup);
+    QTemporaryDir dir;
+    QString const path = dir.filePath(QStringLiteral("doc.html"));
+    QVERIFY(writeFile(path, text.toUtf8()));
+    QCOMPARE(!readHTML(path).isNull(), markup);
 }
 
 void TestHtmlFile::readTakesOnlyRegularFilesWithinTheCap_data()

@@ -4,6 +4,8 @@
 #include "smalldisk.h"
 #include "testfiles.h"
 
+#include "workingfolder.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -78,12 +80,11 @@ void TestJsonFile::readAcceptsOnlyObjectDocuments()
 void TestJsonFile::readWithEmptyNameTouchesNothing()
 {
     QTemporaryDir dir;
-    QString const previous = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(dir.path()));
+    CurrentFolder const entered(dir.path());
+    QVERIFY(entered.isEntered());
     QJsonObject object;
     bool const result = readJSON(QString(), object);
     QStringList const entries = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
-    QDir::setCurrent(previous);
     QVERIFY(!result);
     QVERIFY(entries.isEmpty());
     QVERIFY(!readJSON(dir.filePath(QStringLiteral("missing.json")), object));

@@ -37,7 +37,7 @@ void TestKVKit::instanceIsOneObject()
 
 void TestKVKit::libraryVersionIsExactlyTheBundledText()
 {
-    QCOMPARE(KVKit::instance()->getVersion(), QStringLiteral("1.0.0"));
+    QCOMPARE(KVKit::instance()->getVersion(), QStringLiteral(KVK_PROJECT_VERSION));
 }
 
 void TestKVKit::hostVersionIsEmptyWithoutHostResource()

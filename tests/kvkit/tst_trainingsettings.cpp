@@ -1,6 +1,8 @@
 #include "jsonfile.h"
 #include "trainingsettings.h"
 
+#include "workingfolder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -22,10 +24,9 @@ QString writeSettingsFile(QTemporaryDir const& dir, QByteArray const& content)
 // Runs `body` with the working folder set to `path`, then restores it.
 template <typename Body> void inWorkingFolder(QString const& path, Body body)
 {
-    QString const previous = QDir::currentPath();
-    QDir::setCurrent(path);
+    CurrentFolder const entered(path);
+    QVERIFY(entered.isEntered());
     body();
-    QDir::setCurrent(previous);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "namevalidators.h"
 #include "validators.h"
 
 #include "typetext.h"

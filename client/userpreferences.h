@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// What the client remembers of how one learner arranged the interface: the file
+// "Interface.json" in the learner's local folder, beside their answers. Not in the settings
+// file, which is the organiser's and the same for everyone who uses the computer.
+class UserPreferences {
+public:
+    static QString const fileName;
+
+    // The heights of the question and of the answer editor on the question page, as the learner
+    // last left the divider between them; empty until they first move it.
+    QList<int> questionSplitter;
+
+    // Reads the file in `userFolder`. A missing or unreadable file, one reached through a link
+    // out of the folder, and any value out of shape give the default for what they hold.
+    void read(QString const& userFolder);
+    // Stores every member in the file of the folder last read, never through a link out of it.
+    // False when there is no folder or the file could not be written whole.
+    bool write() const;
+
+private:
+    QString folder;
+};
+
+// The logged-in learner's preferences, for the rest of the run.
+UserPreferences& userPreferences();
+
+// Reads the preferences of the solution registry's current user from their local folder;
+// the defaults, never written, when that folder cannot be had. Run once at login.
+void loadUserPreferences();

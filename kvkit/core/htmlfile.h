@@ -1,0 +1,17 @@
+#pragma once
+
+#include "kvkit_export.h"
+
+#include <QString>
+
+class QDir;
+
+// The text of the HTML document in `fileName`, decoded by its byte-order mark or charset
+// declaration (UTF-8 when it has neither). A null string when the file is no regular file of at
+// most MaxDocumentFileSize bytes (boundedfile.h), holds no markup, or goes beyond what the text
+// layout can take (layoutlimits.h): a broken document reads as a missing one.
+KVKIT_EXPORT QString readHTML(QString const& fileName);
+
+// The same for a document that a data file names: `name` is read only inside `folder`, as
+// readFileInside (boundedfile.h) allows.
+KVKIT_EXPORT QString readHTML(QDir const& folder, QString const& name);

@@ -1,0 +1,117 @@
+#include "recordcheck.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonParseError>
+
+namespace {
+
+QString const missingFile = QStringLiteral("файл не найден");
+QString const notAFile = QStringLiteral("это не обычный файл");
+QString const unreadableFile = QStringLiteral("файл не читается");
+QString const tooLargeFile = QStringLiteral("файл слишком большой (больше %1 МБ)");
+QString const brokenJson = QStringLiteral("ошибка JSON (%1): %2");
+QString const notAnObject = QStringLiteral("в файле не объект JSON");
+
+QString jsonErrorText(QJsonParseError::ParseError error)
+{
+    switch (error) {
+    case QJsonParseError::UnterminatedObject:
+        return QStringLiteral("объект не закрыт");
+    case QJsonParseError::MissingNameSeparator:
+        return QStringLiteral("нет двоеточия после имени");
+    case QJsonParseError::UnterminatedArray:
+        return QStringLiteral("массив не закрыт");
+    case QJsonParseError::MissingValueSeparator:
+        return QStringLiteral("нет запятой между значениями");
+    case QJsonParseError::IllegalValue:
+        return QStringLiteral("недопустимое значение");
+    case QJsonParseError::TerminationByNumber:
+        return QStringLiteral("файл оборван на числе");
+    case QJsonParseError::IllegalNumber:
+        return QStringLiteral("недопустимое число");
+    case QJsonParseError::IllegalEscapeSequence:
+        return QStringLiteral("недопустимая escape-последовательность");
+    case QJsonParseError::IllegalUTF8String:
+        return QStringLiteral("недопустимый UTF-8 в строке");
+    case QJsonParseError::UnterminatedString:
+        return QStringLiteral("строка не закрыта");
+    case QJsonParseError::MissingObject:
+        return QStringLiteral("ожидался объект");
+    case QJsonParseError::DeepNesting:
+        return QStringLiteral("слишком глубокая вложенность");
+    case QJsonParseError::DocumentTooLarge:
+        return QStringLiteral("документ слишком большой");
+    case QJsonParseError::GarbageAtEnd:
+        return QStringLiteral("лишние символы после конца документа");
+    case QJsonParseError::NoError:
+        break;
+    }
+    return QStringLiteral("ошибка разбора");
+}
+
+} // namespace
+
+QByteArray readFileForCheck(QString const& path, qint64 maxSize, QString& problem)
+{
+    QFileInfo const info(path);
+    if (!info.exists()) {
+        problem = missingFile;
+        return QByteArray();
+    }
+    // A device or a pipe would be read without end or block the program.
+    if (!info.isFile()) {
+        problem = notAFile;
+        return QByteArray();
+    }
+    if (info.size() > maxSize) {
+        problem = tooLargeFile.arg(maxSize / (1024 * 1024));
+        return QByteArray();
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        problem = unreadableFile;
+        return QByteArray();
+    }
+    // The file may have grown since it was measured.
+    QByteArray bytes = file.read(maxSize + 1);
+    if (file.error() != QFileDevice::NoError) {
+        problem = unreadableFile;
+        return QByteArray();
+    }
+    if (bytes.size() > maxSize) {
+        problem = tooLargeFile.arg(maxSize / (1024 * 1024));
+        return QByteArray();
+    }
+    return bytes.isNull() ? QByteArray("") : bytes;
+}
+
+bool readRecordForCheck(QString const& path, QJsonObject& object, QString& problem)
+{
+    QByteArray const bytes = readFileForCheck(path, MaxRecordFileSize, problem);
+    if (bytes.isNull())
+        return false;
+    QJsonParseError error {};
+    QJsonDocument const document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError) {
+        problem = brokenJson.arg(lineAndColumn(bytes, error.offset), jsonErrorText(error.error));
+        return false;
+    }
+    if (!document.isObject()) {
+        problem = notAnObject;
+        return false;
+    }
+    object = document.object();
+    return true;
+}
+
+QString lineAndColumn(QByteArray const& bytes, int offset)
+{
+    int const end = qBound(0, offset, bytes.size());
+    int const lineStart = end == 0 ? 0 : bytes.lastIndexOf('\n', end - 1) + 1;
+    int const line = bytes.left(lineStart).count('\n') + 1;
+    // Columns count characters, not bytes: the line may hold Cyrillic text.
+    int const column = QString::fromUtf8(bytes.mid(lineStart, end - lineStart)).size() + 1;
+    return QStringLiteral("строка %1, столбец %2").arg(line).arg(column);
+}

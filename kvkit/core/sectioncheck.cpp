@@ -1,0 +1,201 @@
+#include "sectioncheck.h"
+
+#include "boundedfile.h"
+#include "case.h"
+#include "fileutils.h"
+#include "htmltext.h"
+#include "layoutlimits.h"
+#include "listing.h"
+#include "recordcheck.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QUuid>
+
+namespace {
+
+QString const noSectionId = QStringLiteral("у раздела нет идентификатора \"id\" (или это не UUID)");
+QString const noSectionName = QStringLiteral("у раздела нет названия \"name\"");
+QString const sameSectionId = QStringLiteral("идентификатор раздела %1 уже есть у раздела в файле %2");
+QString const caseNotAnObject = QStringLiteral("кейс %1: запись не объект JSON");
+QString const caseWithoutName = QStringLiteral("кейс %1: нет названия");
+QString const caseWithoutId = QStringLiteral("кейс %1: нет идентификатора (или это не UUID)");
+QString const sameCaseId = QStringLiteral("кейс %1: тот же идентификатор, что у кейса %2");
+QString const documentNotNamed = QStringLiteral("кейс %1: не указан %2");
+QString const fileMissing = QStringLiteral("%1: %2 «%3» не найден");
+QString const fileLeadsOut = QStringLiteral("%1: %2 «%3» ведёт за пределы папки раздела");
+QString const fileUnusable = QStringLiteral("%1: %2 не читается: %3");
+QString const documentEmpty = QStringLiteral("%1: %2 пуст");
+QString const documentTooComplex = QStringLiteral(
+    "%1: %2 слишком сложен для показа (вложенность или число элементов), программа его не покажет");
+QString const pictureUndecodable = QStringLiteral("%1: %2 не распознаётся как PNG, JPEG, GIF или BMP");
+QString const questionDocument = QStringLiteral("документ вопроса");
+QString const answerDocument = QStringLiteral("документ ответа наставника");
+QString const questionPicture = QStringLiteral("рисунок к вопросу");
+QString const answerPicture = QStringLiteral("рисунок к ответу наставника");
+QString const totalDocument = QStringLiteral("итоговый документ");
+QString const caseLabel = QStringLiteral("кейс %1");
+QString const sectionLabel = QStringLiteral("раздел");
+
+class SectionChecker {
+public:
+    explicit SectionChecker(QString const& sectionFilePath)
+        : sectionFile(QFileInfo(sectionFilePath).absoluteFilePath())
+        , folder(QFileInfo(sectionFilePath).absoluteDir())
+    {
+    }
+
+    QList<SectionProblem> run()
+    {
+        QJsonObject object;
+        QString problem;
+        if (!readRecordForCheck(sectionFile, object, problem)) {
+            add(sectionFile, problem);
+            return problems;
+        }
+        if (QUuid(object.value(QStringLiteral("id")).toString()).isNull())
+            add(sectionFile, noSectionId);
+        if (object.value(QStringLiteral("name")).toString().isEmpty())
+            add(sectionFile, noSectionName);
+        checkCases(object.value(QStringLiteral("cases")).toArray());
+        QString const total = object.value(QStringLiteral("totalFileName")).toString();
+        if (!total.isEmpty())
+            checkDocument(sectionLabel, totalDocument, total);
+        return problems;
+    }
+
+private:
+    void add(QString const& filePath, QString const& text)
+    {
+        problems.append(SectionProblem { filePath, text });
+    }
+
+    void checkCases(QJsonArray const& cases)
+    {
+        QHash<QUuid, int> numbers;
+        for (int i = 0; i < cases.size(); ++i) {
+            int const number = i + 1;
+            if (!cases.at(i).isObject()) {
+                add(sectionFile, caseNotAnObject.arg(number));
+                continue;
+            }
+            Case const c = Case::fromJson(cases.at(i).toObject());
+            if (c.id.isNull())
+                add(sectionFile, caseWithoutId.arg(number));
+            else if (numbers.contains(c.id))
+                add(sectionFile, sameCaseId.arg(number).arg(numbers.value(c.id)));
+            else
+                numbers.insert(c.id, number);
+            if (c.name.trimmed().isEmpty())
+                add(sectionFile, caseWithoutName.arg(number));
+            checkCase(number, c);
+        }
+    }
+
+    void checkCase(int number, Case const& c)
+    {
+        QString const label = caseLabel.arg(number);
+        if (c.questionFileName.isEmpty())
+            add(sectionFile, documentNotNamed.arg(number).arg(questionDocument));
+        else
+            checkDocument(label, questionDocument, c.questionFileName);
+        if (c.answerFileName.isEmpty())
+            add(sectionFile, documentNotNamed.arg(number).arg(answerDocument));
+        else
+            checkDocument(label, answerDocument, c.answerFileName);
+        if (!c.questionImage.fileName.isEmpty())
+            checkPicture(label, questionPicture, c.questionImage.fileName);
+        if (!c.answerImage.fileName.isEmpty())
+            checkPicture(label, answerPicture, c.answerImage.fileName);
+    }
+
+    // The bytes of a file the section names, or null after a problem was added.
+    QByteArray namedFile(QString const& label, QString const& what, QString const& name, qint64 maxSize)
+    {
+        QString const path = pathInside(folder, name);
+        if (path.isNull()) {
+            add(sectionFile, fileLeadsOut.arg(label, what, name));
+            return QByteArray();
+        }
+        QFileInfo const info(path);
+        if (!info.exists() && !info.isSymLink()) {
+            add(sectionFile, fileMissing.arg(label, what, name));
+            return QByteArray();
+        }
+        QString problem;
+        QByteArray const bytes = readFileForCheck(path, maxSize, problem);
+        if (bytes.isNull())
+            add(path, fileUnusable.arg(label, what, problem));
+        return bytes;
+    }
+
+    void checkDocument(QString const& label, QString const& what, QString const& name)
+    {
+        QByteArray const bytes = namedFile(label, what, name, MaxDocumentFileSize);
+        if (bytes.isNull())
+            return;
+        QString const html = decodeHtml(bytes);
+        if (!htmlShowsSomething(html))
+            add(pathInside(folder, name), documentEmpty.arg(label, what));
+        else if (!fitsLayoutLimits(html))
+            add(pathInside(folder, name), documentTooComplex.arg(label, what));
+    }
+
+    void checkPicture(QString const& label, QString const& what, QString const& name)
+    {
+        QByteArray const bytes = namedFile(label, what, name, MaxPictureFileSize);
+        if (!bytes.isNull() && !hasPictureHeader(bytes))
+            add(pathInside(folder, name), pictureUndecodable.arg(label, what));
+    }
+
+    static bool hasPictureHeader(QByteArray const& bytes)
+    {
+        return bytes.startsWith(QByteArray::fromHex("89504e470d0a1a0a")) || bytes.startsWith("\xff\xd8\xff")
+            || bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a") || bytes.startsWith("BM");
+    }
+
+    QString const sectionFile;
+    QDir const folder;
+    QList<SectionProblem> problems;
+};
+
+// The section id of a file that reads, or the null id.
+QUuid sectionIdOf(QString const& sectionFilePath)
+{
+    QJsonObject object;
+    QString problem;
+    if (!readRecordForCheck(sectionFilePath, object, problem))
+        return QUuid();
+    return QUuid(object.value(QStringLiteral("id")).toString());
+}
+
+} // namespace
+
+QList<SectionProblem> checkSection(QString const& sectionFilePath)
+{
+    return SectionChecker(sectionFilePath).run();
+}
+
+QList<SectionProblem> checkSectionFolder(QString const& folder)
+{
+    QList<SectionProblem> problems;
+    QHash<QUuid, QString> firstFileOfId;
+    walkFolders(folder, [&problems, &firstFileOfId](QString const& path) {
+        for (QFileInfo const& file : filesInNameOrder(QDir(path), QStringLiteral("*.kvs"))) {
+            QString const filePath = file.absoluteFilePath();
+            problems.append(checkSection(filePath));
+            QUuid const id = sectionIdOf(filePath);
+            if (id.isNull())
+                continue;
+            if (firstFileOfId.contains(id))
+                problems.append(SectionProblem { filePath,
+                    sameSectionId.arg(id.toString(), QDir::toNativeSeparators(firstFileOfId.value(id))) });
+            else
+                firstFileOfId.insert(id, filePath);
+        }
+    });
+    return problems;
+}

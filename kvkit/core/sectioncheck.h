@@ -1,0 +1,26 @@
+#pragma once
+
+#include "kvkit_export.h"
+
+#include <QList>
+#include <QString>
+
+// One thing wrong with a section, and the file it is in: the section file, or the document or
+// picture that is broken.
+struct SectionProblem {
+    QString filePath;
+    QString text;
+};
+
+// What keeps the section in `sectionFilePath` from being offered or shown whole: a file that
+// does not open (with the JSON line and column), a missing id or name, cases without a name, an
+// id or a document, documents missing, unreadable, empty or leading out of the section folder,
+// pictures missing or not decodable, a total document named but missing. Empty when all is well.
+// The texts are Russian, for the organiser; the section editor and the organiser's tool both
+// show them. Pictures are told by their header bytes (PNG, JPEG, GIF, BMP), as nothing here may
+// need a GUI.
+KVKIT_EXPORT QList<SectionProblem> checkSection(QString const& sectionFilePath);
+
+// checkSection for every section file ("*.kvs") under `folder` at any depth, in the order that
+// Section::findAll visits them, and every section id used by more than one of them.
+KVKIT_EXPORT QList<SectionProblem> checkSectionFolder(QString const& folder);

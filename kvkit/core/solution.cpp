@@ -1,0 +1,231 @@
+#include "solution.h"
+
+#include "fileutils.h"
+#include "htmlfile.h"
+#include "jsonfile.h"
+#include "jsonlist.h"
+#include "listing.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace {
+
+QString const sectionIdKey = QStringLiteral("sectionId");
+QString const userNameKey = QStringLiteral("userName");
+QString const answersKey = QStringLiteral("answers");
+
+// Document names come from solution files, which may lie in a folder that every learner can
+// write to: a name is usable only when it stays inside both folders.
+bool moveNamed(QDir const& from, QDir const& to, QString const& name)
+{
+    QString const source = pathInside(from, name);
+    QString const target = pathInside(to, name);
+    return !source.isNull() && !target.isNull() && QFile::rename(source, target);
+}
+
+Answer const* findAnswer(QList<Answer> const& answers, QUuid const& caseId)
+{
+    for (Answer const& held : answers)
+        if (held.caseId == caseId)
+            return &held;
+    return nullptr;
+}
+
+// An entered answer is never given up for another copy, whatever its version: versions above
+// FinalVersion were written by interim saves over final answers and rank as interim.
+bool supersedes(Answer const& incoming, Answer const& held)
+{
+    if (held.version == FinalVersion)
+        return false;
+    return incoming.version == FinalVersion || incoming.version > held.version;
+}
+
+} // namespace
+
+Solution Solution::createSolution(Section const& section)
+{
+    Solution solution;
+    solution.sectionId = section.id;
+    solution.fileName = QFileInfo(section.filePath).baseName() + QStringLiteral(".kvsol");
+    return solution;
+}
+
+QDir Solution::dir() const
+{
+    return QDir(dirPath);
+}
+
+bool Solution::isValid() const
+{
+    return !sectionId.isNull() && !userName.isEmpty();
+}
+
+bool Solution::isEqual(Solution const& other) const
+{
+    if (answers.size() != other.answers.size())
+        return false;
+    for (int i = 0; i < answers.size(); ++i) {
+        Answer const& mine = answers.at(i);
+        Answer const& theirs = other.answers.at(i);
+        if (mine.caseId != theirs.caseId || mine.version != theirs.version)
+            return false;
+    }
+    return true;
+}
+
+Solution Solution::cloneHeader(QString const& folderPath) const
+{
+    Solution clone;
+    clone.sectionId = sectionId;
+    clone.fileName = fileName;
+    clone.userName = userName;
+    clone.dirPath = folderPath;
+    return clone;
+}
+
+int Solution::indexOfOldAnswer(Answer const& answer) const
+{
+    for (int i = 0; i < answers.size(); ++i)
+        if (answers.at(i).caseId == answer.caseId)
+            return supersedes(answer, answers.at(i)) ? i : -1;
+    return answers.size();
+}
+
+bool Solution::open()
+{
+    QJsonObject object;
+    if (!readJSON(dir().absoluteFilePath(fileName), object))
+        return false;
+    sectionId = QUuid(object.value(sectionIdKey).toString());
+    if (sectionId.isNull())
+        return false;
+    userName = object.value(userNameKey).toString();
+    if (userName.isEmpty())
+        return false;
+    answers = recordsFromJson<Answer>(object.value(answersKey));
+    return true;
+}
+
+bool Solution::save() const
+{
+    QJsonObject const object {
+        { sectionIdKey, sectionId.toString() },
+        { userNameKey, userName },
+        { answersKey, recordsToJson(answers) },
+    };
+    return writeJSON(dir().absoluteFilePath(fileName), object);
+}
+
+bool Solution::moveTo(QString const& newDirPath)
+{
+    QDir const target(newDirPath);
+    if (!target.exists())
+        return false;
+    QDir const from = dir();
+    if (!moveNamed(from, target, fileName))
+        return false;
+    for (Answer const& answer : qAsConst(answers))
+        if (!moveNamed(from, target, answer.fileName))
+            return false;
+    dirPath = newDirPath;
+    return true;
+}
+
+int Solution::finalAnswersNum() const
+{
+    int count = 0;
+    for (Answer const& answer : answers)
+        if (answer.isFinal())
+            ++count;
+    return count;
+}
+
+Answer Solution::answer(Case const& c) const
+{
+    for (Answer const& held : answers)
+        if (held.caseId == c.id)
+            return held;
+    return Answer();
+}
+
+Answer& Solution::addAnswer(Case const& c)
+{
+    for (Answer& held : answers)
+        if (held.caseId == c.id)
+            return held;
+    answers.append(Answer::createAnswer(c));
+    return answers.last();
+}
+
+bool Solution::merge(Solution const& other)
+{
+    QDir const here = dir();
+    QDir const there = other.dir();
+    QList<Answer> const incoming = other.answers;
+    for (Answer const& answer : incoming) {
+        int const index = indexOfOldAnswer(answer);
+        if (index < 0)
+            continue;
+        QString const source = pathInside(there, answer.fileName);
+        QString const target = pathInside(here, answer.fileName);
+        // An answer whose document name is unusable is not taken over; the others still are.
+        if (source.isNull() || target.isNull())
+            continue;
+        if (!copyWithOverwrite(source, target))
+            return false;
+        if (index == answers.size())
+            answers.append(answer);
+        else
+            answers[index] = answer;
+    }
+    return restoreDocuments(other) && save();
+}
+
+bool Solution::hasDocument(Answer const& answer) const
+{
+    QString const path = pathInside(dir(), answer.fileName);
+    return !path.isEmpty() && QFileInfo(path).isFile() && !readHTML(path).isEmpty();
+}
+
+bool Solution::restoreDocument(Solution const& other, QUuid const& caseId) const
+{
+    Answer const* const here = findAnswer(answers, caseId);
+    if (here == nullptr || !here->isFinal() || hasDocument(*here))
+        return true;
+    Answer const* const there = findAnswer(other.answers, caseId);
+    if (there == nullptr || !there->isFinal() || !other.hasDocument(*there))
+        return true;
+    QString const target = pathInside(dir(), here->fileName);
+    return target.isEmpty() || copyWithOverwrite(pathInside(other.dir(), there->fileName), target);
+}
+
+bool Solution::restoreDocuments(Solution const& other) const
+{
+    for (Answer const& answer : answers)
+        if (!restoreDocument(other, answer.caseId))
+            return false;
+    return true;
+}
+
+QList<Solution> Solution::findAll(QString const& folder)
+{
+    QList<Solution> solutions;
+    QDir const root(folder);
+    walkFolders(folder, [&solutions, &root](QString const& path) {
+        for (QFileInfo const& file : filesInNameOrder(QDir(path), QStringLiteral("*.kvsol"))) {
+            // A shared folder is writable by every learner: a solution reached through a link
+            // leading out of it would later be saved out there.
+            if (pathInside(root, root.relativeFilePath(file.absoluteFilePath())).isEmpty())
+                continue;
+            Solution solution;
+            solution.dirPath = path;
+            solution.fileName = file.fileName();
+            if (solution.open())
+                solutions.append(solution);
+        }
+    });
+    return solutions;
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "kvkitgui_export.h"
+
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+// Shows a modal message box with `buttons` and gives the button that answered it. No button is
+// default, not even once the box is shown (Qt would then make its first auto-default button the
+// default), so Return and Enter answer nothing: a key meant for a form never answers a box unread.
+// Nor does a letter: the buttons carry no mnemonic, which a box takes even without Alt.
+// Escape answers with `escapeButton`, which also has the focus, so that a stray Space means it
+// too; NoButton leaves Escape to Qt (the only button of a one-button box).
+KVKITGUI_EXPORT QMessageBox::StandardButton showMessageBox(QWidget* parent, QMessageBox::Icon icon,
+    QString const& title, QString const& text, QMessageBox::StandardButtons buttons,
+    QMessageBox::StandardButton escapeButton = QMessageBox::NoButton);
+
+// Asks in a modal box whether the missing folder `path` (shown to the user as `name`) should be
+// created, and creates it with its parents on consent; a failed creation is reported in a second
+// box. True only when the folder exists afterwards because the user agreed. Escape means No.
+KVKITGUI_EXPORT bool createDirDialog(QWidget* parent, QString const& path, QString const& name);
+
+// Shows `path` in the desktop's file manager: a file (or a missing path) selected in its folder,
+// a folder opened as itself. On Windows true when the explorer was started. Elsewhere true when
+// the file manager service answered the request, or else when "xdg-open" on the folder exited
+// successfully within two seconds; an opener still running then counts as not shown, and is
+// left to run. Nothing looks at what the file manager itself did.
+KVKITGUI_EXPORT bool showInExplorer(QString const& path);
+
+// The pieces showInExplorer builds, exposed so that every platform can check them.
+
+// The one argument of "explorer.exe": "/select," and the path in backslashes for anything but an
+// existing folder, the folder's path in backslashes otherwise.
+KVKITGUI_EXPORT QStringList explorerArguments(QString const& path);
+
+// A call on the freedesktop file manager service: `method` with `uris` and an empty startup id.
+struct KVKITGUI_EXPORT FileManagerRequest {
+    QString method;
+    QStringList uris;
+};
+
+// "ShowItems" with the item's encoded file URI for a file or a missing path (the item selected in
+// its folder), "ShowFolders" with the folder's URI for an existing folder (the folder opened).
+KVKITGUI_EXPORT FileManagerRequest fileManagerRequest(QString const& path);
+
+// What "xdg-open" opens when no file manager service answers: an existing folder itself,
+// otherwise the folder that holds `path`; always an absolute, clean path.
+KVKITGUI_EXPORT QString xdgOpenTarget(QString const& path);

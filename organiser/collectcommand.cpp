@@ -1,0 +1,258 @@
+#include "collectcommand.h"
+
+#include "archive.h"
+#include "console.h"
+#include "fileutils.h"
+#include "foldername.h"
+#include "handin.h"
+#include "listing.h"
+#include "recordcheck.h"
+#include "solution.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+namespace {
+
+// A hand-in holds one solution file and a few documents; anything far larger is no hand-in.
+ExtractLimits handInLimits()
+{
+    ExtractLimits limits;
+    limits.totalBytes = 64 * 1024 * 1024;
+    limits.entries = 1000;
+    return limits;
+}
+
+QString const noInto = QStringLiteral("Папку для сбора не удалось создать: %1");
+QString const noInput = QStringLiteral("Не найдено: %1");
+QString const resultLine = QStringLiteral("%1: %2");
+QString const newHandIn = QStringLiteral("новый: «%1», раздел «%2», ответов: %3");
+QString const alreadyCollected = QStringLiteral("уже собран: «%1», раздел «%2», ничего не изменено");
+QString const newerTaken = QStringLiteral("взяты более новые ответы: «%1», раздел «%2», ответов взято: %3");
+QString const refused = QStringLiteral("отказано: %1");
+QString const withoutManifest = QStringLiteral(" (без описи: архив из прежней версии программы, не сверен)");
+QString const summary
+    = QStringLiteral("Архивов: %1, новых: %2, уже собранных: %3, обновлённых: %4, отказано: %5.");
+
+QString const unreadableArchive = QStringLiteral("архив не читается");
+QString const emptyArchive = QStringLiteral("архив пуст");
+QString const unsafeEntry = QStringLiteral("элемент «%1» ведёт за пределы папки или является ссылкой");
+QString const tooLargeArchive = QStringLiteral("архив распаковывается в слишком много данных");
+QString const notUnpacked = QStringLiteral("архив не распаковывается");
+QString const noSolutionFile = QStringLiteral("в архиве нет файла решения (*.kvsol)");
+QString const severalSolutionFiles = QStringLiteral("в архиве несколько файлов решения");
+QString const solutionUnreadable = QStringLiteral("файл решения: %1");
+QString const incompleteSolution = QStringLiteral("в файле решения нет раздела или пользователя");
+QString const badUserName = QStringLiteral("имя пользователя «%1» не может стать именем папки");
+QString const manifestUnreadable = QStringLiteral("опись: %1");
+QString const manifestMismatch = QStringLiteral("документы не совпадают с описью: %1");
+QString const documentMissing = QStringLiteral("нет документа ответа «%1»");
+QString const writeFailed = QStringLiteral("не удалось записать в папку сбора");
+
+enum class Outcome { New, AlreadyCollected, NewerTaken, Refused };
+
+struct Result {
+    Outcome outcome = Outcome::Refused;
+    QString text;
+};
+
+Result refusal(QString const& reason)
+{
+    return { Outcome::Refused, refused.arg(reason) };
+}
+
+QString archiveProblem(ArchiveCheck check, QString const& entryName)
+{
+    switch (check) {
+    case ArchiveCheck::Unreadable:
+        return unreadableArchive;
+    case ArchiveCheck::Empty:
+        return emptyArchive;
+    case ArchiveCheck::UnsafeEntry:
+        return unsafeEntry.arg(entryName);
+    case ArchiveCheck::TooLarge:
+        return tooLargeArchive;
+    case ArchiveCheck::Safe:
+        break;
+    }
+    return QString();
+}
+
+// The archives named on the command line, folders replaced by the "*.zip" files below them.
+QStringList archivesOf(QStringList const& inputs, QStringList& missing)
+{
+    QStringList archives;
+    for (QString const& input : inputs) {
+        QFileInfo const info(input);
+        if (info.isDir()) {
+            walkFolders(info.absoluteFilePath(), [&archives](QString const& folder) {
+                for (QFileInfo const& file : filesInNameOrder(QDir(folder), QStringLiteral("*.zip")))
+                    archives.append(file.absoluteFilePath());
+            });
+        } else if (info.isFile()) {
+            archives.append(info.absoluteFilePath());
+        } else {
+            missing.append(input);
+        }
+    }
+    return archives;
+}
+
+// The collected solution of that user and section in the user's folder, or an invalid one.
+Solution collectedSolution(QString const& userFolder, Solution const& incoming)
+{
+    for (Solution const& held : Solution::findAll(userFolder))
+        if (held.sectionId == incoming.sectionId && held.userName == incoming.userName)
+            return held;
+    return Solution();
+}
+
+bool hasDocumentFile(Solution const& solution, Answer const& answer)
+{
+    QString const path = pathInside(solution.dir(), answer.fileName);
+    return !path.isNull() && QFileInfo(path).isFile();
+}
+
+// How many answers a merge of `incoming` into `held` takes over or gets the document back for.
+int answersToTake(Solution const& held, Solution const& incoming)
+{
+    int count = 0;
+    for (Answer const& answer : incoming.answers) {
+        if (held.indexOfOldAnswer(answer) >= 0) {
+            ++count;
+            continue;
+        }
+        // A merge also brings back the lost document of an answer both hold final.
+        for (Answer const& own : held.answers)
+            if (own.caseId == answer.caseId && own.isFinal() && answer.isFinal()
+                && !hasDocumentFile(held, own))
+                ++count;
+    }
+    return count;
+}
+
+class Collector {
+public:
+    explicit Collector(QString const& into)
+        : m_into(into)
+    {
+    }
+
+    Result collect(QString const& archive)
+    {
+        QTemporaryDir staging(QDir(m_into).absoluteFilePath(QStringLiteral(".collect-XXXXXX")));
+        if (!staging.isValid())
+            return refusal(writeFailed);
+        QString entryName;
+        ArchiveCheck const check = checkArchive(archive, staging.path(), handInLimits(), &entryName);
+        if (check != ArchiveCheck::Safe)
+            return refusal(archiveProblem(check, entryName));
+        if (!extract(archive, staging.path(), handInLimits()))
+            return refusal(notUnpacked);
+        return collectUnpacked(staging.path());
+    }
+
+private:
+    Result collectUnpacked(QString const& folder)
+    {
+        QFileInfoList const files = filesInNameOrder(QDir(folder), QStringLiteral("*.kvsol"));
+        if (files.isEmpty())
+            return refusal(noSolutionFile);
+        if (files.size() > 1)
+            return refusal(severalSolutionFiles);
+        QJsonObject object;
+        QString problem;
+        if (!readRecordForCheck(files.first().absoluteFilePath(), object, problem))
+            return refusal(solutionUnreadable.arg(problem));
+        Solution incoming;
+        incoming.dirPath = folder;
+        incoming.fileName = files.first().fileName();
+        if (!incoming.open())
+            return refusal(incompleteSolution);
+        if (!canBeFolderName(incoming.userName))
+            return refusal(badUserName.arg(incoming.userName));
+        for (Answer const& answer : qAsConst(incoming.answers))
+            if (!hasDocumentFile(incoming, answer))
+                return refusal(documentMissing.arg(answer.fileName));
+
+        QString sectionName = QFileInfo(incoming.fileName).baseName();
+        QString note;
+        QString const manifestPath = QDir(folder).absoluteFilePath(handInManifestFileName());
+        if (QFileInfo::exists(manifestPath)) {
+            if (!readRecordForCheck(manifestPath, object, problem))
+                return refusal(manifestUnreadable.arg(problem));
+            HandInManifest const manifest = HandInManifest::fromJson(object);
+            QStringList const mismatches = manifest.mismatches(incoming);
+            if (!mismatches.isEmpty())
+                return refusal(manifestMismatch.arg(mismatches.join(QStringLiteral("; "))));
+            if (!manifest.sectionName.isEmpty())
+                sectionName = manifest.sectionName;
+        } else {
+            note = withoutManifest;
+        }
+        Result result = file(incoming, sectionName);
+        if (result.outcome != Outcome::Refused)
+            result.text += note;
+        return result;
+    }
+
+    Result file(Solution const& incoming, QString const& sectionName)
+    {
+        QString const userFolder = pathInside(QDir(m_into), incoming.userName);
+        if (userFolder.isNull() || !QDir().mkpath(userFolder))
+            return refusal(writeFailed);
+        Solution held = collectedSolution(userFolder, incoming);
+        if (held.isValid()) {
+            int const taken = answersToTake(held, incoming);
+            if (taken == 0)
+                return { Outcome::AlreadyCollected, alreadyCollected.arg(incoming.userName, sectionName) };
+            if (!held.merge(incoming))
+                return refusal(writeFailed);
+            return { Outcome::NewerTaken, newerTaken.arg(incoming.userName, sectionName).arg(taken) };
+        }
+        QString const folder = getNewDir(userFolder, QFileInfo(incoming.fileName).baseName());
+        if (folder.isEmpty())
+            return refusal(writeFailed);
+        Solution collected = incoming.cloneHeader(folder);
+        if (!collected.merge(incoming)) {
+            // The folder was made just now and holds only what this merge wrote.
+            QDir(folder).removeRecursively();
+            return refusal(writeFailed);
+        }
+        return { Outcome::New, newHandIn.arg(incoming.userName, sectionName).arg(collected.answers.size()) };
+    }
+
+    QString const m_into;
+};
+
+} // namespace
+
+int runCollect(QStringList const& inputs, QString const& intoFolder)
+{
+    QString const into = QFileInfo(intoFolder).absoluteFilePath();
+    if (!QDir().mkpath(into) || !QFileInfo(into).isDir()) {
+        printError(noInto.arg(QDir::toNativeSeparators(into)));
+        return BadUsage;
+    }
+    QStringList missing;
+    QStringList const archives = archivesOf(inputs, missing);
+    for (QString const& input : qAsConst(missing))
+        printError(noInput.arg(QDir::toNativeSeparators(input)));
+    if (!missing.isEmpty())
+        return BadUsage;
+    Collector collector(into);
+    int counts[4] = { 0, 0, 0, 0 };
+    for (QString const& archive : archives) {
+        Result const result = collector.collect(archive);
+        ++counts[static_cast<int>(result.outcome)];
+        printLine(resultLine.arg(QDir::toNativeSeparators(archive), result.text));
+    }
+    printLine(summary.arg(archives.size())
+                  .arg(counts[int(Outcome::New)])
+                  .arg(counts[int(Outcome::AlreadyCollected)])
+                  .arg(counts[int(Outcome::NewerTaken)])
+                  .arg(counts[int(Outcome::Refused)]));
+    return counts[int(Outcome::Refused)] > 0 ? ProblemsFound : AllWell;
+}

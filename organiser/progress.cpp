@@ -1,0 +1,122 @@
+#include "progress.h"
+
+#include "fileutils.h"
+#include "listing.h"
+#include "recordcheck.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace {
+
+QString const noFolder = QStringLiteral("папка с решениями не найдена");
+QString const unreadableSolution = QStringLiteral("файл решения не читается: %1");
+QString const incompleteSolution
+    = QStringLiteral("в файле решения нет раздела \"sectionId\" или пользователя \"userName\"");
+QString const linkLeadsOut = QStringLiteral("ссылка ведёт за пределы папки с решениями, файл не прочитан");
+QString const outsideUserFolder
+    = QStringLiteral("решение пользователя «%1» лежит не в его папке; программа ученика его не видит");
+
+// The solution file read once: Solution::open would read the file a second time after the check.
+bool solutionFromJson(QJsonObject const& object, Solution& solution)
+{
+    solution.sectionId = QUuid(object.value(QStringLiteral("sectionId")).toString());
+    solution.userName = object.value(QStringLiteral("userName")).toString();
+    for (QJsonValue const& element : object.value(QStringLiteral("answers")).toArray())
+        solution.answers.append(Answer::fromJson(element.toObject()));
+    return solution.isValid();
+}
+
+QDateTime latest(QDateTime const& a, QDateTime const& b)
+{
+    return !a.isValid() || (b.isValid() && b > a) ? b : a;
+}
+
+} // namespace
+
+void ProgressTable::addFolder(QString const& root)
+{
+    if (!QFileInfo(root).isDir()) {
+        m_notes.append({ root, noFolder });
+        return;
+    }
+    walkFolders(root, [this, &root](QString const& folder) {
+        for (QFileInfo const& file : filesInNameOrder(QDir(folder), QStringLiteral("*.kvsol")))
+            addSolutionFile(root, folder, file.fileName());
+    });
+}
+
+LearnerWork const* ProgressTable::find(QString const& userName, QUuid const& sectionId) const
+{
+    auto const found = m_index.constFind(qMakePair(userName, sectionId));
+    return found == m_index.constEnd() ? nullptr : &m_works.at(*found);
+}
+
+void ProgressTable::addSolutionFile(QString const& root, QString const& folder, QString const& fileName)
+{
+    QDir const rootDir(root);
+    QString const filePath = QDir(folder).absoluteFilePath(fileName);
+    QString const relative = rootDir.relativeFilePath(filePath);
+    // The folder is writable by every learner: a link may lead anywhere.
+    if (pathInside(rootDir, relative).isNull()) {
+        m_notes.append({ filePath, linkLeadsOut });
+        return;
+    }
+    QJsonObject object;
+    QString problem;
+    if (!readRecordForCheck(filePath, object, problem)) {
+        m_notes.append({ filePath, unreadableSolution.arg(problem) });
+        return;
+    }
+    Solution solution;
+    solution.dirPath = folder;
+    solution.fileName = fileName;
+    if (!solutionFromJson(object, solution)) {
+        m_notes.append({ filePath, incompleteSolution });
+        return;
+    }
+    // The client finds a user's solutions only in the folder of that user's name.
+    if (relative.section(QLatin1Char('/'), 0, 0) != solution.userName
+        || !relative.contains(QLatin1Char('/'))) {
+        m_notes.append({ filePath, outsideUserFolder.arg(solution.userName) });
+        return;
+    }
+    QDateTime changed = QFileInfo(filePath).lastModified();
+    for (Answer const& answer : qAsConst(solution.answers)) {
+        QString const document = pathInside(solution.dir(), answer.fileName);
+        if (!document.isNull())
+            changed = latest(changed, QFileInfo(document).lastModified());
+    }
+    take(solution, filePath, changed);
+}
+
+void ProgressTable::take(Solution const& solution, QString const& filePath, QDateTime const& changed)
+{
+    auto const key = qMakePair(solution.userName, solution.sectionId);
+    int index = m_index.value(key, -1);
+    if (index < 0) {
+        LearnerWork added;
+        added.userName = solution.userName;
+        added.sectionId = solution.sectionId;
+        added.answers = solution.cloneHeader(QString());
+        added.firstFile = filePath;
+        m_works.append(added);
+        index = m_works.size() - 1;
+        m_index.insert(key, index);
+    }
+    LearnerWork& work = m_works[index];
+    // The same rule as a merge: a final answer is never given up, otherwise the higher version wins.
+    for (Answer const& answer : solution.answers) {
+        int const held = work.answers.indexOfOldAnswer(answer);
+        if (held < 0)
+            continue;
+        if (held == work.answers.answers.size())
+            work.answers.answers.append(answer);
+        else
+            work.answers.answers[held] = answer;
+        work.documentFolders.insert(answer.caseId, solution.dirPath);
+    }
+    work.lastChange = latest(work.lastChange, changed);
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+struct ReportOptions {
+    // The training folder; the current folder when empty.
+    QString training;
+    // Further solutions folders laid out as the shared one, such as a collect folder.
+    QStringList from;
+    // The files to write; none when empty.
+    QString csvFile;
+    QString htmlFile;
+};
+
+// `report [TRAINING] [--from FOLDER]... [--csv FILE] [--html FILE]`: each learner's progress in
+// each section, printed, and written as a table and a page when asked. Gives an ExitStatus.
+int runReport(ReportOptions const& options);

@@ -1,0 +1,75 @@
+#include "fixtures.h"
+
+#include "solution.h"
+#include "solutionregistry.h"
+#include "testfiles.h"
+
+#include <QDir>
+#include <QFile>
+
+LearnerFolder::LearnerFolder(QString const& userName)
+{
+    SolutionRegistry::setCurrentUser(userName);
+}
+
+QByteArray htmlDocument(QString const& text)
+{
+    return QStringLiteral("<html><body><p>%1</p></body></html>").arg(text).toUtf8();
+}
+
+SectionFixture::SectionFixture(QString const& folder, QString const& name)
+    : section(Section::createSection(QDir(folder).absoluteFilePath(QStringLiteral("Раздел.kvs"))))
+{
+    QDir().mkpath(folder);
+    section.name = name;
+}
+
+Case SectionFixture::addCase(QString const& name, QByteArray const& question, QByteArray const& answer)
+{
+    Case c = Case::createCase();
+    c.name = name;
+    QString const prefix = section.nextCaseFilePrefix();
+    c.questionFileName = Case::makeQuestionFileName(prefix);
+    c.answerFileName = Case::makeAnswerFileName(prefix);
+    if (!question.isNull())
+        writeFile(filePath(c.questionFileName), question);
+    if (!answer.isNull())
+        writeFile(filePath(c.answerFileName), answer);
+    section.cases.append(c);
+    return c;
+}
+
+Case SectionFixture::addCase(QString const& name)
+{
+    return addCase(name, htmlDocument(QStringLiteral("Вопрос кейса ") + name),
+        htmlDocument(QStringLiteral("Ответ наставника к кейсу ") + name));
+}
+
+QString SectionFixture::filePath(QString const& name) const
+{
+    return section.dir().absoluteFilePath(name);
+}
+
+LearnerWithSection::LearnerWithSection(QString const& sectionName, QString const& userName)
+    : work(userName)
+    , fixture(work.filePath(QStringLiteral("sections/first")), sectionName)
+{
+}
+
+bool storeLocalAnswer(Section const& section, Case const& c, QByteArray const& document, int version)
+{
+    return storeAnswerIn(SolutionRegistry::Local, section, c, document, version);
+}
+
+bool storeAnswerIn(SolutionRegistry::SolutionPlace place, Section const& section, Case const& c,
+    QByteArray const& document, int version)
+{
+    Solution solution = SolutionRegistry::solutionFor(place, section);
+    if (!solution.isValid())
+        return false;
+    Answer& answer = solution.addAnswer(c);
+    answer.version = version;
+    if (!document.isNull() && !writeFile(solution.dir().absoluteFilePath(answer.fileName), document))
+        return false;
+    return SolutionRegistry::storeSolution(place, solution);
+}

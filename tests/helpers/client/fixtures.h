@@ -1,0 +1,52 @@
+#pragma once
+
+#include "case.h"
+#include "section.h"
+#include "solutionregistry.h"
+#include "testfiles.h"
+#include "workingfolder.h"
+
+#include <QByteArray>
+#include <QString>
+
+// A fresh temporary working folder for the test's life (the local data folder is made in it),
+// with the solution registry's user set.
+class LearnerFolder : public WorkingFolder {
+public:
+    explicit LearnerFolder(QString const& userName = QStringLiteral("Иванов Иван"));
+};
+
+// A small UTF-8 HTML document of one paragraph.
+QByteArray htmlDocument(QString const& text);
+
+// A section whose folder holds its cases' documents; the section file itself is not written,
+// the pages and the form take the record as it is.
+class SectionFixture {
+public:
+    SectionFixture(QString const& folder, QString const& name);
+    // Adds a case with its two documents; a null text writes no file for that document.
+    Case addCase(QString const& name, QByteArray const& question, QByteArray const& answer);
+    // Adds a case with small documents that name it.
+    Case addCase(QString const& name);
+
+    QString filePath(QString const& name) const;
+
+    Section section;
+};
+
+// A learner's working folder with one section folder in it, "sections/first", where the tests of
+// the pages and the training form start.
+class LearnerWithSection {
+public:
+    explicit LearnerWithSection(
+        QString const& sectionName, QString const& userName = QStringLiteral("Иванов Иван"));
+
+    LearnerFolder work;
+    SectionFixture fixture;
+};
+
+// Stores an answer to `c` in the solution of `place` through the registry: the answer document
+// (unless null) and the answer with `version`.
+bool storeAnswerIn(SolutionRegistry::SolutionPlace place, Section const& section, Case const& c,
+    QByteArray const& document, int version);
+bool storeLocalAnswer(Section const& section, Case const& c, QByteArray const& document, int version);

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "formdriver.h"
+
+#include <QList>
+#include <QString>
+
+class MainWindow;
+class QTabWidget;
+class SectionWidget;
+class TrainingForm;
+
+// Small steps of a user at the main window, for the tests that drive it whole; the steps inside
+// a training form are in formdriver.h.
+
+// The entries of the list of sections, in list order.
+QList<SectionWidget*> sectionEntries(MainWindow const& window);
+// Waits for the start-up to fill the login form, then logs in with a typed surname and name.
+void logInByName(MainWindow& window, QString const& surname, QString const& firstName);
+// Presses the button of the list entry at `index`.
+void openEntry(MainWindow& window, int index);
+QTabWidget* tabsOf(MainWindow const& window);
+TrainingForm* currentForm(MainWindow const& window);

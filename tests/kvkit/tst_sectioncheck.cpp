@@ -1,0 +1,134 @@
+#include "sectioncheck.h"
+
+#include "section.h"
+#include "testfiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestSectionCheck : public QObject {
+    Q_OBJECT
+
+private slots:
+    void soundSectionHasNoProblems();
+    void problemsNameTheirFile_data();
+    void problemsNameTheirFile();
+    void sectionIdsAreUniqueAcrossTheFolder();
+};
+
+namespace {
+
+QByteArray const document = "<html><body><p>Текст</p></body></html>";
+QByteArray const png = QByteArray::fromHex("89504e470d0a1a0a0000000d49484452");
+
+// A section "B.kvs" in `folder` with one case whose documents and picture are written.
+Section writeSection(QString const& folder)
+{
+    Section section = Section::createSection(folder + QStringLiteral("/B.kvs"));
+    section.name = QStringLiteral("Раздел");
+    Case c = Case::createCase();
+    c.name = QStringLiteral("Кейс");
+    c.questionFileName = QStringLiteral("q.html");
+    c.answerFileName = QStringLiteral("a.html");
+    c.questionImage.fileName = QStringLiteral("p.png");
+    section.cases.append(c);
+    writeFile(folder + QStringLiteral("/q.html"), document);
+    writeFile(folder + QStringLiteral("/a.html"), document);
+    writeFile(folder + QStringLiteral("/p.png"), png);
+    section.save();
+    return section;
+}
+
+} // namespace
+
+void TestSectionCheck::soundSectionHasNoProblems()
+{
+    QTemporaryDir dir;
+    Section const section = writeSection(dir.path());
+
+    QVERIFY(checkSection(section.filePath).isEmpty());
+    QVERIFY(checkSectionFolder(dir.path()).isEmpty());
+}
+
+void TestSectionCheck::problemsNameTheirFile_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("a section file cut short is told by line and column")
+        << "cut"
+        << "B.kvs" << QStringLiteral("ошибка JSON (строка 2, столбец 16): строка не закрыта");
+    QTest::newRow("a section file whose top level is an array")
+        << "array"
+        << "B.kvs" << QStringLiteral("в файле не объект JSON");
+    QTest::newRow("a picture of another format")
+        << "picture"
+        << "p.png" << QStringLiteral("кейс 1: рисунок к вопросу не распознаётся как PNG, JPEG, GIF или BMP");
+    QTest::newRow("a document of markup only")
+        << "empty"
+        << "a.html" << QStringLiteral("кейс 1: документ ответа наставника пуст");
+    QTest::newRow("a document of no bytes") << "no bytes"
+                                            << "q.html" << QStringLiteral("кейс 1: документ вопроса пуст");
+    QTest::newRow("a document larger than any case document")
+        << "huge"
+        << "q.html"
+        << QStringLiteral("кейс 1: документ вопроса не читается: файл слишком большой (больше 16 МБ)");
+    QTest::newRow("two cases with one id")
+        << "same case id"
+        << "B.kvs" << QStringLiteral("кейс 2: тот же идентификатор, что у кейса 1");
+}
+
+void TestSectionCheck::problemsNameTheirFile()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, file);
+    QFETCH(QString, text);
+    QTemporaryDir dir;
+    Section section = writeSection(dir.path());
+    if (fault == QLatin1String("cut")) {
+        writeFile(section.filePath, "{\n  \"name\": \"Разд");
+    } else if (fault == QLatin1String("array")) {
+        writeFile(section.filePath, "[]");
+    } else if (fault == QLatin1String("picture")) {
+        writeFile(dir.filePath(QStringLiteral("p.png")), "\x00\x00\x01\x00 an icon");
+    } else if (fault == QLatin1String("empty")) {
+        writeFile(dir.filePath(QStringLiteral("a.html")),
+            "<html><head><title>Заголовок</title></head><body> </body></html>");
+    } else if (fault == QLatin1String("no bytes")) {
+        writeFile(dir.filePath(QStringLiteral("q.html")), QByteArray());
+    } else if (fault == QLatin1String("huge")) {
+        writeFile(dir.filePath(QStringLiteral("q.html")), document + QByteArray(16 * 1024 * 1024, ' '));
+    } else if (fault == QLatin1String("same case id")) {
+        section.cases.append(section.cases.first());
+        QVERIFY(section.save());
+    }
+
+    QList<SectionProblem> const problems = checkSection(section.filePath);
+
+    QCOMPARE(problems.size(), 1);
+    QCOMPARE(problems.first().filePath, QDir(dir.path()).absoluteFilePath(file));
+    QCOMPARE(problems.first().text, text);
+}
+
+void TestSectionCheck::sectionIdsAreUniqueAcrossTheFolder()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("one"))));
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("two"))));
+    Section const first = writeSection(dir.filePath(QStringLiteral("one")));
+    Section const second = first.saveAs(dir.filePath(QStringLiteral("two/B.kvs")));
+    QVERIFY(second.isValid());
+
+    QList<SectionProblem> const problems = checkSectionFolder(dir.path());
+
+    QCOMPARE(problems.size(), 1);
+    QCOMPARE(problems.first().filePath, second.filePath);
+    QCOMPARE(problems.first().text,
+        QStringLiteral("идентификатор раздела %1 уже есть у раздела в файле %2")
+            .arg(first.id.toString(), QDir::toNativeSeparators(first.filePath)));
+}
+
+QTEST_MAIN(TestSectionCheck)
+#include "tst_sectioncheck.moc"

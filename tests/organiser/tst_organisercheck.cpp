@@ -1,0 +1,252 @@
+#include "organiserfixture.h"
+
+#include "testfiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+class TestOrganiserCheck : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void commandLineIsChecked_data();
+    void commandLineIsChecked();
+    void soundTrainingPasses();
+    void eachProblemIsNamedWithItsFile_data();
+    void eachProblemIsNamedWithItsFile();
+    void everyProblemOfOneSectionIsListed();
+
+private:
+    void arrange(QString const& fault);
+    void changeSection(std::function<void(Section&)> const& change);
+
+    std::unique_ptr<TrainingFixture> m_training;
+    Section m_section;
+};
+
+void TestOrganiserCheck::init()
+{
+    m_training = std::make_unique<TrainingFixture>();
+    m_training->writeGroups({ { QStringLiteral("9 А"), { QStringLiteral("Иванова Мария") } } });
+    m_section = m_training->addSection(QStringLiteral("s1"), QStringLiteral("Конфликты"),
+        { QStringLiteral("Ссора"), QStringLiteral("Насмешка") });
+}
+
+void TestOrganiserCheck::cleanup()
+{
+    m_training.reset();
+}
+
+void TestOrganiserCheck::changeSection(std::function<void(Section&)> const& change)
+{
+    change(m_section);
+    QVERIFY(m_section.save());
+}
+
+void TestOrganiserCheck::commandLineIsChecked_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("no command at all is bad usage") << QStringList() << 2 << QStringLiteral("Использование");
+    QTest::newRow("an unknown command is bad usage")
+        << QStringList { QStringLiteral("tidy") } << 2 << QStringLiteral("Неизвестная команда: tidy");
+    QTest::newRow("check of two folders is bad usage") << QStringList { QStringLiteral("check"),
+        QStringLiteral("a"), QStringLiteral("b") } << 2 << QStringLiteral("Лишний аргумент: b");
+    QTest::newRow("an option that report does not know is bad usage")
+        << QStringList { QStringLiteral("report"), QStringLiteral("--pdf"), QStringLiteral("x") } << 2
+        << QStringLiteral("Неизвестный параметр: --pdf");
+    QTest::newRow("an option without its value is bad usage") << QStringList { QStringLiteral("report"),
+        QStringLiteral("--csv") } << 2 << QStringLiteral("Параметру --csv нужно значение");
+    QTest::newRow("collect without a folder to collect into is bad usage")
+        << QStringList { QStringLiteral("collect"), QStringLiteral("a.zip") } << 2
+        << QStringLiteral("нужна папка --into");
+    QTest::newRow("check of a folder that is not there is bad usage")
+        << QStringList { QStringLiteral("check"), QStringLiteral("/nonexistent/training") } << 2
+        << QStringLiteral("Папка обучения не найдена");
+    QTest::newRow("help is shown and all is well")
+        << QStringList { QStringLiteral("--help") } << 0 << QStringLiteral("praxel-organiser collect");
+    QTest::newRow("the version is the project's") << QStringList { QStringLiteral("--version") } << 0
+                                                  << QStringLiteral("praxel-organiser " KVK_PROJECT_VERSION);
+}
+
+void TestOrganiserCheck::commandLineIsChecked()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, expected);
+
+    ToolRun const run = runOrganiser(arguments, m_training->path());
+
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY2(
+        (exitCode == 0 ? run.output : run.errors).contains(expected), qPrintable(run.output + run.errors));
+}
+
+void TestOrganiserCheck::soundTrainingPasses()
+{
+    ToolRun const run = runOrganiser({ QStringLiteral("check") }, m_training->path());
+
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.lines(),
+        (QStringList {
+            QStringLiteral("Проверка обучения в папке ") + QDir::toNativeSeparators(m_training->path()),
+            QStringLiteral("Проблем не найдено.") }));
+}
+
+void TestOrganiserCheck::arrange(QString const& fault)
+{
+    QString const sectionFolder = m_training->filePath(QStringLiteral("sections/s1/"));
+    Case const first = m_section.cases.first();
+    if (fault == QLatin1String("settings break off")) {
+        writeFile(m_training->filePath(QStringLiteral("Settings.json")),
+            "{\n    \"sectionsPath\": \"sections\",\n    \"solutionsPath\": ");
+    } else if (fault == QLatin1String("no shared folder")) {
+        QDir(m_training->sharedPath()).removeRecursively();
+    } else if (fault == QLatin1String("no sections folder")) {
+        QDir(m_training->filePath(QStringLiteral("sections"))).removeRecursively();
+    } else if (fault == QLatin1String("groups break off")) {
+        writeFile(m_training->filePath(QStringLiteral("shared/Groups.json")), "{\"groups\": [");
+    } else if (fault == QLatin1String("two groups, one id")) {
+        writeFile(m_training->filePath(QStringLiteral("shared/Groups.json")), R"({"groups": [
+            {"id": "{8c3a5d0e-2b1f-4c55-9a1e-0d7f3b6a4e21}", "name": "9 А", "userNames": []},
+            {"id": "{8c3a5d0e-2b1f-4c55-9a1e-0d7f3b6a4e21}", "name": "9 Б", "userNames": []}
+        ]})");
+    } else if (fault == QLatin1String("user name with a slash")) {
+        m_training->writeGroups({ { QStringLiteral("9 А"), { QStringLiteral("Иванова/Мария") } } });
+    } else if (fault == QLatin1String("section file breaks off")) {
+        writeFile(m_training->filePath(QStringLiteral("sections/s2/s2.kvs")), "{\n  \"id\": \n");
+    } else if (fault == QLatin1String("two sections, one id")) {
+        QDir().mkpath(m_training->filePath(QStringLiteral("sections/s3")));
+        QVERIFY(m_section.saveAs(m_training->filePath(QStringLiteral("sections/s3/s3.kvs"))).isValid());
+    } else if (fault == QLatin1String("case without a name")) {
+        changeSection([](Section& s) { s.cases[0].name.clear(); });
+    } else if (fault == QLatin1String("case without a question document")) {
+        changeSection([](Section& s) { s.cases[0].questionFileName.clear(); });
+    } else if (fault == QLatin1String("document missing")) {
+        QVERIFY(QFile::remove(sectionFolder + first.answerFileName));
+    } else if (fault == QLatin1String("document leading out")) {
+        changeSection([](Section& s) { s.cases[0].answerFileName = QStringLiteral("../../Settings.json"); });
+    } else if (fault == QLatin1String("document leading out through a link")) {
+        QVERIFY(QFile::remove(sectionFolder + first.answerFileName));
+        QVERIFY(QFile::link(
+            m_training->filePath(QStringLiteral("Settings.json")), sectionFolder + first.answerFileName));
+    } else if (fault == QLatin1String("document without text")) {
+        writeFile(
+            sectionFolder + first.questionFileName, "<html><body><p>  </p><!-- nothing --></body></html>");
+    } else if (fault == QLatin1String("document is a folder")) {
+        QVERIFY(QFile::remove(sectionFolder + first.questionFileName));
+        QVERIFY(QDir().mkpath(sectionFolder + first.questionFileName));
+    } else if (fault == QLatin1String("picture missing")) {
+        changeSection([](Section& s) { s.cases[0].questionImage.fileName = QStringLiteral("nope.png"); });
+    } else if (fault == QLatin1String("picture not decodable")) {
+        writeFile(sectionFolder + QStringLiteral("pic.png"), "not a picture at all");
+        changeSection([](Section& s) { s.cases[1].answerImage.fileName = QStringLiteral("pic.png"); });
+    } else if (fault == QLatin1String("total document missing")) {
+        changeSection([](Section& s) { s.totalFileName = QStringLiteral("s1 Итоги.html"); });
+    } else {
+        QFAIL("unknown fault");
+    }
+}
+
+void TestOrganiserCheck::eachProblemIsNamedWithItsFile_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("text");
+    QString const settings = QStringLiteral("Settings.json");
+    QString const groups = QStringLiteral("shared/Groups.json");
+    QString const section = QStringLiteral("sections/s1/s1.kvs");
+    QTest::newRow("settings that break off are shown with the line")
+        << "settings break off" << settings
+        << QStringLiteral("настройки не читаются: ошибка JSON (строка 3, столбец 22)");
+    QTest::newRow("a shared folder that is not there means archive mode")
+        << "no shared folder" << settings << QStringLiteral("папки для ответов \"solutionsPath\" нет");
+    QTest::newRow("a sections folder that is not there")
+        << "no sections folder" << settings << QStringLiteral("папки разделов \"sectionsPath\" нет");
+    QTest::newRow("a groups file that breaks off")
+        << "groups break off" << groups
+        << QStringLiteral("файл групп не читается: ошибка JSON (строка 1, столбец 13)");
+    QTest::newRow("two groups with one id")
+        << "two groups, one id" << groups
+        << QStringLiteral("группа 2 «9 Б»: тот же идентификатор, что у группы 1");
+    QTest::newRow("a user name that cannot become a folder")
+        << "user name with a slash" << groups
+        << QStringLiteral("«Иванова/Мария» не может стать именем папки");
+    QTest::newRow("a section file that does not open")
+        << "section file breaks off" << QStringLiteral("sections/s2/s2.kvs")
+        << QStringLiteral("ошибка JSON (строка 3,");
+    QTest::newRow("a section id used twice") << "two sections, one id" << QStringLiteral("sections/s3/s3.kvs")
+                                             << QStringLiteral("уже есть у раздела в файле");
+    QTest::newRow("a case without a name")
+        << "case without a name" << section << QStringLiteral("кейс 1: нет названия");
+    QTest::newRow("a case without a document") << "case without a question document" << section
+                                               << QStringLiteral("кейс 1: не указан документ вопроса");
+    QTest::newRow("a document that is missing")
+        << "document missing" << section
+        << QStringLiteral("кейс 1: документ ответа наставника «s1 Кейс1 Ответ.html» не найден");
+    QTest::newRow("a document name that climbs out of the section folder")
+        << "document leading out" << section << QStringLiteral("ведёт за пределы папки раздела");
+    QTest::newRow("a document that is a link out of the section folder")
+        << "document leading out through a link" << section
+        << QStringLiteral("ведёт за пределы папки раздела");
+    QTest::newRow("a document without text")
+        << "document without text" << QStringLiteral("sections/s1/s1 Кейс1 Вопрос.html")
+        << QStringLiteral("кейс 1: документ вопроса пуст");
+    QTest::newRow("a document that cannot be read")
+        << "document is a folder" << QStringLiteral("sections/s1/s1 Кейс1 Вопрос.html")
+        << QStringLiteral("документ вопроса не читается: это не обычный файл");
+    QTest::newRow("a picture that is missing")
+        << "picture missing" << section << QStringLiteral("кейс 1: рисунок к вопросу «nope.png» не найден");
+    QTest::newRow("a picture that cannot be decoded")
+        << "picture not decodable" << QStringLiteral("sections/s1/pic.png")
+        << QStringLiteral("кейс 2: рисунок к ответу наставника не распознаётся");
+    QTest::newRow("a total document named but missing")
+        << "total document missing" << section
+        << QStringLiteral("итоговый документ «s1 Итоги.html» не найден");
+}
+
+void TestOrganiserCheck::eachProblemIsNamedWithItsFile()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, file);
+    QFETCH(QString, text);
+    arrange(fault);
+
+    ToolRun const run = runOrganiser({ QStringLiteral("check"), m_training->path() });
+
+    QCOMPARE(run.exitCode, 1);
+    QStringList matching;
+    for (QString const& line : run.lines())
+        if (line.startsWith(QDir::toNativeSeparators(file) + QStringLiteral(": ")) && line.contains(text))
+            matching.append(line);
+    QVERIFY2(matching.size() == 1, qPrintable(run.output));
+    QVERIFY2(run.lines().last().startsWith(QStringLiteral("Найдено проблем: ")), qPrintable(run.output));
+}
+
+void TestOrganiserCheck::everyProblemOfOneSectionIsListed()
+{
+    Case const first = m_section.cases.first();
+    QVERIFY(QFile::remove(m_training->filePath(QStringLiteral("sections/s1/")) + first.questionFileName));
+    changeSection([](Section& s) {
+        s.cases[1].name.clear();
+        s.totalFileName = QStringLiteral("gone.html");
+    });
+
+    ToolRun const run = runOrganiser({ QStringLiteral("check") }, m_training->path());
+
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.lines().mid(1),
+        (QStringList {
+            QStringLiteral("sections/s1/s1.kvs: кейс 1: документ вопроса «s1 Кейс1 Вопрос.html» не найден"),
+            QStringLiteral("sections/s1/s1.kvs: кейс 2: нет названия"),
+            QStringLiteral("sections/s1/s1.kvs: раздел: итоговый документ «gone.html» не найден"),
+            QStringLiteral("Найдено проблем: 3.") }));
+}
+
+QTEST_MAIN(TestOrganiserCheck)
+#include "tst_organisercheck.moc"

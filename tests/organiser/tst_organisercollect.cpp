@@ -1,0 +1,327 @@
+#include "organiserfixture.h"
+
+#include "archive.h"
+#include "handin.h"
+#include "jsonfile.h"
+#include "kvkit.h"
+#include "testfiles.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTest>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <quazip/quazipnewinfo.h>
+
+namespace {
+
+using Answers = QList<QPair<Case, QPair<int, QString>>>;
+
+// Every file below `folder` with its bytes: what a repeated collect must leave as it was.
+QStringList contentsBelow(QString const& folder)
+{
+    QStringList entries;
+    QDirIterator it(
+        folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QString const path = it.next();
+        entries.append(QDir(folder).relativeFilePath(path) + QLatin1Char(' ')
+            + QString::fromLatin1(fileBytes(path).toHex()));
+    }
+    entries.sort();
+    return entries;
+}
+
+struct Entry {
+    QString name;
+    QByteArray content;
+    bool symbolicLink = false;
+};
+
+// An archive written entry by entry, so that names and kinds the client never writes can be made.
+bool writeZip(QString const& path, QList<Entry> const& entries)
+{
+    QuaZip zip(path);
+    if (!zip.open(QuaZip::mdCreate))
+        return false;
+    for (Entry const& entry : entries) {
+        QuaZipNewInfo info(entry.name);
+        if (entry.symbolicLink)
+            info.externalAttr = 0120777u << 16;
+        QuaZipFile file(&zip);
+        if (!file.open(QIODevice::WriteOnly, info) || file.write(entry.content) != entry.content.size())
+            return false;
+        file.close();
+    }
+    zip.close();
+    return zip.getZipError() == UNZ_OK;
+}
+
+} // namespace
+
+class TestOrganiserCollect : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void goodArchiveIsFiledByUserAndSection();
+    void sameArchiveTwiceChangesNothing();
+    void newerAnswersAreTakenAndEnteredOnesKept();
+    void archiveWithoutManifestIsCollectedWithANote();
+    void foldersOfArchivesAreCollectedInNameOrder();
+    void badArchivesAreRefusedWithTheReason_data();
+    void badArchivesAreRefusedWithTheReason();
+
+private:
+    // The learner's solution in a folder of its own, packed as the client packs it.
+    QString handIn(
+        QString const& name, QString const& userName, Answers const& answers, bool withManifest = true);
+    ToolRun collect(QStringList const& archives);
+    QString line(QString const& archive, QString const& text) const;
+    Solution collected(QString const& userName) const;
+
+    std::unique_ptr<TrainingFixture> m_training;
+    Section m_section;
+    Case m_a;
+    Case m_b;
+    QString m_into;
+};
+
+void TestOrganiserCollect::initTestCase()
+{
+    KVKit::instance()->init();
+}
+
+void TestOrganiserCollect::init()
+{
+    m_training = std::make_unique<TrainingFixture>();
+    m_section = m_training->addSection(QStringLiteral("s1"), QStringLiteral("Конфликты"),
+        { QStringLiteral("Ссора"), QStringLiteral("Насмешка") });
+    m_a = m_section.cases.at(0);
+    m_b = m_section.cases.at(1);
+    m_into = m_training->filePath(QStringLiteral("collected"));
+}
+
+void TestOrganiserCollect::cleanup()
+{
+    m_training.reset();
+}
+
+QString TestOrganiserCollect::handIn(
+    QString const& name, QString const& userName, Answers const& answers, bool withManifest)
+{
+    QString const root = m_training->filePath(QStringLiteral("learners/") + name);
+    Solution const solution = m_training->addSolution(root, userName, m_section, answers);
+    QString const archive = m_training->filePath(QStringLiteral("handins/") + name + QStringLiteral(".zip"));
+    QDir().mkpath(QFileInfo(archive).path());
+    bool const packed
+        = withManifest ? packHandIn(solution, m_section.name, archive) : compress(solution.dirPath, archive);
+    return packed ? archive : QString();
+}
+
+ToolRun TestOrganiserCollect::collect(QStringList const& archives)
+{
+    return runOrganiser(QStringList { QStringLiteral("collect") } + archives
+            + QStringList { QStringLiteral("--into"), m_into },
+        m_training->path());
+}
+
+QString TestOrganiserCollect::line(QString const& archive, QString const& text) const
+{
+    return QDir::toNativeSeparators(archive) + QStringLiteral(": ") + text;
+}
+
+Solution TestOrganiserCollect::collected(QString const& userName) const
+{
+    QList<Solution> const found = Solution::findAll(m_into + QLatin1Char('/') + userName);
+    return found.size() == 1 ? found.first() : Solution();
+}
+
+void TestOrganiserCollect::goodArchiveIsFiledByUserAndSection()
+{
+    QString const archive = handIn(QStringLiteral("ivanova"), QStringLiteral("Иванова Мария"),
+        { { m_a, { FinalVersion, QStringLiteral("Ответ А") } },
+            { m_b, { FinalVersion, QStringLiteral("Ответ Б") } } });
+    QVERIFY(!archive.isEmpty());
+
+    ToolRun const run = collect({ archive });
+
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.lines(),
+        (QStringList {
+            line(archive, QStringLiteral("новый: «Иванова Мария», раздел «Конфликты», ответов: 2")),
+            QStringLiteral("Архивов: 1, новых: 1, уже собранных: 0, обновлённых: 0, отказано: 0.") }));
+    QString const folder = m_into + QStringLiteral("/Иванова Мария/s1/");
+    QString const learner = m_training->filePath(QStringLiteral("learners/ivanova/Иванова Мария/s1/"));
+    QCOMPARE(contentsBelow(folder), contentsBelow(learner));
+    QCOMPARE(QDir(m_into).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList { QStringLiteral("Иванова Мария") });
+    Solution const solution = collected(QStringLiteral("Иванова Мария"));
+    QCOMPARE(solution.sectionId, m_section.id);
+    QCOMPARE(solution.finalAnswersNum(), 2);
+}
+
+void TestOrganiserCollect::sameArchiveTwiceChangesNothing()
+{
+    QString const archive = handIn(QStringLiteral("ivanova"), QStringLiteral("Иванова Мария"),
+        { { m_a, { FinalVersion, QStringLiteral("Ответ А") } } });
+    QCOMPARE(collect({ archive }).exitCode, 0);
+    QStringList const before = contentsBelow(m_into);
+
+    ToolRun const run = collect({ archive, archive });
+
+    QCOMPARE(run.exitCode, 0);
+    QString const already
+        = QStringLiteral("уже собран: «Иванова Мария», раздел «Конфликты», ничего не изменено");
+    QCOMPARE(run.lines(),
+        (QStringList { line(archive, already), line(archive, already),
+            QStringLiteral("Архивов: 2, новых: 0, уже собранных: 2, обновлённых: 0, отказано: 0.") }));
+    QCOMPARE(contentsBelow(m_into), before);
+}
+
+void TestOrganiserCollect::newerAnswersAreTakenAndEnteredOnesKept()
+{
+    QString const user = QStringLiteral("Петров Пётр");
+    QString const first = handIn(QStringLiteral("1"), user, { { m_a, { 1, QStringLiteral("Черновик А") } } });
+    QString const second = handIn(QStringLiteral("2"), user,
+        { { m_a, { FinalVersion, QStringLiteral("Итог А") } },
+            { m_b, { 3, QStringLiteral("Черновик Б") } } });
+    QString const stale = handIn(QStringLiteral("3"), user,
+        { { m_a, { 5, QStringLiteral("Поздний черновик А") } }, { m_b, { 2, QStringLiteral("Старый Б") } } });
+
+    ToolRun const run = collect({ first, second, stale });
+
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.lines(),
+        (QStringList { line(first, QStringLiteral("новый: «Петров Пётр», раздел «Конфликты», ответов: 1")),
+            line(second,
+                QStringLiteral(
+                    "взяты более новые ответы: «Петров Пётр», раздел «Конфликты», ответов взято: 2")),
+            line(stale, QStringLiteral("уже собран: «Петров Пётр», раздел «Конфликты», ничего не изменено")),
+            QStringLiteral("Архивов: 3, новых: 1, уже собранных: 1, обновлённых: 1, отказано: 0.") }));
+    Solution const solution = collected(user);
+    QCOMPARE(solution.answer(m_a).version, FinalVersion);
+    QCOMPARE(solution.answer(m_b).version, 3);
+    QCOMPARE(fileBytes(solution.dir().absoluteFilePath(m_a.answerFileName)),
+        htmlDocument(QStringLiteral("Итог А")));
+}
+
+void TestOrganiserCollect::archiveWithoutManifestIsCollectedWithANote()
+{
+    QString const archive = handIn(QStringLiteral("old"), QStringLiteral("Сидоров Семён"),
+        { { m_a, { FinalVersion, QStringLiteral("Ответ") } } }, false);
+
+    ToolRun const run = collect({ archive });
+
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.lines().first(),
+        line(archive,
+            QStringLiteral(
+                "новый: «Сидоров Семён», раздел «s1», ответов: 1 (без описи: архив из прежней версии "
+                "программы, не сверен)")));
+    QCOMPARE(collected(QStringLiteral("Сидоров Семён")).finalAnswersNum(), 1);
+}
+
+void TestOrganiserCollect::foldersOfArchivesAreCollectedInNameOrder()
+{
+    QString const b
+        = handIn(QStringLiteral("b"), QStringLiteral("Б"), { { m_a, { 1, QStringLiteral("б") } } });
+    QString const a
+        = handIn(QStringLiteral("a"), QStringLiteral("А"), { { m_a, { 1, QStringLiteral("а") } } });
+
+    ToolRun const run = collect({ QFileInfo(a).path() });
+
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.lines().mid(0, 2),
+        (QStringList { line(a, QStringLiteral("новый: «А», раздел «Конфликты», ответов: 1")),
+            line(b, QStringLiteral("новый: «Б», раздел «Конфликты», ответов: 1")) }));
+}
+
+void TestOrganiserCollect::badArchivesAreRefusedWithTheReason_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a document changed after the manifest was written")
+        << "changed document"
+        << QStringLiteral(
+               "документы не совпадают с описью: документ «s1 Кейс1 Ответ.html» не совпадает с описью");
+    QTest::newRow("an answer whose version differs from the manifest")
+        << "changed version"
+        << QStringLiteral(
+               "документы не совпадают с описью: ответ на кейс %1: в описи версия 1, в решении 1048576");
+    QTest::newRow("an entry that climbs out of the folder")
+        << "zip slip" << QStringLiteral("элемент «../evil.html» ведёт за пределы папки или является ссылкой");
+    QTest::newRow("an entry that is a symbolic link")
+        << "link entry" << QStringLiteral("элемент «link.html» ведёт за пределы папки или является ссылкой");
+    QTest::newRow("a file that is no zip archive") << "no zip" << QStringLiteral("архив не читается");
+    QTest::newRow("an archive without a solution file")
+        << "no solution" << QStringLiteral("в архиве нет файла решения (*.kvsol)");
+    QTest::newRow("a user name that would climb out of the collection")
+        << "bad user" << QStringLiteral("имя пользователя «..» не может стать именем папки");
+    QTest::newRow("an answer without its document")
+        << "missing document" << QStringLiteral("нет документа ответа «s1 Кейс1 Ответ.html»");
+}
+
+void TestOrganiserCollect::badArchivesAreRefusedWithTheReason()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, reason);
+    QString const user = QStringLiteral("Иванова Мария");
+    QString archive = m_training->filePath(QStringLiteral("handins/bad.zip"));
+    QDir().mkpath(QFileInfo(archive).path());
+    QByteArray const solutionFile = QStringLiteral(R"({"sectionId": "%1", "userName": "%2", "answers": []})")
+                                        .arg(m_section.id.toString(), user)
+                                        .toUtf8();
+    if (fault == QLatin1String("changed document") || fault == QLatin1String("changed version")
+        || fault == QLatin1String("missing document")) {
+        QString const folder
+            = m_training->filePath(QStringLiteral("learners/x/") + user + QStringLiteral("/s1"));
+        Solution solution = m_training->addSolution(m_training->filePath(QStringLiteral("learners/x")), user,
+            m_section, { { m_a, { 1, QStringLiteral("Ответ") } } });
+        HandInManifest const manifest = HandInManifest::describe(solution, m_section.name);
+        QVERIFY(writeJSON(folder + QLatin1Char('/') + handInManifestFileName(), manifest.toJson()));
+        if (fault == QLatin1String("changed document")) {
+            QVERIFY(writeFile(
+                folder + QLatin1Char('/') + m_a.answerFileName, htmlDocument(QStringLiteral("Подмена"))));
+        } else if (fault == QLatin1String("changed version")) {
+            solution.answers[0].markAsFinal();
+            QVERIFY(solution.save());
+            reason = reason.arg(m_a.id.toString());
+        } else {
+            QVERIFY(QFile::remove(folder + QLatin1Char('/') + m_a.answerFileName));
+        }
+        QVERIFY(compress(folder, archive));
+    } else if (fault == QLatin1String("zip slip")) {
+        QVERIFY(writeZip(archive,
+            { { QStringLiteral("s1.kvsol"), solutionFile },
+                { QStringLiteral("../evil.html"), "<p>x</p>" } }));
+    } else if (fault == QLatin1String("link entry")) {
+        QVERIFY(writeZip(archive,
+            { { QStringLiteral("s1.kvsol"), solutionFile },
+                { QStringLiteral("link.html"), "/etc/passwd", true } }));
+    } else if (fault == QLatin1String("no zip")) {
+        QVERIFY(writeFile(archive, "PK\x03\x04 but nothing more"));
+    } else if (fault == QLatin1String("no solution")) {
+        QVERIFY(writeZip(archive, { { QStringLiteral("notes.txt"), "hello" } }));
+    } else if (fault == QLatin1String("bad user")) {
+        QByteArray const climbing = QByteArray(solutionFile).replace(user.toUtf8(), "..");
+        QVERIFY(writeZip(archive, { { QStringLiteral("s1.kvsol"), climbing } }));
+    }
+
+    ToolRun const run = collect({ archive });
+
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.lines(),
+        (QStringList { line(archive, QStringLiteral("отказано: ") + reason),
+            QStringLiteral("Архивов: 1, новых: 0, уже собранных: 0, обновлённых: 0, отказано: 1.") }));
+    QVERIFY(QDir(m_into).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    QVERIFY(!QFileInfo::exists(m_training->filePath(QStringLiteral("evil.html"))));
+}
+
+QTEST_MAIN(TestOrganiserCollect)
+#include "tst_organisercollect.moc"

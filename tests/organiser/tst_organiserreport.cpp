@@ -1,0 +1,246 @@
+#include "organiserfixture.h"
+
+#include "testfiles.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTest>
+#include <QTextDocument>
+
+namespace {
+
+QDateTime const morning(QDate(2024, 5, 1), QTime(9, 15));
+QDateTime const noon(QDate(2024, 5, 1), QTime(12, 30));
+QString const markup = QStringLiteral("<b>жирно</b><script>alert(1)</script>");
+
+// Gives every file below `folder` the modification time `time`.
+void touchAll(QString const& folder, QDateTime const& time)
+{
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(time, QFileDevice::FileModificationTime));
+    }
+}
+
+// Every file below `folder` with its size and time: what a run must leave as it was.
+QStringList snapshot(QString const& folder)
+{
+    QStringList entries;
+    QDirIterator it(
+        folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFileInfo const info(it.next());
+        entries.append(info.filePath() + QLatin1Char(' ') + QString::number(info.size()) + QLatin1Char(' ')
+            + info.lastModified().toString(Qt::ISODateWithMs));
+    }
+    entries.sort();
+    return entries;
+}
+
+} // namespace
+
+class TestOrganiserReport : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void tableShowsFinishedHalfDoneAndNotStartedLearners();
+    void collectionGivenWithFromIsReadToo();
+    void pageShowsEveryAnswerAsText();
+    void hostileFilesGiveNotesAndNothingOutsideIsRead();
+    void nothingIsWrittenIntoTheSharedFolder();
+
+private:
+    std::unique_ptr<TrainingFixture> m_training;
+    Section m_section;
+    Case m_a;
+    Case m_b;
+};
+
+void TestOrganiserReport::init()
+{
+    m_training = std::make_unique<TrainingFixture>();
+    m_training->writeGroups({ { QStringLiteral("9 А"),
+        { QStringLiteral("Петров Пётр"), QStringLiteral("Иванова Мария"),
+            QStringLiteral("Сидоров Семён") } } });
+    m_section = m_training->addSection(QStringLiteral("s1"), QStringLiteral("Конфликты"),
+        { QStringLiteral("Ссора"), QStringLiteral("Насмешка") });
+    m_a = m_section.cases.at(0);
+    m_b = m_section.cases.at(1);
+    QString const shared = m_training->sharedPath();
+    m_training->addSolution(shared, QStringLiteral("Иванова Мария"), m_section,
+        { { m_a, { FinalVersion, QStringLiteral("Мой ответ на ссору") } },
+            { m_b, { FinalVersion, markup } } });
+    m_training->addSolution(shared, QStringLiteral("Петров Пётр"), m_section,
+        { { m_a, { FinalVersion, QStringLiteral("Петров о ссоре") } },
+            { m_b, { 2, QStringLiteral("Петров, черновик") } } });
+    Case removed = Case::createCase();
+    removed.answerFileName = QStringLiteral("removed.html");
+    m_training->addSolution(shared, QStringLiteral("Гость"), m_section,
+        { { m_a, { 1, QStringLiteral("Гость, черновик") } },
+            { removed, { FinalVersion, QStringLiteral("Ответ на удалённый кейс") } } });
+    touchAll(shared, morning);
+    touchAll(shared + QStringLiteral("/Иванова Мария"), noon);
+}
+
+void TestOrganiserReport::cleanup()
+{
+    m_training.reset();
+}
+
+void TestOrganiserReport::tableShowsFinishedHalfDoneAndNotStartedLearners()
+{
+    QString const csv = m_training->filePath(QStringLiteral("out/report.csv"));
+    QDir().mkpath(QFileInfo(csv).path());
+
+    ToolRun const run
+        = runOrganiser({ QStringLiteral("report"), QStringLiteral("--csv"), csv }, m_training->path());
+
+    QCOMPARE(run.exitCode, 0);
+    QString const time = morning.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    QByteArray const expected = QStringLiteral("\xfeffГруппа;Пользователь;Раздел;Состояние;Введено "
+                                               "ответов;Кейсов в разделе;Черновиков;Последнее изменение\r\n"
+                                               "9 А;Иванова Мария;Конфликты;завершён;2;2;0;%1\r\n"
+                                               "9 А;Петров Пётр;Конфликты;начат;1;2;1;%2\r\n"
+                                               "9 А;Сидоров Семён;Конфликты;не начат;0;2;0;\r\n"
+                                               ";Гость;Конфликты;начат;0;2;1;%2\r\n")
+                                    .arg(noon.toString(QStringLiteral("yyyy-MM-dd HH:mm")), time)
+                                    .toUtf8();
+    QCOMPARE(fileBytes(csv), expected);
+    QVERIFY(fileBytes(csv).startsWith("\xef\xbb\xbf"));
+    QVERIFY(run.lines().contains(QStringLiteral("Группа «9 А»")));
+    QVERIFY(run.lines().contains(QStringLiteral("Без группы")));
+}
+
+void TestOrganiserReport::collectionGivenWithFromIsReadToo()
+{
+    QString const collection = m_training->filePath(QStringLiteral("collected"));
+    m_training->addSolution(collection, QStringLiteral("Сидоров Семён"), m_section,
+        { { m_a, { FinalVersion, QStringLiteral("С.") } }, { m_b, { FinalVersion, QStringLiteral("С.") } } });
+    // An interim copy elsewhere does not undo an entered answer.
+    m_training->addSolution(collection, QStringLiteral("Иванова Мария"), m_section,
+        { { m_a, { 7, QStringLiteral("Поздний черновик") } } });
+    QString const csv = m_training->filePath(QStringLiteral("report.csv"));
+
+    ToolRun const run = runOrganiser(
+        { QStringLiteral("report"), QStringLiteral("--from"), collection, QStringLiteral("--csv=") + csv },
+        m_training->path());
+
+    QCOMPARE(run.exitCode, 0);
+    QStringList const lines = QString::fromUtf8(fileBytes(csv)).split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.at(1).section(QLatin1Char(';'), 1, 6),
+        QStringLiteral("Иванова Мария;Конфликты;завершён;2;2;0"));
+    QCOMPARE(lines.at(3).section(QLatin1Char(';'), 1, 6),
+        QStringLiteral("Сидоров Семён;Конфликты;завершён;2;2;0"));
+}
+
+void TestOrganiserReport::pageShowsEveryAnswerAsText()
+{
+    // A hostile learner's document with live markup of its own.
+    QString const petrovB
+        = m_training->sharedPath() + QStringLiteral("/Петров Пётр/s1/") + m_b.answerFileName;
+    QVERIFY(writeFile(petrovB,
+        "<html><head><script>steal()</script></head><body><p>Петров, черновик</p>"
+        "<img src=x onerror=alert(2)><script>steal()</script></body></html>"));
+    QString const html = m_training->filePath(QStringLiteral("report.html"));
+
+    ToolRun const run
+        = runOrganiser({ QStringLiteral("report"), QStringLiteral("--html"), html }, m_training->path());
+
+    QCOMPARE(run.exitCode, 0);
+    QString const page = QString::fromUtf8(fileBytes(html));
+    QVERIFY(!page.contains(QStringLiteral("<script"), Qt::CaseInsensitive));
+    QVERIFY(!page.contains(QStringLiteral("onerror")));
+    QVERIFY(!page.contains(QStringLiteral("steal()")));
+    QTextDocument document;
+    document.setHtml(page);
+    QStringList lines = document.toPlainText().split(QLatin1Char('\n'));
+    for (QString& line : lines)
+        line = line.trimmed();
+    for (QString const& expected :
+        { QStringLiteral("Отчёт об обучении"), QStringLiteral("Иванова Мария — Конфликты"),
+            QStringLiteral("Ссора"), QStringLiteral("Мой ответ на ссору"), QStringLiteral("Наставник: Ссора"),
+            QStringLiteral("Наставник: Насмешка"), markup, QStringLiteral("Петров, черновик"),
+            QStringLiteral("Ответ ученика (черновик, ещё не введён)"),
+            QStringLiteral("Ответы на кейсы, которых больше нет в разделе (не учтены)"),
+            QStringLiteral("Ответ на удалённый кейс") })
+        QVERIFY2(lines.contains(expected), qPrintable(expected));
+    // The learner who has not started is in the overview and has no answers section.
+    QVERIFY(page.contains(QStringLiteral("<td>Сидоров Семён</td>")));
+    QVERIFY(!lines.contains(QStringLiteral("Сидоров Семён — Конфликты")));
+}
+
+void TestOrganiserReport::hostileFilesGiveNotesAndNothingOutsideIsRead()
+{
+    QString const shared = m_training->sharedPath();
+    QVERIFY(writeFile(shared + QStringLiteral("/Сломан/s1/s1.kvsol"), "{\"sectionId\": \"{"));
+    // A solution file outside the shared one, reached through a link from inside it; a link to a
+    // folder outside is not even walked into.
+    TrainingFixture outside;
+    Solution const secret = outside.addSolution(outside.path(), QStringLiteral("Чужой"), m_section,
+        { { m_a, { FinalVersion, QStringLiteral("Тайна снаружи") } } });
+    QVERIFY(QDir().mkpath(shared + QStringLiteral("/Чужой/s1")));
+    QVERIFY(QFile::link(
+        secret.dir().absoluteFilePath(secret.fileName), shared + QStringLiteral("/Чужой/s1/s1.kvsol")));
+    QVERIFY(QFile::link(outside.path(), shared + QStringLiteral("/Снаружи")));
+    // A document of a real solution that is a link to a file outside.
+    QString const petrovA = shared + QStringLiteral("/Петров Пётр/s1/") + m_a.answerFileName;
+    QVERIFY(QFile::remove(petrovA));
+    QVERIFY(QFile::link(secret.dir().absoluteFilePath(m_a.answerFileName), petrovA));
+    // A solution claiming another learner's name in a folder of its own.
+    m_training->addSolution(shared, QStringLiteral("Подлог"), m_section, {});
+    QVERIFY(QDir(shared).rename(QStringLiteral("Подлог"), QStringLiteral("Иванова Мария 2")));
+    QString const html = m_training->filePath(QStringLiteral("report.html"));
+
+    ToolRun const run
+        = runOrganiser({ QStringLiteral("report"), QStringLiteral("--html"), html }, m_training->path());
+
+    QCOMPARE(run.exitCode, 1);
+    QString const sharedShown = QStringLiteral("shared/solutions/");
+    QStringList const lines = run.lines();
+    QVERIFY2(lines.contains(QStringLiteral("  ") + sharedShown
+                 + QStringLiteral(
+                     "Иванова Мария 2/s1/s1.kvsol: решение пользователя «Подлог» лежит не в его папке; "
+                     "программа ученика его не видит")),
+        qPrintable(run.output));
+    QVERIFY2(lines.contains(QStringLiteral("  ") + sharedShown
+                 + QStringLiteral(
+                     "Сломан/s1/s1.kvsol: файл решения не читается: ошибка JSON (строка 1, столбец 17): "
+                     "строка не закрыта")),
+        qPrintable(run.output));
+    QVERIFY2(lines.contains(QStringLiteral("  ") + sharedShown
+                 + QStringLiteral(
+                     "Чужой/s1/s1.kvsol: ссылка ведёт за пределы папки с решениями, файл не прочитан")),
+        qPrintable(run.output));
+    QVERIFY(!run.output.contains(QStringLiteral("Чужой   ")));
+    QString const page = QString::fromUtf8(fileBytes(html));
+    QVERIFY(!page.contains(QStringLiteral("Тайна снаружи")));
+    QVERIFY(page.contains(QStringLiteral("(документ ведёт за пределы своей папки и не прочитан)")));
+}
+
+void TestOrganiserReport::nothingIsWrittenIntoTheSharedFolder()
+{
+    QStringList const before = snapshot(m_training->sharedPath());
+    QString const csv = m_training->filePath(QStringLiteral("r.csv"));
+    QString const html = m_training->filePath(QStringLiteral("r.html"));
+    QVERIFY(writeFile(html, "an older report"));
+
+    ToolRun const run = runOrganiser(
+        { QStringLiteral("report"), QStringLiteral("--csv"), csv, QStringLiteral("--html"), html },
+        m_training->path());
+
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(snapshot(m_training->sharedPath()), before);
+    QVERIFY(fileBytes(html).startsWith("<!DOCTYPE html>"));
+    QCOMPARE(QDir(m_training->path()).entryList({ QStringLiteral("r.*") }, QDir::Files | QDir::Hidden),
+        (QStringList { QStringLiteral("r.csv"), QStringLiteral("r.html") }));
+}
+
+QTEST_MAIN(TestOrganiserReport)
+#include "tst_organiserreport.moc"

@@ -9,6 +9,7 @@
 #include "questiondivider.h"
 #include "solution.h"
 #include "solutionregistry.h"
+#include "wordcount.h"
 
 namespace {
 
@@ -167,6 +168,7 @@ void QuestionPage::lockAnswer()
 
 void QuestionPage::updateButtons()
 {
+    updateWordCount();
     if (answered) {
         lockAnswer();
         return;
@@ -181,6 +183,12 @@ void QuestionPage::updateEnterButton()
     ui->enterButton->setEnabled(!ui->answerEdit->document()->isEmpty());
 }
 
+void QuestionPage::updateWordCount()
+{
+    ui->wordCountLabel->setText(
+        QStringLiteral("Слов: %1").arg(countWords(ui->answerEdit->document()->toPlainText())));
+}
+
 void QuestionPage::onPageOpened()
 {
     if (!ui->answerEdit->isReadOnly())
@@ -191,6 +199,7 @@ void QuestionPage::on_answerEdit_textChanged()
 {
     updateEnterButton();
     draft->onTextChanged();
+    updateWordCount();
 }
 
 void QuestionPage::on_enterButton_clicked()

@@ -69,6 +69,7 @@ private:
     bool loadSavedAnswer(Section const& section, Case const& c);
     void restoreDraft();
     void updateEnterButton();
+    void updateWordCount();
 
     Ui::QuestionPage* ui;
     AnswerDraft* draft = nullptr;

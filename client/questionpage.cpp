@@ -9,7 +9,12 @@
 #include "questiondivider.h"
 #include "solution.h"
 #include "solutionregistry.h"
+#include "textsize.h"
 #include "wordcount.h"
+
+#include <QTextDocument>
+
+#include <memory>
 
 namespace {
 
@@ -84,6 +89,8 @@ bool QuestionPage::loadSavedAnswer(Section const& ofSection, Case const& c)
     ui->lostAnswerLabel->setVisible(text.isEmpty() && answer.isFinal());
     if (!text.isEmpty()) {
         ui->answerEdit->setHtml(text);
+        // Shown at the size the learner chose, not at the one it was saved with.
+        TextSize::clearFontSizes(ui->answerEdit->document());
         ui->answerEdit->document()->setModified(false);
         answered = answer.isFinal();
     }
@@ -103,6 +110,7 @@ void QuestionPage::restoreDraft()
         return;
     }
     ui->answerEdit->setHtml(stored.html);
+    TextSize::clearFontSizes(ui->answerEdit->document());
     ui->answerEdit->document()->setModified(true);
     ui->restoredDraftLabel->setText(
         restoredDraftText.arg(stored.savedAt.toString(QStringLiteral("dd.MM.yyyy HH:mm"))));
@@ -144,7 +152,12 @@ bool QuestionPage::writeAnswer(Solution& solution)
         answer.version = nextInterimVersion(answer.version);
     // The name comes from the section file: it must not lead the write out of the folder.
     QString const path = pathInside(updated.dir(), answer.fileName);
-    if (path.isEmpty() || !writeHTML(path, ui->answerEdit->document()))
+    if (path.isEmpty())
+        return false;
+    // Saved at the editor's own size, whatever size the learner reads it at.
+    std::unique_ptr<QTextDocument> const saved(ui->answerEdit->document()->clone());
+    saved->setDefaultFont(TextSize::ownFont(ui->answerEdit));
+    if (!writeHTML(path, saved.get()))
         return false;
     solution = updated;
     ui->answerEdit->document()->setModified(false);

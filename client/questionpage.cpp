@@ -2,6 +2,7 @@
 #include "ui_questionpage.h"
 
 #include "answerdraft.h"
+#include "answerspelling.h"
 #include "fileutils.h"
 #include "folderdocument.h"
 #include "htmlfile.h"
@@ -47,6 +48,7 @@ QuestionPage::QuestionPage(QWidget* parent)
     ui->draftStateLabel->hide();
     connect(draft, SIGNAL(saved(QDateTime)), this, SLOT(onDraftSaved(QDateTime)));
     connect(draft, SIGNAL(saveFailed()), this, SLOT(onDraftSaveFailed()));
+    spelling = new AnswerSpelling(ui->answerEdit);
 }
 
 QuestionPage::~QuestionPage()
@@ -175,6 +177,7 @@ void QuestionPage::lockAnswer()
     ui->draftStateLabel->hide();
     ui->restoredDraftLabel->hide();
     ui->answerEdit->setReadOnly(true);
+    spelling->setChecking(false);
     ui->enterButton->hide();
     ui->toMentorAnswerButton->show();
 }

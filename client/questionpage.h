@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class AnswerDraft;
+class AnswerSpelling;
 class QDateTime;
 class QListWidgetItem;
 struct Solution;
@@ -77,4 +78,5 @@ private:
     Case currentCase;
     QListWidgetItem* item = nullptr;
     bool answered = false;
+    AnswerSpelling* spelling = nullptr;
 };

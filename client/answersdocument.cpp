@@ -3,6 +3,7 @@
 #include "htmlfile.h"
 #include "section.h"
 #include "solution.h"
+#include "textsize.h"
 
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
@@ -60,6 +61,21 @@ void addText(QTextCursor& cursor, QString const& html, QString const& missing)
     cursor.insertFragment(QTextDocumentFragment::fromHtml(html));
 }
 
+// The learner's answer states the size of the editor it was typed in; printed, it takes the
+// document's own, as the case texts do.
+void addAnswer(QTextCursor& cursor, QString const& html, QString const& missing)
+{
+    if (html.isEmpty()) {
+        addLine(cursor, missing, true);
+        return;
+    }
+    QTextDocument answer;
+    answer.setHtml(html);
+    TextSize::clearFontSizes(&answer);
+    cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    cursor.insertFragment(QTextDocumentFragment(&answer));
+}
+
 } // namespace
 
 void fillAnswersDocument(QTextDocument* document, Section const& section, Solution const& solution,
@@ -87,7 +103,7 @@ void fillAnswersDocument(QTextDocument* document, Section const& section, Soluti
         addHeading(cursor, answerHeading, headingPoints, false, false);
         Answer const answer = solution.isValid() ? solution.answer(c) : Answer();
         QString const answerText = answer.isValid() ? readHTML(solution.dir(), answer.fileName) : QString();
-        addText(cursor, answerText, missingAnswer);
+        addAnswer(cursor, answerText, missingAnswer);
         addHeading(cursor, mentorHeading, headingPoints, false, false);
         addText(cursor, readHTML(section.dir(), c.answerFileName), missingMentorAnswer);
     }

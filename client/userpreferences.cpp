@@ -90,7 +90,9 @@ bool UserPreferences::write() const
     QJsonObject object;
     if (questionSplitter.size() == 2)
         object.insert(questionSplitterKey, QJsonArray { questionSplitter.at(0), questionSplitter.at(1) });
-    object.insert(textSizeKey, textSize);
+    // Only what differs from the defaults, as for the divider.
+    if (textSize != defaultTextSize)
+        object.insert(textSizeKey, textSize);
     if (!personalWords.isEmpty())
         object.insert(personalWordsKey, QJsonArray::fromStringList(personalWords));
     return writeJSON(path, object);

@@ -213,6 +213,12 @@ void QuestionPage::onPageOpened()
 
 void QuestionPage::on_answerEdit_textChanged()
 {
+    // The spell checker's underlining is reported as a change of text too; the editor takes
+    // plain text only, so an unchanged plain text is no change to save as a draft.
+    QString const text = ui->answerEdit->toPlainText();
+    if (text == shownText)
+        return;
+    shownText = text;
     updateEnterButton();
     draft->onTextChanged();
     updateWordCount();

@@ -79,4 +79,6 @@ private:
     QListWidgetItem* item = nullptr;
     bool answered = false;
     AnswerSpelling* spelling = nullptr;
+    // The editor's plain text when it last changed.
+    QString shownText;
 };

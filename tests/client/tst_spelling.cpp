@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QJsonArray>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -74,6 +75,7 @@ private slots:
     void addedWordIsNoLongerMarkedAndKeptForTheUser();
     void wordsOfTheUsersListAreNotMarked();
     void enteredAnswerIsNoLongerChecked();
+    void underliningWritesNoDraft();
 
 private:
     QTextEdit* openPage();
@@ -230,6 +232,36 @@ void TestSpelling::enteredAnswerIsNoLongerChecked()
     QVERIFY(actionNamed(menu, QStringLiteral("учеником")) == nullptr);
     QVERIFY(actionNamed(menu, QStringLiteral("Добавить в словарь")) == nullptr);
     menu->close();
+}
+
+// Marking words anew redraws the text without changing it: no draft may follow from that.
+void TestSpelling::underliningWritesNoDraft()
+{
+    Case const c = m_fixture->section.cases.first();
+    QVERIFY(storeLocalAnswer(m_fixture->section, c, htmlDocument(QStringLiteral("Поговорю с учиником")), 1));
+    QTextEdit* const edit = openPage();
+    QVERIFY(edit != nullptr);
+    QTRY_COMPARE(markedWords(edit), QStringList { QStringLiteral("учиником") });
+    auto* draftState = m_page->findChild<QLabel*>(QStringLiteral("draftStateLabel"));
+    QVERIFY(draftState != nullptr);
+    QMenu* const menu = openMenuAt(edit, 12);
+    QVERIFY(menu != nullptr);
+    QAction* const add = actionNamed(menu, QStringLiteral("Добавить в словарь"));
+    QVERIFY(add != nullptr);
+    add->trigger();
+    menu->close();
+    QTRY_COMPARE(markedWords(edit), QStringList());
+    // Longer than the pause after which typed text is kept as a draft.
+    QTest::qWait(2500);
+    QVERIFY(draftState->isHidden());
+    QVERIFY(!m_page->isModified());
+
+    // Typing still does.
+    QTextCursor cursor(edit->document());
+    cursor.movePosition(QTextCursor::End);
+    edit->setTextCursor(cursor);
+    QTest::keyClick(edit, Qt::Key_Period);
+    QTRY_VERIFY_WITH_TIMEOUT(!draftState->isHidden(), 5000);
 }
 
 QTEST_MAIN(TestSpelling)

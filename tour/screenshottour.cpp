@@ -56,9 +56,9 @@ QStringList const conflictAnswers {
     QStringLiteral("Не спорю при классе: предлагаю убрать телефон в рюкзак или положить его на мой "
                    "стол до конца урока."),
 };
-// Two misspelt words for the spell checker to underline; the tour types the real answer after.
+// A misspelt word for the spell checker to underline; the tour types the real answer after.
 QString const misspeltAnswer = QStringLiteral(
-    "Сначала поговорю с учиником наедине и выясню, что ему трудно. Потом вмести составим план.");
+    "Сначала поговорю с учиником наедине и выясню, что ему трудно. Потом вместе составим план.");
 QString const parentsAnswer = QStringLiteral("Приглашаю маму присесть и выслушиваю её, не перебивая.");
 QStringList const behindAnswers {
     QStringLiteral("Вместе с учеником составляю план: что упущено, когда консультации, когда проверка."),

@@ -2,6 +2,8 @@
 
 # The desktop id of the client: its .desktop entry, AppStream metainfo and icons carry it.
 set(KVK_APP_ID io.github.praxel.Praxel)
+# The section editor's desktop id, under the same domain.
+set(KVK_EDITOR_APP_ID ${KVK_APP_ID}.Editor)
 # libkvkit is the programs' own library, not one for others to link: it lives in a folder of its
 # own, which the loader does not search, and the programs find it through their RUNPATH.
 set(KVK_PRIVATE_LIBDIR ${CMAKE_INSTALL_LIBDIR}/praxel)

@@ -2,6 +2,7 @@
 
 #include "ui_loginform.h"
 
+#include "enterkeyclick.h"
 #include "groupregistry.h"
 #include "messageboxes.h"
 #include "namevalidators.h"
@@ -55,6 +56,11 @@ LoginForm::LoginForm(QWidget* parent)
     giveValidator(ui->firstNameEdit, firstNameValidator());
     giveValidator(ui->surnameEdit, surnameValidator());
     giveValidator(ui->userNameEdit, userNameValidator());
+    auto* enterKey = new EnterKeyClick(ui->enterButton);
+    for (QWidget* nameField :
+        { static_cast<QWidget*>(ui->surnameEdit), static_cast<QWidget*>(ui->firstNameEdit),
+            static_cast<QWidget*>(ui->userNameEdit), static_cast<QWidget*>(ui->userNameComboBox) })
+        enterKey->watch(nameField);
     ui->customLoginWidget->hide();
 }
 

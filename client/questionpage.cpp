@@ -2,6 +2,7 @@
 #include "ui_questionpage.h"
 
 #include "answerdraft.h"
+#include "answerspelling.h"
 #include "fileutils.h"
 #include "folderdocument.h"
 #include "htmlfile.h"
@@ -9,6 +10,12 @@
 #include "questiondivider.h"
 #include "solution.h"
 #include "solutionregistry.h"
+#include "textsize.h"
+#include "wordcount.h"
+
+#include <QTextDocument>
+
+#include <memory>
 
 namespace {
 
@@ -41,6 +48,7 @@ QuestionPage::QuestionPage(QWidget* parent)
     ui->draftStateLabel->hide();
     connect(draft, SIGNAL(saved(QDateTime)), this, SLOT(onDraftSaved(QDateTime)));
     connect(draft, SIGNAL(saveFailed()), this, SLOT(onDraftSaveFailed()));
+    spelling = new AnswerSpelling(ui->answerEdit);
 }
 
 QuestionPage::~QuestionPage()
@@ -83,6 +91,8 @@ bool QuestionPage::loadSavedAnswer(Section const& ofSection, Case const& c)
     ui->lostAnswerLabel->setVisible(text.isEmpty() && answer.isFinal());
     if (!text.isEmpty()) {
         ui->answerEdit->setHtml(text);
+        // Shown at the size the learner chose, not at the one it was saved with.
+        TextSize::clearFontSizes(ui->answerEdit->document());
         ui->answerEdit->document()->setModified(false);
         answered = answer.isFinal();
     }
@@ -102,6 +112,7 @@ void QuestionPage::restoreDraft()
         return;
     }
     ui->answerEdit->setHtml(stored.html);
+    TextSize::clearFontSizes(ui->answerEdit->document());
     ui->answerEdit->document()->setModified(true);
     ui->restoredDraftLabel->setText(
         restoredDraftText.arg(stored.savedAt.toString(QStringLiteral("dd.MM.yyyy HH:mm"))));
@@ -143,7 +154,12 @@ bool QuestionPage::writeAnswer(Solution& solution)
         answer.version = nextInterimVersion(answer.version);
     // The name comes from the section file: it must not lead the write out of the folder.
     QString const path = pathInside(updated.dir(), answer.fileName);
-    if (path.isEmpty() || !writeHTML(path, ui->answerEdit->document()))
+    if (path.isEmpty())
+        return false;
+    // Saved at the editor's own size, whatever size the learner reads it at.
+    std::unique_ptr<QTextDocument> const saved(ui->answerEdit->document()->clone());
+    saved->setDefaultFont(TextSize::ownFont(ui->answerEdit));
+    if (!writeHTML(path, saved.get()))
         return false;
     solution = updated;
     ui->answerEdit->document()->setModified(false);
@@ -161,12 +177,14 @@ void QuestionPage::lockAnswer()
     ui->draftStateLabel->hide();
     ui->restoredDraftLabel->hide();
     ui->answerEdit->setReadOnly(true);
+    spelling->setChecking(false);
     ui->enterButton->hide();
     ui->toMentorAnswerButton->show();
 }
 
 void QuestionPage::updateButtons()
 {
+    updateWordCount();
     if (answered) {
         lockAnswer();
         return;
@@ -181,6 +199,12 @@ void QuestionPage::updateEnterButton()
     ui->enterButton->setEnabled(!ui->answerEdit->document()->isEmpty());
 }
 
+void QuestionPage::updateWordCount()
+{
+    ui->wordCountLabel->setText(
+        QStringLiteral("Слов: %1").arg(countWords(ui->answerEdit->document()->toPlainText())));
+}
+
 void QuestionPage::onPageOpened()
 {
     if (!ui->answerEdit->isReadOnly())
@@ -189,8 +213,15 @@ void QuestionPage::onPageOpened()
 
 void QuestionPage::on_answerEdit_textChanged()
 {
+    // The spell checker's underlining is reported as a change of text too; the editor takes
+    // plain text only, so an unchanged plain text is no change to save as a draft.
+    QString const text = ui->answerEdit->toPlainText();
+    if (text == shownText)
+        return;
+    shownText = text;
     updateEnterButton();
     draft->onTextChanged();
+    updateWordCount();
 }
 
 void QuestionPage::on_enterButton_clicked()

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class AnswerDraft;
+class AnswerSpelling;
 class QDateTime;
 class QListWidgetItem;
 struct Solution;
@@ -69,6 +70,7 @@ private:
     bool loadSavedAnswer(Section const& section, Case const& c);
     void restoreDraft();
     void updateEnterButton();
+    void updateWordCount();
 
     Ui::QuestionPage* ui;
     AnswerDraft* draft = nullptr;
@@ -76,4 +78,7 @@ private:
     Case currentCase;
     QListWidgetItem* item = nullptr;
     bool answered = false;
+    AnswerSpelling* spelling = nullptr;
+    // The editor's plain text when it last changed.
+    QString shownText;
 };

@@ -1,9 +1,11 @@
 #include "startup.h"
 
+#include "commandline.h"
 #include "desktopfonts.h"
 #include "mainwindow.h"
 #include "messageboxes.h"
 #include "settings.h"
+#include "trainingfolder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -32,6 +34,20 @@ bool lockWorkingFolder(QLockFile& lock)
     // lock, a client running for longer than the default half minute would lose it to the next.
     lock.setStaleLockTime(0);
     return lock.tryLock(0) || lock.error() != QLockFile::LockFailedError;
+}
+
+void enterWorkingFolder(CommandLine const& line, TrainingSources const& sources)
+{
+    if (!line.trainingFolder.isEmpty()) {
+        QDir::setCurrent(line.trainingFolder);
+        return;
+    }
+    if (!line.fromMenu)
+        return;
+    QString const folder = userTrainingFolder();
+    // A folder that is missing still becomes the working folder: the settings warning says the rest.
+    layOutUserTraining(folder, sources);
+    QDir::setCurrent(folder);
 }
 
 int runClient(QApplication& application)

@@ -4,6 +4,13 @@
 
 class QApplication;
 class QLockFile;
+struct CommandLine;
+struct TrainingSources;
+
+// Makes the working folder the one that `line` names: the folder of --training, or with
+// --from-menu the per-user training folder, laid out from `sources` when it is new. Otherwise,
+// and when the per-user folder cannot be made, the client stays in the folder it was started in.
+void enterWorkingFolder(CommandLine const& line, TrainingSources const& sources);
 
 // The lock file that marks the working folder as used by a running client: "Client.lock" in the
 // local data folder, which is made when missing. Null when that folder cannot be made.

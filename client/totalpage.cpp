@@ -1,6 +1,7 @@
 #include "totalpage.h"
 #include "ui_totalpage.h"
 
+#include "answersprint.h"
 #include "htmlfile.h"
 #include "section.h"
 #include "solutionregistry.h"
@@ -22,21 +23,22 @@ TotalPage::~TotalPage()
     delete ui;
 }
 
-void TotalPage::setSection(Section const& section)
+void TotalPage::setSection(Section const& newSection)
 {
-    sectionName = section.name;
-    if (!showAfterword(section))
+    sectionName = newSection.name;
+    section = newSection;
+    if (!showAfterword(newSection))
         ui->totalWidget->hide();
 }
 
-bool TotalPage::showAfterword(Section const& section)
+bool TotalPage::showAfterword(Section const& ofSection)
 {
-    if (section.totalFileName.isEmpty())
+    if (ofSection.totalFileName.isEmpty())
         return false;
-    QString const text = readHTML(section.dir(), section.totalFileName);
+    QString const text = readHTML(ofSection.dir(), ofSection.totalFileName);
     if (text.isEmpty())
         return false;
-    ui->totalBrowser->setFolder(section.dir());
+    ui->totalBrowser->setFolder(ofSection.dir());
     ui->totalBrowser->setHtml(text);
     return !ui->totalBrowser->document()->isEmpty();
 }
@@ -65,4 +67,14 @@ void TotalPage::on_archiveButton_clicked()
         this, QStringLiteral("Путь к архиву"), proposed, QStringLiteral("Архив (*.zip)"));
     if (!path.isEmpty())
         emit requestedArchiveSave(path);
+}
+
+void TotalPage::on_printButton_clicked()
+{
+    AnswersPrint::printAnswers(this, section);
+}
+
+void TotalPage::on_pdfButton_clicked()
+{
+    AnswersPrint::saveAnswersAsPdf(this, section);
 }

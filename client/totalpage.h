@@ -1,9 +1,9 @@
 #pragma once
 
+#include "section.h"
+
 #include <QString>
 #include <QWidget>
-
-struct Section;
 
 namespace Ui {
 class TotalPage;
@@ -30,10 +30,13 @@ signals:
 
 private slots:
     void on_archiveButton_clicked();
+    void on_printButton_clicked();
+    void on_pdfButton_clicked();
 
 private:
-    bool showAfterword(Section const& section);
+    bool showAfterword(Section const& ofSection);
 
     QString sectionName;
+    Section section;
     Ui::TotalPage* ui;
 };

@@ -5,6 +5,7 @@
 #include "messageboxes.h"
 #include "questionpage.h"
 #include "solutionregistry.h"
+#include "textsize.h"
 #include "totalpage.h"
 
 #include <QIcon>
@@ -31,6 +32,8 @@ TrainingForm::TrainingForm(QWidget* parent)
     // The list takes a quarter of the width.
     ui->splitter->setStretchFactor(0, 1);
     ui->splitter->setStretchFactor(1, 3);
+    textSize = new TextSizeControl(this);
+    textSize->addText(ui->label);
 }
 
 TrainingForm::~TrainingForm()
@@ -127,6 +130,8 @@ QListWidgetItem* TrainingForm::addCase(Case const& c, int number, QStringList& f
         return nullptr;
     }
 
+    textSize->addTextsOf(questionPage);
+    textSize->addTextsOf(mentorAnswerPage);
     CasePages pages;
     pages.questionIndex = ui->stackedWidget->addWidget(questionPage);
     pages.mentorAnswerIndex = ui->stackedWidget->addWidget(mentorAnswerPage);
@@ -168,6 +173,7 @@ void TrainingForm::showTotal()
         totalPage = new TotalPage;
         totalPage->setSection(section);
         ui->stackedWidget->addWidget(totalPage);
+        textSize->addTextsOf(totalPage);
         connect(totalPage, SIGNAL(requestedTransfer()), this, SLOT(transferSolution()));
         connect(totalPage, SIGNAL(requestedArchiveSave(QString)), this, SLOT(createSolutionArchive(QString)));
     }

@@ -11,6 +11,7 @@
 class QIcon;
 class QListWidgetItem;
 class QuestionPage;
+class TextSizeControl;
 class TotalPage;
 
 namespace Ui {
@@ -89,5 +90,6 @@ private:
     QListWidgetItem* firstCaseItem = nullptr;
     QListWidgetItem* totalItem = nullptr;
     TotalPage* totalPage = nullptr;
+    TextSizeControl* textSize = nullptr;
     bool splitterPlaced = false;
 };

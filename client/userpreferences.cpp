@@ -12,6 +12,9 @@
 namespace {
 
 QString const questionSplitterKey = QStringLiteral("questionSplitter");
+QString const textSizeKey = QStringLiteral("textSize");
+QString const personalWordsKey = QStringLiteral("personalWords");
+int const maxWordLength = 100;
 // Far beyond any screen, and small enough that the splitter's sums of sizes cannot overflow.
 int const maxPaneSize = 100000;
 
@@ -31,6 +34,33 @@ QList<int> paneSizes(QJsonValue const& value)
     return sizes.at(0) + sizes.at(1) > 0 ? sizes : QList<int>();
 }
 
+bool isPersonalWord(QString const& word)
+{
+    if (word.isEmpty() || word.size() > maxWordLength)
+        return false;
+    for (QChar const c : word)
+        if (c.isSpace() || !c.isPrint())
+            return false;
+    return true;
+}
+
+int readTextSize(QJsonValue const& value)
+{
+    double const percent = value.toDouble(-1);
+    bool const inRange = percent >= UserPreferences::minTextSize && percent <= UserPreferences::maxTextSize;
+    return inRange && percent == std::floor(percent) ? static_cast<int>(percent)
+                                                     : UserPreferences::defaultTextSize;
+}
+
+QStringList readPersonalWords(QJsonValue const& value)
+{
+    QStringList words;
+    for (QJsonValue const& word : value.toArray())
+        if (isPersonalWord(word.toString()) && !words.contains(word.toString()))
+            words.append(word.toString());
+    return words;
+}
+
 } // namespace
 
 QString const UserPreferences::fileName = QStringLiteral("Interface.json");
@@ -46,6 +76,8 @@ void UserPreferences::read(QString const& userFolder)
     if (path.isEmpty() || !readJSON(path, object))
         return;
     questionSplitter = paneSizes(object.value(questionSplitterKey));
+    textSize = readTextSize(object.value(textSizeKey));
+    personalWords = readPersonalWords(object.value(personalWordsKey));
 }
 
 bool UserPreferences::write() const
@@ -58,7 +90,21 @@ bool UserPreferences::write() const
     QJsonObject object;
     if (questionSplitter.size() == 2)
         object.insert(questionSplitterKey, QJsonArray { questionSplitter.at(0), questionSplitter.at(1) });
+    // Only what differs from the defaults, as for the divider.
+    if (textSize != defaultTextSize)
+        object.insert(textSizeKey, textSize);
+    if (!personalWords.isEmpty())
+        object.insert(personalWordsKey, QJsonArray::fromStringList(personalWords));
     return writeJSON(path, object);
+}
+
+bool UserPreferences::addPersonalWord(QString const& word)
+{
+    if (!isPersonalWord(word))
+        return false;
+    if (!personalWords.contains(word))
+        personalWords.append(word);
+    return write();
 }
 
 UserPreferences& userPreferences()

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // What the client remembers of how one learner arranged the interface: the file
 // "Interface.json" in the learner's local folder, beside their answers. Not in the settings
@@ -9,10 +10,17 @@
 class UserPreferences {
 public:
     static QString const fileName;
+    static constexpr int defaultTextSize = 100;
+    static constexpr int minTextSize = 50;
+    static constexpr int maxTextSize = 300;
 
     // The heights of the question and of the answer editor on the question page, as the learner
     // last left the divider between them; empty until they first move it.
     QList<int> questionSplitter;
+    // The size of the section pages' texts, a percentage of each text's own size.
+    int textSize = defaultTextSize;
+    // The words the learner added to the spelling dictionary, one word each.
+    QStringList personalWords;
 
     // Reads the file in `userFolder`. A missing or unreadable file, one reached through a link
     // out of the folder, and any value out of shape give the default for what they hold.
@@ -20,6 +28,9 @@ public:
     // Stores every member in the file of the folder last read, never through a link out of it.
     // False when there is no folder or the file could not be written whole.
     bool write() const;
+
+    // Adds a word that is none yet (no spaces, at most 100 characters) and writes the file.
+    bool addPersonalWord(QString const& word);
 
 private:
     QString folder;

@@ -8,9 +8,12 @@
 // local: its Settings-local.json (a typed surname and first name, answers kept locally).
 // Exits non-zero when a step cannot be done or a message box turns up.
 
+#include "answersprint.h"
 #include "desktopfonts.h"
 #include "fileutils.h"
 #include "mainwindow.h"
+#include "section.h"
+#include "settings.h"
 #include "typetext.h"
 
 #include <QAbstractButton>
@@ -29,6 +32,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTextStream>
 #include <QTimer>
@@ -52,6 +56,9 @@ QStringList const conflictAnswers {
     QStringLiteral("Не спорю при классе: предлагаю убрать телефон в рюкзак или положить его на мой "
                    "стол до конца урока."),
 };
+// A misspelt word for the spell checker to underline; the tour types the real answer after.
+QString const misspeltAnswer = QStringLiteral(
+    "Сначала поговорю с учиником наедине и выясню, что ему трудно. Потом вместе составим план.");
 QString const parentsAnswer = QStringLiteral("Приглашаю маму присесть и выслушиваю её, не перебивая.");
 QStringList const behindAnswers {
     QStringLiteral("Вместе с учеником составляю план: что упущено, когда консультации, когда проверка."),
@@ -152,8 +159,9 @@ public:
         return start(QStringLiteral("Settings-local.json"))
             && logInByName(QStringLiteral("Петрова"), QStringLiteral("Анна"))
             && openSection(QStringLiteral("Ученик отстаёт")) && click(QStringLiteral("startButton"))
-            && answerCases(behindAnswers) && waitForShown(QStringLiteral("createArchiveWidget"))
-            && shoot(QStringLiteral("total-archive")) && finish();
+            && showSpelling() && answerCases(behindAnswers)
+            && waitForShown(QStringLiteral("createArchiveWidget")) && shoot(QStringLiteral("total-archive"))
+            && saveAnswersPdf(QStringLiteral("Ученик отстаёт")) && finish();
     }
 
     QStringList const& boxesSeen() const { return boxCloser.seen(); }
@@ -313,6 +321,30 @@ private:
         QApplication::sendEvent(handle, &move);
         QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, to);
         return true;
+    }
+
+    // A typed answer with misspelt words underlined, then cleared for the real one.
+    bool showSpelling()
+    {
+        if (!typeAnswer(misspeltAnswer) || !shoot(QStringLiteral("question-spelling")))
+            return false;
+        shown<QTextEdit>(window.get(), QStringLiteral("answerEdit"))->clear();
+        return true;
+    }
+
+    // The learner's answers as "Сохранить в PDF…" writes them; scripts/screenshots makes a
+    // picture of the first page and removes the file.
+    bool saveAnswersPdf(QString const& sectionName)
+    {
+        for (Section const& section : Section::findAll(settings().sectionsPath)) {
+            if (section.name != sectionName)
+                continue;
+            std::unique_ptr<QTextDocument> const document = AnswersPrint::makeDocument(section);
+            QString const path = screenshots.filePath(QStringLiteral("answers.pdf"));
+            return AnswersPrint::writePdf(document.get(), path, section.name)
+                || fail(QStringLiteral("cannot write ") + path);
+        }
+        return fail(QStringLiteral("no section ") + sectionName);
     }
 
     bool typeAnswer(QString const& text)

@@ -57,31 +57,6 @@ QString plainTextOf(QString const& htmlPath)
     return document.toPlainText();
 }
 
-// Every file below `root` with its bytes and modification time.
-QStringList treeState(QString const& root)
-{
-    QStringList state;
-    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        state << QStringLiteral("%1 %2 %3")
-                     .arg(it.filePath(), QString::fromLatin1(fileBytes(it.filePath()).toHex()))
-                     .arg(it.fileInfo().lastModified().toMSecsSinceEpoch());
-    }
-    state.sort();
-    return state;
-}
-
-QStringList fileNamesBelow(QString const& root)
-{
-    QStringList names;
-    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        names << QDir(root).relativeFilePath(it.next());
-    names.sort();
-    return names;
-}
-
 QWidget* shownPage(TrainingForm& form)
 {
     return form.findChild<QStackedWidget*>(QStringLiteral("stackedWidget"))->currentWidget();

@@ -100,6 +100,8 @@ private slots:
     void keepsAnUnreadableSettingsFile_data();
     void keepsAnUnreadableSettingsFile();
     void createsAMissingSettingsFile();
+    void enterKeyDoesWhatTheButtonDoes_data();
+    void enterKeyDoesWhatTheButtonDoes();
 
 private:
     void prepareFiles(LoginType type, bool withGroups, QJsonObject lastUser = {});
@@ -850,6 +852,100 @@ void TestLoginForm::createsAMissingSettingsFile()
     QJsonObject const file = storedSettings();
     QCOMPARE(file.value(QStringLiteral("lastLogin")).toString(), QStringLiteral("Орлова Вера"));
     QCOMPARE(file.value(QStringLiteral("loginType")).toString(), QStringLiteral("FirstNameAndSurname"));
+}
+
+void TestLoginForm::enterKeyDoesWhatTheButtonDoes_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("withGroups");
+    QTest::addColumn<QString>("surname");
+    QTest::addColumn<QString>("firstName");
+    QTest::addColumn<QString>("login");
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<QString>("pressedIn");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("loggedInAs");
+    QTest::addColumn<QString>("warningTitle");
+    QTest::addColumn<QString>("warningText");
+
+    int const returnKey = Qt::Key_Return;
+    int const keypadEnter = Qt::Key_Enter;
+    QString const none;
+    QTest::newRow("Return in the first name field logs in with the typed names")
+        << int(FirstNameAndSurname) << false << "Петрова"
+        << "Анна" << none << none << "firstNameEdit" << returnKey << "Петрова Анна" << none << none;
+    QTest::newRow("the keypad's Enter in the surname field logs in the same way")
+        << int(FirstNameAndSurname) << false << "Петрова"
+        << "Анна" << none << none << "surnameEdit" << keypadEnter << "Петрова Анна" << none << none;
+    QTest::newRow("Return in the login field logs in with the trimmed login")
+        << int(Login) << false << none << none << " ann_k " << none << "userNameEdit" << returnKey << "ann_k"
+        << none << none;
+    QTest::newRow("Return on the focused button logs in")
+        << int(Login) << false << none << none << "ann_k" << none << "enterButton" << returnKey << "ann_k"
+        << none << none;
+    QTest::newRow("Return on a name chosen from a group logs in with it")
+        << int(FirstNameAndSurname) << true << none << none << none << "Волков"
+        << "userNameComboBox" << returnKey << "Волков" << none << none;
+    QTest::newRow("Return with a first name of spaces only warns as the button does")
+        << int(FirstNameAndSurname) << false << "Иванова"
+        << "   " << none << none << "firstNameEdit" << returnKey << none << "Пустое имя"
+        << "Пожалуйста, введите имя.";
+    QTest::newRow("Return with a login too long warns as the button does")
+        << int(Login) << false << none << none << repeated(QLatin1Char('a'), 201) << none << "userNameEdit"
+        << keypadEnter << none << "Слишком длинное имя пользователя"
+        << "Пожалуйста, введите корректный логин длиной не больше 200 символов.";
+    QTest::newRow("Return in an empty login field does nothing, as the disabled button")
+        << int(Login) << false << none << none << none << none << "userNameEdit" << returnKey << none << none
+        << none;
+    QTest::newRow("Return on a group without a chosen name does nothing, as the disabled button")
+        << int(FirstNameAndSurname) << true << none << none << none << none << "userNameComboBox" << returnKey
+        << none << none << none;
+}
+
+void TestLoginForm::enterKeyDoesWhatTheButtonDoes()
+{
+    QFETCH(int, type);
+    QFETCH(bool, withGroups);
+    QFETCH(QString, surname);
+    QFETCH(QString, firstName);
+    QFETCH(QString, login);
+    QFETCH(QString, member);
+    QFETCH(QString, pressedIn);
+    QFETCH(int, key);
+    QFETCH(QString, loggedInAs);
+    QFETCH(QString, warningTitle);
+    QFETCH(QString, warningText);
+    openForm(LoginType(type), withGroups);
+    if (withGroups)
+        chooseGroup(0);
+    else
+        child<QComboBox>("groupNameComboBox")->setCurrentIndex(0);
+    typeText(child<QLineEdit>("surnameEdit"), surname);
+    typeText(child<QLineEdit>("firstNameEdit"), firstName);
+    typeText(child<QLineEdit>("userNameEdit"), login);
+    if (!member.isEmpty())
+        chooseMember(member);
+    QSignalSpy logins(m_form.get(), SIGNAL(login()));
+    ModalAnswerer answerer;
+    if (!warningTitle.isEmpty())
+        answerer.answer(QMessageBox::Ok);
+
+    QWidget* const target = child<QWidget>(pressedIn.toLatin1().constData());
+    target->setFocus();
+    Qt::KeyboardModifiers const modifiers = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+    QTest::keyClick(target, Qt::Key(key), modifiers);
+
+    QCOMPARE(logins.count(), loggedInAs.isEmpty() ? 0 : 1);
+    if (!loggedInAs.isEmpty()) {
+        QCOMPARE(m_form->userName(), loggedInAs);
+        QCOMPARE(storedSettings().value(QStringLiteral("lastLogin")).toString(), loggedInAs);
+    }
+    QCOMPARE(answerer.pending(), 0);
+    QCOMPARE(answerer.boxes().size(), warningTitle.isEmpty() ? 0 : 1);
+    if (!warningTitle.isEmpty()) {
+        QCOMPARE(answerer.boxes().first().title, warningTitle);
+        QCOMPARE(answerer.boxes().first().text, warningText);
+    }
 }
 
 QTEST_MAIN(TestLoginForm)

@@ -84,33 +84,6 @@ QMap<QString, int> storedVersions(QString const& solutionFile, Section const& se
     return versions;
 }
 
-// Every file below `root` with its bytes and modification time, to tell whether anything was
-// written.
-QStringList treeState(QString const& root)
-{
-    QStringList state;
-    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        state << QStringLiteral("%1 %2 %3")
-                     .arg(it.filePath())
-                     .arg(QString::fromLatin1(fileBytes(it.filePath()).toHex()))
-                     .arg(it.fileInfo().lastModified().toMSecsSinceEpoch());
-    }
-    state.sort();
-    return state;
-}
-
-QStringList fileNamesBelow(QString const& root)
-{
-    QStringList names;
-    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        names << QDir(root).relativeFilePath(it.next());
-    names.sort();
-    return names;
-}
-
 // Text that deflate cannot shrink much, so that an archive of it needs about as many bytes. It
 // comes in short words: the answer editor lays out one long word in time that grows with its
 // square.

@@ -35,7 +35,7 @@ QJsonObject readObject(QString const& path)
 
 // Every file below `root` with its size and modification time, to tell whether anything was
 // written.
-QStringList treeState(QString const& root)
+QStringList entriesAndTimes(QString const& root)
 {
     QStringList state;
     QDirIterator it(
@@ -247,7 +247,7 @@ void TestSolutionRegistry::userFolderRefusesNamesThatAreNoPlainFolderName()
     QVERIFY(QDir().mkpath(base));
     setCurrentUser(name);
     QVERIFY(!placeFolder(Local).isNull());
-    QStringList const before = treeState(m_dir->path());
+    QStringList const before = entriesAndTimes(m_dir->path());
 
     QVERIFY(userFolder(base).isNull());
     Solution solution = Solution::createSolution(makeSection(QStringLiteral("Этика"), 1));
@@ -257,7 +257,7 @@ void TestSolutionRegistry::userFolderRefusesNamesThatAreNoPlainFolderName()
     QVERIFY(!solutionFor(Local, makeSection(QStringLiteral("Этика"), 1)).isValid());
     QVERIFY(!loadSolutions(Local));
 
-    QCOMPARE(treeState(m_dir->path()), before);
+    QCOMPARE(entriesAndTimes(m_dir->path()), before);
     QVERIFY(!QFileInfo::exists(QStringLiteral("/absolute")));
 }
 
@@ -301,10 +301,10 @@ void TestSolutionRegistry::firstSolutionForMakesANumberedFolderOnce()
     QVERIFY(file.value(QStringLiteral("answers")).toArray().isEmpty());
     QVERIFY(hasSolution(Local, section.id));
 
-    QStringList const before = treeState(m_dir->path());
+    QStringList const before = entriesAndTimes(m_dir->path());
     Solution const second = solutionFor(Local, section);
     QCOMPARE(second.dirPath, first.dirPath);
-    QCOMPARE(treeState(m_dir->path()), before);
+    QCOMPARE(entriesAndTimes(m_dir->path()), before);
 }
 
 void TestSolutionRegistry::nothingIsMadeBeforeTheLogin()
@@ -408,14 +408,14 @@ void TestSolutionRegistry::unavailableServerRefusesEveryCallWithoutTouchingTheDi
     // row the file keeps the user folder from being made).
     QDir().mkpath(QStringLiteral("shared/") + user);
     settings().solutionsPath = m_dir->filePath(QStringLiteral("shared"));
-    QStringList const before = treeState(m_dir->path());
+    QStringList const before = entriesAndTimes(m_dir->path());
     QVERIFY(!solutionFor(Server, section).isValid());
     Solution local = solutionFor(Local, section);
     Solution target = local.cloneHeader(QString());
     QVERIFY(!storeSolution(Server, target));
     QVERIFY(!mergeSolution(local, Server, target));
     QVERIFY(target.dirPath.isEmpty());
-    QCOMPARE(treeState(m_dir->path()), before);
+    QCOMPARE(entriesAndTimes(m_dir->path()), before);
 }
 
 void TestSolutionRegistry::syncTakesTheHigherVersionPerCaseInBothPlaces()
@@ -490,12 +490,12 @@ void TestSolutionRegistry::syncOfEqualSolutionsWritesNoFile()
     writeSolution(localUserFolder() + QStringLiteral("/Этика"), section, user, answers);
     writeSolution(serverUserFolder() + QStringLiteral("/Этика"), section, user, answers);
     ageFiles(m_dir->path());
-    QStringList const before = treeState(m_dir->path());
+    QStringList const before = entriesAndTimes(m_dir->path());
 
     loadAllSolutions();
     QVERIFY(isServerAvailable());
     QVERIFY(hasSolution(Local, section.id) && hasSolution(Server, section.id));
-    QCOMPARE(treeState(m_dir->path()), before);
+    QCOMPARE(entriesAndTimes(m_dir->path()), before);
 }
 
 void TestSolutionRegistry::syncRestoresTheLostDocumentOfAFinalAnswer_data()

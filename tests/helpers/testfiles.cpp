@@ -1,6 +1,8 @@
 #include "testfiles.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -28,4 +30,28 @@ bool writeSparseFile(QString const& path, QByteArray const& head, qint64 size)
 bool makePipe(QString const& path)
 {
     return mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+}
+
+QStringList treeState(QString const& root)
+{
+    QStringList state;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        state << QStringLiteral("%1 %2 %3")
+                     .arg(it.filePath(), QString::fromLatin1(fileBytes(it.filePath()).toHex()))
+                     .arg(it.fileInfo().lastModified().toMSecsSinceEpoch());
+    }
+    state.sort();
+    return state;
+}
+
+QStringList fileNamesBelow(QString const& root)
+{
+    QStringList names;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        names << QDir(root).relativeFilePath(it.next());
+    names.sort();
+    return names;
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // Writes a fixture file whole, making its folders first; false when any byte did not land.
 bool writeFile(QString const& path, QByteArray const& bytes);
@@ -15,3 +16,10 @@ bool writeSparseFile(QString const& path, QByteArray const& head, qint64 size);
 
 // A named pipe: opening it to read waits for a writer that never comes.
 bool makePipe(QString const& path);
+
+// Every file below `root`, hidden ones included, with its bytes and modification time: what a
+// step that must write nothing has to leave exactly as it was.
+QStringList treeState(QString const& root);
+
+// The paths of every file below `root` relative to it, hidden ones included, sorted.
+QStringList fileNamesBelow(QString const& root);

@@ -74,7 +74,7 @@ QStringList archiveNames(QString const& path)
 
 // Every entry below `root`, hidden ones included, with the bytes of the files: what a failed
 // extraction must leave exactly as it was.
-QStringList treeState(QString const& root)
+QStringList entriesAndBytes(QString const& root)
 {
     QStringList state;
     QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
@@ -338,9 +338,9 @@ void TestArchive::compressFailureKeepsOlderArchive()
         work.filePath(QStringLiteral("source/gone.zip")), work.filePath(QStringLiteral("dangling.zip"))));
     QVERIFY(QFile::link(
         work.filePath(QStringLiteral("answers.zip")), work.filePath(QStringLiteral("source/out.zip"))));
-    QStringList const before = treeState(work.path());
+    QStringList const before = entriesAndBytes(work.path());
     QVERIFY(!compress(work.filePath(folder), archive.isEmpty() ? QString() : work.filePath(archive)));
-    QCOMPARE(treeState(work.path()), before);
+    QCOMPARE(entriesAndBytes(work.path()), before);
     QCOMPARE(fileBytes(work.filePath(QStringLiteral("answers.zip"))), QByteArray("older archive"));
     QCOMPARE(fileBytes(work.filePath(QStringLiteral("source/a.html"))), QByteArray("a"));
 }
@@ -534,9 +534,9 @@ void TestArchive::extractRefusesFileOverFolderOfTarget()
     QString const target = work.filePath(QStringLiteral("target"));
     QVERIFY(writeFile(target + QStringLiteral("/keep.txt"), "kept"));
     QVERIFY(writeFile(target + QStringLiteral("/sub/old.txt"), "old"));
-    QStringList const before = treeState(work.path());
+    QStringList const before = entriesAndBytes(work.path());
     QVERIFY(!extract(archive, target));
-    QCOMPARE(treeState(work.path()), before);
+    QCOMPARE(entriesAndBytes(work.path()), before);
 }
 
 void TestArchive::extractWithinLimitsUnpacksEverything_data()
@@ -646,14 +646,14 @@ void TestArchive::extractFailureLeavesTargetAsItWas()
     QString const target = work.filePath(QStringLiteral("target"));
     QVERIFY(writeFile(target + QStringLiteral("/keep.txt"), "kept"));
     QVERIFY(writeFile(target + QStringLiteral("/sub/old.txt"), "old"));
-    QStringList const before = treeState(work.path());
+    QStringList const before = entriesAndBytes(work.path());
 
     QVERIFY(!extract(archive, target, limits));
-    QCOMPARE(treeState(work.path()), before);
+    QCOMPARE(entriesAndBytes(work.path()), before);
     // Unpacked into a missing folder, the folders it makes go again.
     QString const missing = work.filePath(QStringLiteral("missing/target"));
     QVERIFY(!extract(archive, missing, limits));
-    QCOMPARE(treeState(work.path()), before);
+    QCOMPARE(entriesAndBytes(work.path()), before);
 }
 
 void TestArchive::extractRefusesMoreThanTheDiskHolds()

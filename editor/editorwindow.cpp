@@ -1,0 +1,372 @@
+#include "editorwindow.h"
+#include "ui_editorwindow.h"
+
+#include "desktophelpers.h"
+#include "documenteditor.h"
+#include "editortexts.h"
+#include "previewdialog.h"
+#include "richtextedit.h"
+#include "sectionchecks.h"
+#include "sectiondraft.h"
+
+#include <QCloseEvent>
+#include <QStyle>
+#include <QTextDocument>
+
+EditorWindow::EditorWindow(QWidget* parent)
+    : QMainWindow(parent)
+    , ui(new Ui::EditorWindow)
+    , draft(new SectionDraft(this))
+{
+    ui->setupUi(this);
+    setWindowIcon(QIcon(QStringLiteral(":/editor/appicon64.png")));
+    ui->mainSplitter->setStretchFactor(0, 1);
+    ui->mainSplitter->setStretchFactor(1, 4);
+    ui->caseSplitter->setStretchFactor(0, 1);
+    ui->caseSplitter->setStretchFactor(1, 3);
+    ui->totalEditor->setPictureAllowed(false);
+    setUpActions();
+    connect(draft, SIGNAL(modificationChanged()), this, SLOT(updateTitle()));
+    closeSection();
+}
+
+EditorWindow::~EditorWindow()
+{
+    // The draft, made before the widgets, goes before them.
+    detachDocuments();
+    delete ui;
+}
+
+void EditorWindow::setUpActions()
+{
+    QStyle* const s = style();
+    ui->newSectionAction->setIcon(s->standardIcon(QStyle::SP_FileIcon));
+    ui->openFolderAction->setIcon(s->standardIcon(QStyle::SP_DirOpenIcon));
+    ui->saveAction->setIcon(s->standardIcon(QStyle::SP_DialogSaveButton));
+    ui->undoAction->setIcon(s->standardIcon(QStyle::SP_ArrowBack));
+    ui->redoAction->setIcon(s->standardIcon(QStyle::SP_ArrowForward));
+    ui->previewAction->setIcon(s->standardIcon(QStyle::SP_FileDialogContentsView));
+    // The formatting buttons show the letters of a Russian word processor: Ж, К, Ч.
+    ui->boldAction->setIconText(QStringLiteral("Ж"));
+    ui->italicAction->setIconText(QStringLiteral("К"));
+    ui->underlineAction->setIconText(QStringLiteral("Ч"));
+    ui->heading1Action->setIconText(QStringLiteral("З1"));
+    ui->heading2Action->setIconText(QStringLiteral("З2"));
+    ui->paragraphAction->setIconText(QStringLiteral("¶"));
+    ui->bulletListAction->setIconText(QStringLiteral("•"));
+    ui->numberedListAction->setIconText(QStringLiteral("1."));
+    for (QAction* action : { ui->boldAction, ui->italicAction, ui->underlineAction })
+        action->setToolTip(action->text());
+}
+
+void EditorWindow::closeEvent(QCloseEvent* event)
+{
+    if (settleUnsavedChanges())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void EditorWindow::on_quitAction_triggered()
+{
+    close();
+}
+
+void EditorWindow::updateTitle()
+{
+    QString title = EditorTexts::windowTitle();
+    if (hasSection) {
+        QString const name = draft->section().name;
+        title = (name.isEmpty() ? QFileInfo(draft->filePath()).fileName() : name) + QStringLiteral("[*] — ")
+            + title;
+    }
+    setWindowTitle(title);
+    setWindowModified(hasSection && draft->isModified());
+}
+
+void EditorWindow::showSection()
+{
+    showing = true;
+    Section const section = draft->section();
+    ui->sectionPanel->setEnabled(true);
+    ui->nameEdit->setText(section.name);
+    ui->descriptionEdit->setPlainText(section.description);
+    ui->fileLabel->setText(QDir::toNativeSeparators(section.filePath));
+    ui->totalEditor->setDocument(draft->totalDocument());
+    showing = false;
+    for (QAction* action : { ui->saveAction, ui->saveAsAction, ui->deleteSectionAction, ui->addCaseAction })
+        action->setEnabled(true);
+    fillCaseList(draft->caseCount() > 0 ? 0 : -1);
+    updateTitle();
+}
+
+void EditorWindow::closeSection()
+{
+    hasSection = false;
+    showing = true;
+    ui->sectionPanel->setEnabled(false);
+    ui->nameEdit->clear();
+    ui->descriptionEdit->clear();
+    ui->fileLabel->clear();
+    ui->caseList->clear();
+    ui->problemList->clear();
+    showing = false;
+    detachDocuments();
+    for (QAction* action : { ui->saveAction, ui->saveAsAction, ui->deleteSectionAction, ui->addCaseAction })
+        action->setEnabled(false);
+    updateTitle();
+}
+
+void EditorWindow::detachDocuments()
+{
+    // An editor must never show a document that the draft is about to delete.
+    showCase(-1);
+    ui->totalEditor->setDocument(nullptr);
+}
+
+void EditorWindow::fillCaseList(int selected)
+{
+    showing = true;
+    ui->caseList->clear();
+    for (int i = 0; i < draft->caseCount(); ++i)
+        ui->caseList->addItem(draft->caseAt(i).record.name);
+    showing = false;
+    ui->caseList->setCurrentRow(selected);
+    showCase(selected);
+}
+
+void EditorWindow::showCase(int index)
+{
+    bool const valid = index >= 0 && index < draft->caseCount();
+    showing = true;
+    ui->caseNameEdit->setEnabled(valid);
+    ui->caseNameEdit->setText(valid ? draft->caseAt(index).record.name : QString());
+    ui->questionEditor->setDocument(valid ? draft->caseAt(index).question : nullptr);
+    ui->answerEditor->setDocument(valid ? draft->caseAt(index).answer : nullptr);
+    ui->questionEditor->setImage(
+        draft->dir(), valid ? draft->caseAt(index).record.questionImage : CaseImage());
+    ui->answerEditor->setImage(draft->dir(), valid ? draft->caseAt(index).record.answerImage : CaseImage());
+    showing = false;
+    int const count = draft->caseCount();
+    ui->removeCaseButton->setEnabled(valid);
+    ui->moveUpButton->setEnabled(valid && index > 0);
+    ui->moveDownButton->setEnabled(valid && index < count - 1);
+    ui->removeCaseAction->setEnabled(valid);
+    ui->moveUpAction->setEnabled(valid && index > 0);
+    ui->moveDownAction->setEnabled(valid && index < count - 1);
+    ui->previewAction->setEnabled(valid);
+}
+
+void EditorWindow::on_caseList_currentRowChanged(int row)
+{
+    if (!showing)
+        showCase(row);
+}
+
+void EditorWindow::on_nameEdit_textEdited(QString const& text)
+{
+    draft->setName(text);
+}
+
+void EditorWindow::on_descriptionEdit_textChanged()
+{
+    if (!showing && hasSection)
+        draft->setDescription(ui->descriptionEdit->toPlainText());
+}
+
+void EditorWindow::on_caseNameEdit_textEdited(QString const& text)
+{
+    int const row = ui->caseList->currentRow();
+    if (row < 0)
+        return;
+    draft->renameCase(row, text);
+    ui->caseList->item(row)->setText(text);
+}
+
+void EditorWindow::on_questionEditor_imageChanged(CaseImage image)
+{
+    int const row = ui->caseList->currentRow();
+    if (!showing && row >= 0)
+        draft->setQuestionImage(row, image);
+}
+
+void EditorWindow::on_answerEditor_imageChanged(CaseImage image)
+{
+    int const row = ui->caseList->currentRow();
+    if (!showing && row >= 0)
+        draft->setAnswerImage(row, image);
+}
+
+void EditorWindow::addCase()
+{
+    if (!hasSection)
+        return;
+    int const index = draft->addCase(EditorTexts::newCaseName());
+    if (index < 0) {
+        warn(EditorTexts::noCaseNameTitle(), EditorTexts::noCaseNamesText());
+        return;
+    }
+    fillCaseList(index);
+    ui->caseNameEdit->setFocus();
+    ui->caseNameEdit->selectAll();
+}
+
+void EditorWindow::removeCase()
+{
+    int const row = ui->caseList->currentRow();
+    if (row < 0)
+        return;
+    QString const text = EditorTexts::removeCaseText().arg(draft->caseAt(row).record.name);
+    if (showMessageBox(this, QMessageBox::Question, EditorTexts::removeCaseTitle(), text,
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    detachDocuments();
+    draft->removeCase(row);
+    fillCaseList(qMin(row, draft->caseCount() - 1));
+}
+
+void EditorWindow::moveCase(int by)
+{
+    int const row = ui->caseList->currentRow();
+    int const to = row + by;
+    if (row < 0 || to < 0 || to >= draft->caseCount())
+        return;
+    draft->moveCase(row, to);
+    fillCaseList(to);
+}
+
+void EditorWindow::on_addCaseButton_clicked()
+{
+    addCase();
+}
+
+void EditorWindow::on_removeCaseButton_clicked()
+{
+    removeCase();
+}
+
+void EditorWindow::on_moveUpButton_clicked()
+{
+    moveCase(-1);
+}
+
+void EditorWindow::on_moveDownButton_clicked()
+{
+    moveCase(1);
+}
+
+void EditorWindow::on_addCaseAction_triggered()
+{
+    addCase();
+}
+
+void EditorWindow::on_removeCaseAction_triggered()
+{
+    removeCase();
+}
+
+void EditorWindow::on_moveUpAction_triggered()
+{
+    moveCase(-1);
+}
+
+void EditorWindow::on_moveDownAction_triggered()
+{
+    moveCase(1);
+}
+
+void EditorWindow::on_previewAction_triggered()
+{
+    int const row = ui->caseList->currentRow();
+    if (row < 0)
+        return;
+    delete preview;
+    preview = new PreviewDialog(this);
+    preview->setAttribute(Qt::WA_DeleteOnClose);
+    SectionDraft::DraftCase const& c = draft->caseAt(row);
+    preview->showCase(draft->dir(), c.record, c.question->toHtml(), c.answer->toHtml());
+    preview->show();
+}
+
+void EditorWindow::showProblems()
+{
+    ui->problemList->clear();
+    for (SectionRemark const& remark : sectionRemarks(draft->section(), folder)) {
+        auto* item = new QListWidgetItem(remark.text, ui->problemList);
+        item->setToolTip(QDir::toNativeSeparators(remark.filePath));
+    }
+}
+
+RichTextEdit* EditorWindow::currentTextEdit() const
+{
+    auto* editor = qobject_cast<DocumentEditor*>(ui->documentTabs->currentWidget());
+    if (editor == nullptr || editor->textEdit()->isReadOnly())
+        return nullptr;
+    return editor->textEdit();
+}
+
+void EditorWindow::on_undoAction_triggered()
+{
+    if (RichTextEdit* edit = currentTextEdit())
+        edit->undo();
+}
+
+void EditorWindow::on_redoAction_triggered()
+{
+    if (RichTextEdit* edit = currentTextEdit())
+        edit->redo();
+}
+
+void EditorWindow::on_boldAction_triggered()
+{
+    if (RichTextEdit* edit = currentTextEdit())
+        edit->toggleBold();
+}
+
+void EditorWindow::on_italicAction_triggered()
+{
+    if (RichTextEdit* edit = currentTextEdit())
+        edit->toggleItalic();
+}
+
+void EditorWindow::on_underlineAction_triggered()
+{
+    if (RichTextEdit* edit = currentTextEdit())
+        edit->toggleUnderline();
+}
+
+void EditorWindow::on_heading1Action_triggered()
+{
+    if (RichTextEdit* edit = currentTextEdit())
+        edit->setHeading(1);
+}
+
+void EditorWindow::on_heading2Action_triggered()
+{
+    if (RichTextEdit* edit = currentTextEdit())
+        edit->setHeading(2);
+}
+
+void EditorWindow::on_paragraphAction_triggered()
+{
+    if (RichTextEdit* edit = currentTextEdit())
+        edit->setHeading(0);
+}
+
+void EditorWindow::on_bulletListAction_triggered()
+{
+    if (RichTextEdit* edit = currentTextEdit())
+        edit->toggleList(QTextListFormat::ListDisc);
+}
+
+void EditorWindow::on_numberedListAction_triggered()
+{
+    if (RichTextEdit* edit = currentTextEdit())
+        edit->toggleList(QTextListFormat::ListDecimal);
+}
+
+void EditorWindow::warn(QString const& title, QString const& text)
+{
+    showMessageBox(this, QMessageBox::Warning, title, text, QMessageBox::Ok);
+}

@@ -1,0 +1,287 @@
+// The editor window's work with files: the sections folder, new sections, saving, copies and
+// removal, and the questions about unsaved changes.
+
+#include "editorwindow.h"
+#include "ui_editorwindow.h"
+
+#include "desktophelpers.h"
+#include "editortexts.h"
+#include "fileutils.h"
+#include "sectionchecks.h"
+#include "sectiondraft.h"
+#include "trainingsettings.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QStatusBar>
+
+namespace {
+
+QString const sectionSuffix = QStringLiteral(".kvs");
+
+QString native(QString const& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+QString samePath(QString const& path)
+{
+    QString const canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? QFileInfo(path).absoluteFilePath() : canonical;
+}
+
+} // namespace
+
+bool EditorWindow::settleUnsavedChanges()
+{
+    if (!hasSection || !draft->isModified())
+        return true;
+    QString const name = draft->section().name;
+    QMessageBox::StandardButton const answer
+        = showMessageBox(this, QMessageBox::Question, EditorTexts::unsavedTitle(),
+            EditorTexts::unsavedText().arg(name.isEmpty() ? QFileInfo(draft->filePath()).fileName() : name),
+            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Cancel);
+    if (answer == QMessageBox::Save)
+        return saveSection();
+    return answer == QMessageBox::Discard;
+}
+
+void EditorWindow::on_openFolderAction_triggered()
+{
+    QString const path = QFileDialog::getExistingDirectory(this, EditorTexts::openFolderTitle(), folder.path);
+    if (!path.isEmpty())
+        openSectionsFolder(path);
+}
+
+void EditorWindow::on_openSettingsAction_triggered()
+{
+    QString const path = QFileDialog::getOpenFileName(
+        this, EditorTexts::openSettingsTitle(), folder.path, EditorTexts::settingsFilter());
+    if (!path.isEmpty())
+        openSettingsFile(path);
+}
+
+bool EditorWindow::openSettingsFile(QString const& path)
+{
+    TrainingSettings settings(path);
+    if (!settings.read() || settings.sectionsPath.isEmpty()) {
+        warn(EditorTexts::openSettingsTitle(), EditorTexts::noSettingsText().arg(native(path)));
+        return false;
+    }
+    // The client runs in the folder of its settings file, so relative paths start there.
+    return openSectionsFolder(QFileInfo(path).dir().absoluteFilePath(settings.sectionsPath));
+}
+
+bool EditorWindow::openSectionsFolder(QString const& path)
+{
+    if (!QFileInfo(path).isDir()) {
+        warn(EditorTexts::openFolderTitle(), EditorTexts::noFolderAtText().arg(native(path)));
+        return false;
+    }
+    if (!settleUnsavedChanges())
+        return false;
+    closeSection();
+    folder.path = QDir(path).absolutePath();
+    showFolder(QString());
+    return true;
+}
+
+void EditorWindow::showFolder(QString const& selectedFile)
+{
+    folder = SectionFolder::scan(folder.path);
+    showing = true;
+    ui->folderLabel->setText(native(folder.path));
+    ui->folderLabel->setToolTip(native(folder.path));
+    ui->sectionList->clear();
+    QDir const root(folder.path);
+    int selected = -1;
+    for (Section const& section : qAsConst(folder.sections)) {
+        QString const relative = native(root.relativeFilePath(section.filePath));
+        auto* item = new QListWidgetItem(EditorTexts::sectionItemText().arg(section.name, relative));
+        item->setToolTip(native(section.filePath));
+        ui->sectionList->addItem(item);
+        if (!selectedFile.isEmpty() && samePath(section.filePath) == samePath(selectedFile))
+            selected = ui->sectionList->count() - 1;
+    }
+    ui->sectionList->setCurrentRow(selected);
+    ui->brokenList->clear();
+    for (BrokenSectionFile const& broken : qAsConst(folder.broken)) {
+        auto* item = new QListWidgetItem(
+            native(root.relativeFilePath(broken.filePath)) + QStringLiteral(": ") + broken.reason);
+        item->setToolTip(native(broken.filePath));
+        ui->brokenList->addItem(item);
+    }
+    showing = false;
+    ui->newSectionAction->setEnabled(true);
+}
+
+void EditorWindow::on_sectionList_currentRowChanged(int row)
+{
+    if (showing || row < 0 || row >= folder.sections.size())
+        return;
+    Section const section = folder.sections.at(row);
+    if (hasSection && samePath(section.filePath) == samePath(draft->filePath()))
+        return;
+    if (!settleUnsavedChanges()) {
+        // Back to the section still being edited.
+        showFolder(draft->filePath());
+        return;
+    }
+    openSection(section);
+}
+
+void EditorWindow::openSection(Section const& section)
+{
+    detachDocuments();
+    draft->load(section);
+    hasSection = true;
+    showSection();
+    showProblems();
+    offerFreshId();
+}
+
+void EditorWindow::offerFreshId()
+{
+    QList<Section> const same = folder.sameId(draft->section());
+    if (same.isEmpty())
+        return;
+    QString const name = draft->section().name;
+    QString const text = EditorTexts::sameIdText().arg(
+        name, same.first().name, native(QDir(folder.path).relativeFilePath(same.first().filePath)));
+    if (showMessageBox(this, QMessageBox::Question, EditorTexts::sameIdTitle(), text,
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    draft->giveFreshId();
+    showProblems();
+}
+
+void EditorWindow::on_newSectionAction_triggered()
+{
+    QString const path = QFileDialog::getSaveFileName(
+        this, EditorTexts::newSectionTitle(), folder.path, EditorTexts::sectionFilter());
+    if (!path.isEmpty())
+        newSection(path);
+}
+
+QString EditorWindow::newSectionFilePath(QString const& filePath)
+{
+    QString path = QFileInfo(filePath).absoluteFilePath();
+    if (!path.endsWith(sectionSuffix, Qt::CaseInsensitive))
+        path += sectionSuffix;
+    QFileInfo const file(path);
+    if (!file.dir().exists()) {
+        warn(EditorTexts::newSectionTitle(), EditorTexts::noParentText().arg(native(file.absolutePath())));
+        return QString();
+    }
+    QDir const root(folder.path);
+    if (folder.path.isEmpty() || pathInside(root, root.relativeFilePath(path)).isNull()) {
+        warn(EditorTexts::newSectionTitle(),
+            EditorTexts::outsideFolderText().arg(native(path), native(folder.path)));
+        return QString();
+    }
+    if (file.exists()) {
+        warn(EditorTexts::newSectionTitle(), EditorTexts::fileExistsText().arg(native(path)));
+        return QString();
+    }
+    return path;
+}
+
+bool EditorWindow::newSection(QString const& filePath)
+{
+    if (folder.path.isEmpty())
+        folder.path = QFileInfo(filePath).absolutePath();
+    QString const path = newSectionFilePath(filePath);
+    if (path.isNull() || !settleUnsavedChanges())
+        return false;
+    detachDocuments();
+    draft->create(path);
+    draft->setName(QFileInfo(path).completeBaseName());
+    hasSection = true;
+    showSection();
+    if (ui->sectionList->count() == 0 && folder.sections.isEmpty())
+        showFolder(QString());
+    ui->nameEdit->setFocus();
+    ui->nameEdit->selectAll();
+    return true;
+}
+
+void EditorWindow::on_saveAction_triggered()
+{
+    saveSection();
+}
+
+bool EditorWindow::saveSection()
+{
+    if (!hasSection)
+        return false;
+    SectionDraft::SaveResult const result = draft->save();
+    if (!result.ok()) {
+        QString const text = result.failure == SectionDraft::SaveResult::Outside
+            ? EditorTexts::nameOutsideText()
+            : EditorTexts::writeFailedText();
+        warn(EditorTexts::saveTitle(), text.arg(native(result.filePath)));
+        return false;
+    }
+    int const problems = ui->problemList->count();
+    statusBar()->showMessage(
+        problems == 0 ? EditorTexts::savedStatus() : EditorTexts::savedWithProblemsStatus().arg(problems));
+    showFolder(draft->filePath());
+    showProblems();
+    return true;
+}
+
+void EditorWindow::on_saveAsAction_triggered()
+{
+    QString const path = QFileDialog::getSaveFileName(
+        this, EditorTexts::saveCopyTitle(), folder.path, EditorTexts::sectionFilter());
+    if (!path.isEmpty())
+        saveSectionCopy(path);
+}
+
+bool EditorWindow::saveSectionCopy(QString const& filePath)
+{
+    if (!hasSection)
+        return false;
+    QString const path = newSectionFilePath(filePath);
+    // The copy is made from the files, so they must hold what the editor shows.
+    if (path.isNull() || (draft->isModified() && !saveSection()))
+        return false;
+    Section source = draft->section();
+    // A copy with the same id would mix the learners' answers of the two sections.
+    source.id = QUuid::createUuid();
+    Section const copy = source.saveAs(path);
+    if (!copy.isValid()) {
+        warn(EditorTexts::saveCopyTitle(), EditorTexts::copyFailedText().arg(native(path)));
+        return false;
+    }
+    showFolder(copy.filePath);
+    openSection(copy);
+    return true;
+}
+
+void EditorWindow::on_deleteSectionAction_triggered()
+{
+    deleteSection();
+}
+
+bool EditorWindow::deleteSection()
+{
+    if (!hasSection)
+        return false;
+    QString const name = draft->section().name;
+    if (showMessageBox(this, QMessageBox::Question, EditorTexts::deleteTitle(),
+            EditorTexts::deleteText().arg(name), QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        != QMessageBox::Yes)
+        return false;
+    // What is removed is the section as its file has it, not the cases of the draft.
+    Section onDisk;
+    onDisk.filePath = draft->filePath();
+    if (QFileInfo::exists(onDisk.filePath) && (!onDisk.open() || !onDisk.remove())) {
+        warn(EditorTexts::deleteTitle(), EditorTexts::deleteFailedText().arg(native(onDisk.filePath)));
+        return false;
+    }
+    closeSection();
+    showFolder(QString());
+    return true;
+}

@@ -1,0 +1,60 @@
+#include "pictureimport.h"
+
+#include "boundedfile.h"
+#include "fileutils.h"
+#include "resourcefile.h"
+#include "savefile.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+
+namespace {
+
+ImportedPicture failed(ImportedPicture::Result result, QSize size = QSize())
+{
+    ImportedPicture picture;
+    picture.result = result;
+    picture.size = size;
+    return picture;
+}
+
+// The name of `sourcePath` relative to `folder` when the file lies inside it, else empty.
+QString nameInside(QDir const& folder, QString const& sourcePath)
+{
+    QString const canonical = QFileInfo(sourcePath).canonicalFilePath();
+    QString const relative = folder.relativeFilePath(canonical);
+    return regularFileInside(folder, relative) == canonical ? relative : QString();
+}
+
+} // namespace
+
+ImportedPicture importPicture(QDir const& folder, QString const& sourcePath)
+{
+    QByteArray bytes = readBoundedFile(sourcePath, MaxPictureFileSize);
+    if (bytes.isNull())
+        return failed(ImportedPicture::NotAPicture);
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer);
+    // The stated size is read from the header first: a small file can unpack into gigabytes.
+    QSize const size = reader.size();
+    if (!reader.canRead() || !size.isValid())
+        return failed(ImportedPicture::NotAPicture);
+    if (qint64(size.width()) * size.height() > MaxPicturePixels)
+        return failed(ImportedPicture::TooLarge, size);
+    if (reader.read().isNull())
+        return failed(ImportedPicture::NotAPicture);
+
+    ImportedPicture picture;
+    picture.size = size;
+    picture.fileName = nameInside(folder, sourcePath);
+    if (picture.fileName.isEmpty()) {
+        QString const target = getNewFileName(folder.absolutePath(), QFileInfo(sourcePath).fileName());
+        if (target.isEmpty() || !saveWhole(target, bytes))
+            return failed(ImportedPicture::CopyFailed, size);
+        picture.fileName = QFileInfo(target).fileName();
+    }
+    picture.result = ImportedPicture::Imported;
+    return picture;
+}

@@ -1,0 +1,102 @@
+#include "richtextedit.h"
+
+#include "pastefilter.h"
+
+#include <QMimeData>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextList>
+
+namespace {
+
+int headingSizeAdjustment(int level)
+{
+    return level > 0 ? 4 - level : 0;
+}
+
+} // namespace
+
+RichTextEdit::RichTextEdit(QWidget* parent)
+    : QTextEdit(parent)
+{
+    setAcceptRichText(true);
+}
+
+void RichTextEdit::toggleBold()
+{
+    QTextCharFormat format;
+    format.setFontWeight(currentCharFormat().fontWeight() >= QFont::DemiBold ? QFont::Normal : QFont::Bold);
+    mergeCurrentCharFormat(format);
+}
+
+void RichTextEdit::toggleItalic()
+{
+    QTextCharFormat format;
+    format.setFontItalic(!currentCharFormat().fontItalic());
+    mergeCurrentCharFormat(format);
+}
+
+void RichTextEdit::toggleUnderline()
+{
+    QTextCharFormat format;
+    format.setFontUnderline(!currentCharFormat().fontUnderline());
+    mergeCurrentCharFormat(format);
+}
+
+void RichTextEdit::setHeading(int level)
+{
+    QTextCursor cursor = textCursor();
+    cursor.beginEditBlock();
+    QTextBlockFormat blockFormat;
+    blockFormat.setHeadingLevel(level);
+    cursor.mergeBlockFormat(blockFormat);
+
+    // The heading's look goes with its whole paragraphs, as Qt's HTML reader gives <h1>.
+    QTextCharFormat charFormat;
+    charFormat.setFontWeight(level > 0 ? QFont::Bold : QFont::Normal);
+    charFormat.setProperty(QTextFormat::FontSizeAdjustment, headingSizeAdjustment(level));
+    QTextCursor paragraphs = cursor;
+    int const end = cursor.selectionEnd();
+    paragraphs.setPosition(cursor.selectionStart());
+    paragraphs.movePosition(QTextCursor::StartOfBlock);
+    paragraphs.setPosition(end, QTextCursor::KeepAnchor);
+    paragraphs.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    paragraphs.mergeCharFormat(charFormat);
+    cursor.endEditBlock();
+    mergeCurrentCharFormat(charFormat);
+}
+
+void RichTextEdit::toggleList(QTextListFormat::Style style)
+{
+    QTextCursor cursor = textCursor();
+    cursor.beginEditBlock();
+    QTextList* const list = cursor.currentList();
+    if (list != nullptr && list->format().style() == style) {
+        QTextBlock block = document()->findBlock(cursor.selectionStart());
+        QTextBlock const last = document()->findBlock(cursor.selectionEnd());
+        while (block.isValid()) {
+            list->remove(block);
+            QTextBlockFormat format = block.blockFormat();
+            format.setIndent(0);
+            QTextCursor(block).setBlockFormat(format);
+            if (block == last)
+                break;
+            block = block.next();
+        }
+    } else if (list != nullptr) {
+        QTextListFormat format = list->format();
+        format.setStyle(style);
+        list->setFormat(format);
+    } else {
+        cursor.createList(style);
+    }
+    cursor.endEditBlock();
+}
+
+void RichTextEdit::insertFromMimeData(QMimeData const* source)
+{
+    if (source->hasHtml())
+        textCursor().insertFragment(simpleFormattingOf(source->html()));
+    else if (source->hasText())
+        textCursor().insertText(source->text());
+}

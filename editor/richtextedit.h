@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QTextEdit>
+#include <QTextListFormat>
+
+// The editor of one case document: paragraphs, bold, italic, underline, headings and lists.
+// Pasted rich text keeps only that formatting (pastefilter.h).
+class RichTextEdit : public QTextEdit {
+    Q_OBJECT
+
+public:
+    explicit RichTextEdit(QWidget* parent = nullptr);
+
+    void toggleBold();
+    void toggleItalic();
+    void toggleUnderline();
+    // 1 or 2 for a heading, 0 for plain text, applied to the paragraphs of the selection.
+    void setHeading(int level);
+    // Puts the paragraphs into a list of `style`, or takes them out of one of that style.
+    void toggleList(QTextListFormat::Style style);
+
+protected:
+    void insertFromMimeData(QMimeData const* source) override;
+};

@@ -1,0 +1,65 @@
+#include "sectionfolder.h"
+
+#include "sectioncheck.h"
+
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QSet>
+
+namespace {
+
+QString const outsideText
+    = QStringLiteral("файл достижим только по ссылке, ведущей за пределы папки разделов");
+
+// Why the section file does not open: the library's first remark about it.
+QString problemOf(QString const& filePath)
+{
+    QList<SectionProblem> const problems = checkSection(filePath);
+    return problems.isEmpty() ? outsideText : problems.first().text;
+}
+
+// Every "*.kvs" under `folder`, links to folders not followed, in name order.
+QStringList sectionFilesUnder(QString const& folder)
+{
+    QStringList files;
+    QDirIterator it(
+        folder, { QStringLiteral("*.kvs") }, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(QFileInfo(it.next()).absoluteFilePath());
+    files.sort();
+    return files;
+}
+
+QString sameFile(QString const& path)
+{
+    QString const canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? QFileInfo(path).absoluteFilePath() : canonical;
+}
+
+} // namespace
+
+SectionFolder SectionFolder::scan(QString const& folder)
+{
+    SectionFolder result;
+    result.path = folder;
+    result.sections = Section::findAll(folder);
+    QSet<QString> opened;
+    for (Section const& section : qAsConst(result.sections))
+        opened.insert(sameFile(section.filePath));
+    for (QString const& file : sectionFilesUnder(folder)) {
+        if (opened.contains(sameFile(file)))
+            continue;
+        result.broken.append({ file, problemOf(file) });
+    }
+    return result;
+}
+
+QList<Section> SectionFolder::sameId(Section const& section) const
+{
+    QList<Section> found;
+    QString const own = sameFile(section.filePath);
+    for (Section const& other : sections)
+        if (other.id == section.id && sameFile(other.filePath) != own)
+            found.append(other);
+    return found;
+}

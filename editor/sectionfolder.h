@@ -1,0 +1,26 @@
+#pragma once
+
+#include "section.h"
+
+#include <QList>
+#include <QString>
+
+// A section file under the sections folder that does not open, and why, for the organiser.
+struct BrokenSectionFile {
+    QString filePath;
+    QString reason;
+};
+
+// What a sections folder holds: the sections as the client finds them (Section::findAll) and
+// every other section file ("*.kvs") under it with the reason it does not open, as the library's
+// check of a section (checkSection) gives it.
+struct SectionFolder {
+    static SectionFolder scan(QString const& folder);
+
+    // The other sections of the folder whose id is that of `section`.
+    QList<Section> sameId(Section const& section) const;
+
+    QString path;
+    QList<Section> sections;
+    QList<BrokenSectionFile> broken;
+};

@@ -1,0 +1,296 @@
+#include "commandline.h"
+#include "startup.h"
+#include "trainingfolder.h"
+
+#include "testfiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QString const clientProgram = QStringLiteral(KVK_CLIENT_PROGRAM);
+// The start of a sanitized build takes a while.
+int const processTimeoutMs = 60000;
+
+QByteArray const quietSettings = R"({"loginType": "FirstNameAndSurname", "sectionsPath": "sections"})";
+QByteArray const systemSettings = R"({"loginType": "OnlyFromGroup", "sectionsPath": "sections"})";
+QByteArray const demoSettings = R"({"loginType": "LoginOnly", "sectionsPath": "sections"})";
+QByteArray const sectionBytes = R"({"name": "Раздел"})";
+
+enum class Source { Nothing, WithoutSettings, WithSettings };
+// What the per-user folder holds before: nothing, its own settings, a section of the user's,
+// or a regular file where the copy is staged.
+enum class Before { Nothing, OwnSettings, OwnSection, StagingIsAFile };
+
+// True once `process` holds the lock of a client working in `folder`. The lock is only read:
+// trying it could turn the client away.
+bool clientWorksIn(QProcess const* process, QString const& folder)
+{
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    return QLockFile(folder + QStringLiteral("/localData/Client.lock")).getLockInfo(&pid, &host, &application)
+        && pid == process->processId();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Source)
+Q_DECLARE_METATYPE(TrainingOrigin)
+Q_DECLARE_METATYPE(Before)
+
+class TestCommandLine : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void helpAndVersionPrintAndExitWithoutAWindow_data();
+    void helpAndVersionPrintAndExitWithoutAWindow();
+    void wrongLineIsReportedAndRunsNothing_data();
+    void wrongLineIsReportedAndRunsNothing();
+    void qtOptionsPassTheEarlyReading();
+
+    void clientWorksInTheFolderItIsGiven_data();
+    void clientWorksInTheFolderItIsGiven();
+
+    void userFolderIsLaidOutOnce_data();
+    void userFolderIsLaidOutOnce();
+
+private:
+    QProcess* start(QStringList const& arguments, QString const& workingFolder);
+
+    QTemporaryDir* m_root = nullptr;
+    QString m_previous;
+    QProcess* m_process = nullptr;
+};
+
+void TestCommandLine::init()
+{
+    m_root = new QTemporaryDir;
+    QVERIFY(m_root->isValid());
+    m_previous = QDir::currentPath();
+}
+
+void TestCommandLine::cleanup()
+{
+    if (m_process != nullptr) {
+        m_process->kill();
+        m_process->waitForFinished(processTimeoutMs);
+        delete m_process;
+        m_process = nullptr;
+    }
+    QDir::setCurrent(m_previous);
+    delete m_root;
+    m_root = nullptr;
+}
+
+// The real client in `workingFolder`, its data folder inside the fixture.
+QProcess* TestCommandLine::start(QStringList const& arguments, QString const& workingFolder)
+{
+    m_process = new QProcess;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), m_root->filePath(QStringLiteral("data")));
+    m_process->setProcessEnvironment(environment);
+    m_process->setWorkingDirectory(workingFolder);
+    m_process->start(clientProgram, arguments);
+    return m_process->waitForStarted(processTimeoutMs) ? m_process : nullptr;
+}
+
+void TestCommandLine::helpAndVersionPrintAndExitWithoutAWindow_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("printed");
+    QStringList const options = { QStringLiteral("--training <FOLDER>"), QStringLiteral("--from-menu"),
+        QStringLiteral("--version") };
+    QTest::newRow("--help lists the options") << QStringList { QStringLiteral("--help") } << options;
+    QTest::newRow("-h lists them too") << QStringList { QStringLiteral("-h") } << options;
+    QTest::newRow("--help is answered before a wrong option is noticed")
+        << QStringList { QStringLiteral("--no-such-option"), QStringLiteral("--help") } << options;
+    QTest::newRow("--version prints the name and the version")
+        << QStringList { QStringLiteral("--version") } << QStringList { QStringLiteral("praxel 1.0.0\n") };
+    QTest::newRow("-v prints them too")
+        << QStringList { QStringLiteral("-v") } << QStringList { QStringLiteral("praxel 1.0.0\n") };
+}
+
+void TestCommandLine::helpAndVersionPrintAndExitWithoutAWindow()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, printed);
+    // No display to reach: a client that set up its window system would fail here.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(m_root->path());
+    process.start(clientProgram, arguments);
+    QVERIFY(process.waitForFinished(processTimeoutMs));
+
+    QString const output = QString::fromLocal8Bit(process.readAllStandardOutput());
+    for (QString const& text : qAsConst(printed))
+        QVERIFY2(output.contains(text), qPrintable(output));
+    QCOMPARE(QString::fromLocal8Bit(process.readAllStandardError()), QString());
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+    QVERIFY(QDir(m_root->path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+}
+
+void TestCommandLine::wrongLineIsReportedAndRunsNothing_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("error");
+    QString const missing = QStringLiteral("no-such-training-folder");
+    QTest::newRow("an unknown option") << QStringList { QStringLiteral("--no-such-option") }
+                                       << QStringLiteral("praxel: Unknown option 'no-such-option'.\n");
+    QTest::newRow("an argument that is no option")
+        << QStringList { QStringLiteral("Settings.json") }
+        << QStringLiteral("praxel: unexpected argument 'Settings.json'\n");
+    QTest::newRow("--training without its folder")
+        << QStringList { QStringLiteral("--training") }
+        << QStringLiteral("praxel: Missing value after '--training'.\n");
+    QTest::newRow("--training naming no folder") << QStringList { QStringLiteral("--training"),
+        missing } << QStringLiteral("praxel: no training folder '") + missing + QStringLiteral("'\n");
+    QTest::newRow("--training together with --from-menu")
+        << QStringList { QStringLiteral("--from-menu"), QStringLiteral("--training"), QDir::tempPath() }
+        << QStringLiteral("praxel: --training and --from-menu exclude each other\n");
+}
+
+void TestCommandLine::wrongLineIsReportedAndRunsNothing()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, error);
+    arguments.prepend(clientProgram);
+
+    CommandLine const line = readCommandLine(arguments, true);
+
+    QVERIFY(!line.run);
+    QCOMPARE(line.exitCode, 1);
+    QCOMPARE(line.output, QString());
+    QCOMPARE(line.error, error + QStringLiteral("Try 'praxel --help'.\n"));
+}
+
+void TestCommandLine::qtOptionsPassTheEarlyReading()
+{
+    QStringList const arguments = { clientProgram, QStringLiteral("-style"), QStringLiteral("fusion"),
+        QStringLiteral("--from-menu") };
+
+    CommandLine const early = readCommandLine(arguments, false);
+
+    QVERIFY(early.run);
+    QCOMPARE(early.error, QString());
+    // What the application object leaves after taking its own options is read strictly.
+    CommandLine const strict = readCommandLine({ clientProgram, QStringLiteral("--from-menu") }, true);
+    QVERIFY(strict.run);
+    QVERIFY(strict.fromMenu);
+    QCOMPARE(strict.trainingFolder, QString());
+}
+
+void TestCommandLine::clientWorksInTheFolderItIsGiven_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("--training works in the folder it names") << QStringList { QStringLiteral("--training"),
+        QStringLiteral("../training") } << QStringLiteral("training");
+    QTest::newRow("--from-menu works in the per-user folder")
+        << QStringList { QStringLiteral("--from-menu") } << QStringLiteral("data/praxel");
+    QTest::newRow("without options the client stays where it was started")
+        << QStringList() << QStringLiteral("home");
+}
+
+void TestCommandLine::clientWorksInTheFolderItIsGiven()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, folder);
+    QString const home = m_root->filePath(QStringLiteral("home"));
+    QVERIFY(writeFile(m_root->filePath(folder) + QStringLiteral("/Settings.json"), quietSettings));
+    QVERIFY(QDir().mkpath(home));
+
+    QProcess* const process = start(arguments, home);
+    QVERIFY(process != nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(clientWorksIn(process, m_root->filePath(folder)), processTimeoutMs);
+
+    QCOMPARE(process->state(), QProcess::Running);
+    if (folder != QStringLiteral("home"))
+        QVERIFY(!QFileInfo::exists(home + QStringLiteral("/localData")));
+}
+
+void TestCommandLine::userFolderIsLaidOutOnce_data()
+{
+    QTest::addColumn<Source>("system");
+    QTest::addColumn<Source>("demo");
+    QTest::addColumn<Before>("before");
+    QTest::addColumn<TrainingOrigin>("origin");
+    QTest::addColumn<QByteArray>("settingsAfter");
+    QTest::newRow("a folder with its own settings is kept as it is")
+        << Source::WithSettings << Source::WithSettings << Before::OwnSettings << TrainingOrigin::Kept
+        << quietSettings;
+    QTest::newRow("a new folder takes the organiser's training")
+        << Source::WithSettings << Source::WithSettings << Before::Nothing << TrainingOrigin::FromSystem
+        << systemSettings;
+    QTest::newRow("an organiser's folder without settings leaves it to the demo")
+        << Source::WithoutSettings << Source::WithSettings << Before::Nothing << TrainingOrigin::FromDemo
+        << demoSettings;
+    QTest::newRow("without an organiser's training the demo is laid out")
+        << Source::Nothing << Source::WithSettings << Before::Nothing << TrainingOrigin::FromDemo
+        << demoSettings;
+    QTest::newRow("a section of the user's is kept and the settings are added")
+        << Source::Nothing << Source::WithSettings << Before::OwnSection << TrainingOrigin::FromDemo
+        << demoSettings;
+    QTest::newRow("with neither the folder is made and left without settings")
+        << Source::Nothing << Source::Nothing << Before::Nothing << TrainingOrigin::Missing << QByteArray();
+    QTest::newRow("a copy that cannot be staged leaves no settings")
+        << Source::WithSettings << Source::WithSettings << Before::StagingIsAFile << TrainingOrigin::Missing
+        << QByteArray();
+}
+
+void TestCommandLine::userFolderIsLaidOutOnce()
+{
+    QFETCH(Source, system);
+    QFETCH(Source, demo);
+    QFETCH(Before, before);
+    QFETCH(TrainingOrigin, origin);
+    QFETCH(QByteArray, settingsAfter);
+    TrainingSources const sources
+        = { m_root->filePath(QStringLiteral("etc")), m_root->filePath(QStringLiteral("demo")) };
+    QString const sectionFile = QStringLiteral("/sections/s/s.kvs");
+    if (system != Source::Nothing)
+        QVERIFY(writeFile(sources.systemFolder + sectionFile, sectionBytes));
+    if (system == Source::WithSettings)
+        QVERIFY(writeFile(sources.systemFolder + QStringLiteral("/Settings.json"), systemSettings));
+    if (demo == Source::WithSettings) {
+        QVERIFY(writeFile(sources.demoFolder + QStringLiteral("/Settings.json"), demoSettings));
+        QVERIFY(writeFile(sources.demoFolder + sectionFile, sectionBytes));
+    }
+    QString const folder = m_root->filePath(QStringLiteral("data/praxel"));
+    QByteArray const ownSection = R"({"name": "Свой раздел"})";
+    if (before == Before::OwnSettings)
+        QVERIFY(writeFile(folder + QStringLiteral("/Settings.json"), quietSettings));
+    if (before == Before::OwnSection)
+        QVERIFY(writeFile(folder + sectionFile, ownSection));
+    if (before == Before::StagingIsAFile)
+        QVERIFY(writeFile(folder + QStringLiteral("/.laying-out"), "not a folder"));
+
+    TrainingOrigin const result = layOutUserTraining(folder, sources);
+
+    QCOMPARE(result, origin);
+    QVERIFY(QFileInfo(folder).isDir());
+    QCOMPARE(fileBytes(folder + QStringLiteral("/Settings.json")), settingsAfter);
+    if (origin == TrainingOrigin::FromSystem || origin == TrainingOrigin::FromDemo)
+        QCOMPARE(fileBytes(folder + sectionFile), before == Before::OwnSection ? ownSection : sectionBytes);
+    if (before != Before::StagingIsAFile)
+        QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/.laying-out")));
+    // Laid out once: a second start keeps what the first one made.
+    if (origin != TrainingOrigin::Missing)
+        QCOMPARE(layOutUserTraining(folder, sources), TrainingOrigin::Kept);
+}
+
+QTEST_MAIN(TestCommandLine)
+#include "tst_commandline.moc"

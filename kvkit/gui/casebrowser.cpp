@@ -43,6 +43,8 @@ bool CaseBrowser::showCaseDocument(QDir const& folder, QString const& fileName, 
         folderDocument->setPageSize(QSizeF(0, 0));
     setImageAndHTML(folder, image, html, folderDocument);
     cursor.endEditBlock();
+    // As shown it is the file's text, not an edit of it.
+    folderDocument->setModified(false);
     moveCursor(QTextCursor::Start);
     return true;
 }

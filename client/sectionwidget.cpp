@@ -2,6 +2,7 @@
 
 #include "ui_sectionwidget.h"
 
+#include "answersprint.h"
 #include "solutionregistry.h"
 
 namespace {
@@ -26,6 +27,9 @@ SectionWidget::SectionWidget(QWidget* parent)
     , ui(new Ui::SectionWidget)
 {
     ui->setupUi(this);
+    // Only a finished section has all its answers to print; the others look as they always did.
+    ui->printButton->hide();
+    ui->pdfButton->hide();
 }
 
 SectionWidget::~SectionWidget()
@@ -73,6 +77,8 @@ void SectionWidget::updateProgress()
 void SectionWidget::showComplete()
 {
     ui->enterButton->setText(viewText);
+    ui->printButton->show();
+    ui->pdfButton->show();
     // A style sheet resets the font the form gave the bar.
     QFont const font = ui->progressBar->font();
     ui->progressBar->setStyleSheet(completeStyleSheet);
@@ -82,4 +88,14 @@ void SectionWidget::showComplete()
 void SectionWidget::on_enterButton_clicked()
 {
     emit requestedOpen(section);
+}
+
+void SectionWidget::on_printButton_clicked()
+{
+    AnswersPrint::printAnswers(this, section);
+}
+
+void SectionWidget::on_pdfButton_clicked()
+{
+    AnswersPrint::saveAnswersAsPdf(this, section);
 }

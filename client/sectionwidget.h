@@ -9,7 +9,8 @@ class SectionWidget;
 }
 
 // One entry of the list of sections: name, description, number of cases, the user's progress
-// and the button that asks for the section to be opened.
+// and the button that asks for the section to be opened. A finished entry also prints the
+// learner's answers or saves them as a PDF, as the section's total page does.
 class SectionWidget : public QWidget {
     Q_OBJECT
 
@@ -28,6 +29,8 @@ public slots:
 
 private slots:
     void on_enterButton_clicked();
+    void on_printButton_clicked();
+    void on_pdfButton_clicked();
 
 private:
     void showComplete();

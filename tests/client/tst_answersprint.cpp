@@ -1,5 +1,6 @@
 #include "answersdocument.h"
 #include "answersprint.h"
+#include "sectionwidget.h"
 #include "totalpage.h"
 
 #include "fixtures.h"
@@ -47,16 +48,21 @@ private slots:
     void init();
     void cleanup();
 
+    void pdfHoldsEveryTextOfTheSection_data();
     void pdfHoldsEveryTextOfTheSection();
     void missingTextIsNamedAndTheRestPrinted_data();
     void missingTextIsNamedAndTheRestPrinted();
     void unwritablePathWarnsAndLeavesNoPdf();
     void fullDiskKeepsTheOldFile();
     void cancelledDialogWritesNothing();
+    void printOpensThePreview_data();
     void printOpensThePreview();
 
 private:
+    void addPlaceColumn();
     void clickOnTotalPage(char const* button);
+    void clickOnSectionEntry(char const* button);
+    void clickIn(QString const& place, char const* button);
 
     LearnerFolder* m_work = nullptr;
     SectionFixture* m_fixture = nullptr;
@@ -100,8 +106,40 @@ void TestAnswersPrint::clickOnTotalPage(char const* button)
     QTest::mouseClick(page.findChild<QPushButton*>(QString::fromLatin1(button)), Qt::LeftButton);
 }
 
+// The same two actions are on the total page and on the finished section's entry in the list.
+void TestAnswersPrint::addPlaceColumn()
+{
+    QTest::addColumn<QString>("place");
+    QTest::newRow("from the total page") << QStringLiteral("total page");
+    QTest::newRow("from the finished entry in the list of sections") << QStringLiteral("entry");
+}
+
+void TestAnswersPrint::clickOnSectionEntry(char const* button)
+{
+    SectionWidget entry;
+    entry.setSection(m_fixture->section);
+    entry.show();
+    auto* pushButton = entry.findChild<QPushButton*>(QString::fromLatin1(button));
+    QVERIFY(pushButton->isVisible());
+    QTest::mouseClick(pushButton, Qt::LeftButton);
+}
+
+void TestAnswersPrint::clickIn(QString const& place, char const* button)
+{
+    if (place == QStringLiteral("entry"))
+        clickOnSectionEntry(button);
+    else
+        clickOnTotalPage(button);
+}
+
+void TestAnswersPrint::pdfHoldsEveryTextOfTheSection_data()
+{
+    addPlaceColumn();
+}
+
 void TestAnswersPrint::pdfHoldsEveryTextOfTheSection()
 {
+    QFETCH(QString, place);
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         QSKIP("pdftotext (poppler-utils) is not installed: the PDF cannot be read back");
     QString const chosen = m_work->filePath(QStringLiteral("мои ответы.pdf"));
@@ -117,7 +155,7 @@ void TestAnswersPrint::pdfHoldsEveryTextOfTheSection()
         dialog->selectFile(chosen);
         QMetaObject::invokeMethod(dialog, "accept");
     });
-    clickOnTotalPage("pdfButton");
+    clickIn(place, "pdfButton");
     QCOMPARE(answerer.pending(), 0);
     QCOMPARE(answerer.boxes().size(), 0);
     QCOMPARE(proposed, QDir::homePath() + QStringLiteral("/Иванов Иван Конфликты.pdf"));
@@ -240,8 +278,14 @@ void TestAnswersPrint::cancelledDialogWritesNothing()
     QCOMPARE(QDir(m_work->path()).entryList({ QStringLiteral("*.pdf*") }, QDir::Files), QStringList());
 }
 
+void TestAnswersPrint::printOpensThePreview_data()
+{
+    addPlaceColumn();
+}
+
 void TestAnswersPrint::printOpensThePreview()
 {
+    QFETCH(QString, place);
     QString shown;
     ModalAnswerer answerer;
     answerer.handleDialog([&](QWidget* widget) {
@@ -249,7 +293,7 @@ void TestAnswersPrint::printOpensThePreview()
             shown = widget->windowTitle();
         widget->close();
     });
-    clickOnTotalPage("printButton");
+    clickIn(place, "printButton");
     QCOMPARE(answerer.pending(), 0);
     QCOMPARE(shown, QStringLiteral("Печать ответов"));
 }

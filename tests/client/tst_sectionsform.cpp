@@ -81,6 +81,7 @@ private slots:
     void completeBarKeepsItsFont();
     void refreshWithoutAValidSolutionLeavesTheEntryAsItWas();
     void longDescriptionWrapsAndTheBoxKeepsItsHeight();
+    void entryFinishedLaterOffersPrintingWithinItsBox();
     void entryButtonRequestsItsSectionWhateverItsText();
 
     void formGreetsTheUser();
@@ -136,19 +137,20 @@ void TestSectionsForm::entryTakesTheStateOfTheLocalSolution_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<int>("value");
     QTest::addColumn<QString>("colour");
+    QTest::addColumn<bool>("printable");
 
     QTest::newRow("no solution is registered")
-        << 3 << 0 << 0 << false << QStringLiteral("Начать") << 0 << inProgressColour;
+        << 3 << 0 << 0 << false << QStringLiteral("Начать") << 0 << inProgressColour << false;
     QTest::newRow("a solution without answers")
-        << 3 << 0 << 0 << true << QStringLiteral("Продолжить") << 0 << inProgressColour;
+        << 3 << 0 << 0 << true << QStringLiteral("Продолжить") << 0 << inProgressColour << false;
     QTest::newRow("interim answers do not count")
-        << 3 << 1 << 2 << true << QStringLiteral("Продолжить") << 1 << inProgressColour;
+        << 3 << 1 << 2 << true << QStringLiteral("Продолжить") << 1 << inProgressColour << false;
     QTest::newRow("every case has a final answer")
-        << 3 << 3 << 0 << true << QStringLiteral("Просмотреть") << 3 << completeColour;
+        << 3 << 3 << 0 << true << QStringLiteral("Просмотреть") << 3 << completeColour << true;
     QTest::newRow("a section without cases")
-        << 0 << 0 << 0 << true << QStringLiteral("Просмотреть") << 0 << completeColour;
+        << 0 << 0 << 0 << true << QStringLiteral("Просмотреть") << 0 << completeColour << true;
     QTest::newRow("more final answers than cases")
-        << 2 << 3 << 0 << true << QStringLiteral("Продолжить") << 0 << inProgressColour;
+        << 2 << 3 << 0 << true << QStringLiteral("Продолжить") << 0 << inProgressColour << false;
 }
 
 void TestSectionsForm::entryTakesTheStateOfTheLocalSolution()
@@ -160,6 +162,7 @@ void TestSectionsForm::entryTakesTheStateOfTheLocalSolution()
     QFETCH(QString, button);
     QFETCH(int, value);
     QFETCH(QString, colour);
+    QFETCH(bool, printable);
 
     Section const section = makeSection(QStringLiteral("Этика"), cases);
     if (registered)
@@ -171,6 +174,39 @@ void TestSectionsForm::entryTakesTheStateOfTheLocalSolution()
     QCOMPARE(child<QPushButton>(entry, "enterButton")->text(), button);
     QCOMPARE(bar->value(), value);
     QVERIFY(bar->styleSheet().contains(colour));
+    // Printing the answers is offered by a finished entry only.
+    QCOMPARE(child<QPushButton>(entry, "printButton")->isVisibleTo(&entry), printable);
+    QCOMPARE(child<QPushButton>(entry, "pdfButton")->isVisibleTo(&entry), printable);
+}
+
+void TestSectionsForm::entryFinishedLaterOffersPrintingWithinItsBox()
+{
+    Section const section = makeSection(QStringLiteral("Этика"), 2);
+    registerSolution(section, 1);
+    SectionWidget entry;
+    entry.setSection(section);
+    entry.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&entry));
+    auto* box = child<QGroupBox>(entry, "groupBox");
+    QSize const boxSize = box->size();
+    QVERIFY(!child<QPushButton>(entry, "printButton")->isVisible());
+
+    registerSolution(section, 2);
+    entry.updateProgress();
+    QCoreApplication::processEvents();
+    // The box keeps its size and holds the two new buttons whole, after the entry's own.
+    QCOMPARE(box->size(), boxSize);
+    auto* enter = child<QPushButton>(entry, "enterButton");
+    int left = enter->geometry().right();
+    for (char const* name : { "printButton", "pdfButton" }) {
+        auto* button = child<QPushButton>(entry, name);
+        QVERIFY2(button->isVisible(), name);
+        QRect const inBox(button->mapTo(box, QPoint(0, 0)), button->size());
+        QVERIFY2(box->contentsRect().contains(inBox), name);
+        QVERIFY2(button->geometry().left() > left, name);
+        QCOMPARE(button->height(), enter->height());
+        left = button->geometry().right();
+    }
 }
 
 void TestSectionsForm::completeBarKeepsItsFont()

@@ -8,9 +8,11 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSet>
 
 namespace {
 
+QString const solutionSuffix = QStringLiteral(".kvsol");
 QString const noFolder = QStringLiteral("папка с решениями не найдена");
 QString const unreadableSolution = QStringLiteral("файл решения не читается: %1");
 QString const incompleteSolution
@@ -29,6 +31,19 @@ bool solutionFromJson(QJsonObject const& object, Solution& solution)
     return solution.isValid();
 }
 
+// `name` in `folder`, built without a lookup; the root folder "/" ends with its separator.
+QString joined(QString const& folder, QString const& name)
+{
+    if (folder.endsWith(QLatin1Char('/')))
+        return folder + name;
+    return folder + QLatin1Char('/') + name;
+}
+
+bool isWithin(QString const& canonicalPath, QString const& canonicalRoot)
+{
+    return canonicalPath == canonicalRoot || canonicalPath.startsWith(joined(canonicalRoot, QString()));
+}
+
 QDateTime latest(QDateTime const& a, QDateTime const& b)
 {
     return !a.isValid() || (b.isValid() && b > a) ? b : a;
@@ -38,14 +53,55 @@ QDateTime latest(QDateTime const& a, QDateTime const& b)
 
 void ProgressTable::addFolder(QString const& root)
 {
-    if (!QFileInfo(root).isDir()) {
+    QFileInfo const info(root);
+    QString const canonicalRoot = info.isDir() ? info.canonicalFilePath() : QString();
+    if (canonicalRoot.isEmpty()) {
         m_notes.append({ root, noFolder });
         return;
     }
-    walkFolders(root, [this, &root](QString const& folder) {
-        for (QFileInfo const& file : filesInNameOrder(QDir(folder), QStringLiteral("*.kvsol")))
-            addSolutionFile(root, folder, file.fileName());
-    });
+    QSet<QString> visited;
+    addSolutionsBelow(QDir::cleanPath(root), canonicalRoot, QString(), canonicalRoot, visited);
+}
+
+void ProgressTable::addSolutionsBelow(QString const& folder, QString const& canonical,
+    QString const& relative, QString const& canonicalRoot, QSet<QString>& visited)
+{
+    // A link back up the tree must not make the walk endless.
+    if (visited.contains(canonical))
+        return;
+    visited.insert(canonical);
+    // One listing per folder gives both its solution files and its subfolders; only a link needs
+    // resolving, anything else lies where the listing found it.
+    QFileInfoList const entries
+        = QDir(folder).entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot, nameOrder());
+    QList<QFileInfo> subfolders;
+    QStringList subfolderPaths;
+    for (QFileInfo const& entry : entries) {
+        bool const isFolder = entry.isDir();
+        QString const name = entry.fileName();
+        if (!isFolder && !name.endsWith(solutionSuffix, Qt::CaseInsensitive))
+            continue;
+        QString const real = entry.isSymLink() ? entry.canonicalFilePath() : joined(canonical, name);
+        // The folder is writable by every learner: a link may lead anywhere.
+        bool const inside = !real.isEmpty() && isWithin(real, canonicalRoot);
+        if (isFolder) {
+            if (inside) {
+                subfolders.append(entry);
+                subfolderPaths.append(real);
+            }
+            continue;
+        }
+        QString const filePath = joined(folder, name);
+        if (!inside)
+            m_notes.append({ filePath, linkLeadsOut });
+        else
+            addSolutionFile(folder, entry, relative.isEmpty() ? name : relative + QLatin1Char('/') + name);
+    }
+    for (int i = 0; i < subfolders.size(); ++i) {
+        QString const name = subfolders.at(i).fileName();
+        addSolutionsBelow(joined(folder, name), subfolderPaths.at(i),
+            relative.isEmpty() ? name : relative + QLatin1Char('/') + name, canonicalRoot, visited);
+    }
 }
 
 LearnerWork const* ProgressTable::find(QString const& userName, QUuid const& sectionId) const
@@ -54,19 +110,13 @@ LearnerWork const* ProgressTable::find(QString const& userName, QUuid const& sec
     return found == m_index.constEnd() ? nullptr : &m_works.at(*found);
 }
 
-void ProgressTable::addSolutionFile(QString const& root, QString const& folder, QString const& fileName)
+void ProgressTable::addSolutionFile(QString const& folder, QFileInfo const& file, QString const& relative)
 {
-    QDir const rootDir(root);
-    QString const filePath = QDir(folder).absoluteFilePath(fileName);
-    QString const relative = rootDir.relativeFilePath(filePath);
-    // The folder is writable by every learner: a link may lead anywhere.
-    if (pathInside(rootDir, relative).isNull()) {
-        m_notes.append({ filePath, linkLeadsOut });
-        return;
-    }
+    QString const fileName = file.fileName();
+    QString const filePath = joined(folder, fileName);
     QJsonObject object;
     QString problem;
-    if (!readRecordForCheck(filePath, object, problem)) {
+    if (!readRecordForCheck(file, object, problem)) {
         m_notes.append({ filePath, unreadableSolution.arg(problem) });
         return;
     }
@@ -83,7 +133,8 @@ void ProgressTable::addSolutionFile(QString const& root, QString const& folder, 
         m_notes.append({ filePath, outsideUserFolder.arg(solution.userName) });
         return;
     }
-    QDateTime changed = QFileInfo(filePath).lastModified();
+    // The listing has already looked the file up.
+    QDateTime changed = file.lastModified();
     for (Answer const& answer : qAsConst(solution.answers)) {
         QString const document = pathInside(solution.dir(), answer.fileName);
         if (!document.isNull())

@@ -3,9 +3,11 @@
 #include "solution.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QHash>
 #include <QList>
 #include <QPair>
+#include <QSet>
 #include <QString>
 #include <QUuid>
 
@@ -42,7 +44,9 @@ public:
     QList<Note> const& notes() const { return m_notes; }
 
 private:
-    void addSolutionFile(QString const& root, QString const& folder, QString const& fileName);
+    void addSolutionsBelow(QString const& folder, QString const& canonical, QString const& relative,
+        QString const& canonicalRoot, QSet<QString>& visited);
+    void addSolutionFile(QString const& folder, QFileInfo const& file, QString const& relative);
     void take(Solution const& solution, QString const& filePath, QDateTime const& changed);
 
     QList<LearnerWork> m_works;

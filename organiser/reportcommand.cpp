@@ -53,17 +53,22 @@ void printTable(Report const& report)
         printLine(nobody);
         return;
     }
+    // The fields of every row are made once: the widths need them before the first line.
+    QList<QStringList> fieldsOfRows;
+    fieldsOfRows.reserve(report.rows.size());
     QList<int> widths;
     for (QString const& column : columns)
         widths.append(column.size());
     for (ReportRow const& row : report.rows) {
-        QStringList const fields = rowFields(report, row);
+        fieldsOfRows.append(rowFields(report, row));
+        QStringList const& fields = fieldsOfRows.last();
         for (int i = 0; i < fields.size(); ++i)
             widths[i] = std::max(widths.at(i), int(fields.at(i).size()));
     }
     QString group;
     bool first = true;
-    for (ReportRow const& row : report.rows) {
+    for (int r = 0; r < report.rows.size(); ++r) {
+        ReportRow const& row = report.rows.at(r);
         if (first || row.groupName != group) {
             group = row.groupName;
             first = false;
@@ -71,7 +76,7 @@ void printTable(Report const& report)
             printLine(group.isEmpty() ? noGroupHeading : groupHeading.arg(group));
             printLine(padded(columns, widths));
         }
-        printLine(padded(rowFields(report, row), widths));
+        printLine(padded(fieldsOfRows.at(r), widths));
     }
 }
 

@@ -55,7 +55,11 @@ QString jsonErrorText(QJsonParseError::ParseError error)
 
 QByteArray readFileForCheck(QString const& path, qint64 maxSize, QString& problem)
 {
-    QFileInfo const info(path);
+    return readFileForCheck(QFileInfo(path), maxSize, problem);
+}
+
+QByteArray readFileForCheck(QFileInfo const& info, qint64 maxSize, QString& problem)
+{
     if (!info.exists()) {
         problem = missingFile;
         return QByteArray();
@@ -69,7 +73,7 @@ QByteArray readFileForCheck(QString const& path, qint64 maxSize, QString& proble
         problem = tooLargeFile.arg(maxSize / (1024 * 1024));
         return QByteArray();
     }
-    QFile file(path);
+    QFile file(info.filePath());
     if (!file.open(QIODevice::ReadOnly)) {
         problem = unreadableFile;
         return QByteArray();
@@ -89,7 +93,12 @@ QByteArray readFileForCheck(QString const& path, qint64 maxSize, QString& proble
 
 bool readRecordForCheck(QString const& path, QJsonObject& object, QString& problem)
 {
-    QByteArray const bytes = readFileForCheck(path, MaxRecordFileSize, problem);
+    return readRecordForCheck(QFileInfo(path), object, problem);
+}
+
+bool readRecordForCheck(QFileInfo const& file, QJsonObject& object, QString& problem)
+{
+    QByteArray const bytes = readFileForCheck(file, MaxRecordFileSize, problem);
     if (bytes.isNull())
         return false;
     QJsonParseError error {};

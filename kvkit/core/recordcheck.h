@@ -3,6 +3,7 @@
 #include "kvkit_export.h"
 
 #include <QByteArray>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QString>
 
@@ -13,11 +14,14 @@ constexpr qint64 MaxRecordFileSize = 16 * 1024 * 1024;
 // The bytes of `path` when it is a regular file of at most `maxSize` bytes (not null for an
 // empty file). Otherwise a null array, and `problem` says in a few Russian words why.
 KVKIT_EXPORT QByteArray readFileForCheck(QString const& path, qint64 maxSize, QString& problem);
+// The same for a file a listing has just looked up: what `file` holds is not looked up again.
+KVKIT_EXPORT QByteArray readFileForCheck(QFileInfo const& file, qint64 maxSize, QString& problem);
 
 // The top-level object of the JSON record file `path`. On failure false, and `problem` says why:
 // the file is missing, unreadable or too large, the JSON is broken (with its line and column),
 // or its top level is no object.
 KVKIT_EXPORT bool readRecordForCheck(QString const& path, QJsonObject& object, QString& problem);
+KVKIT_EXPORT bool readRecordForCheck(QFileInfo const& file, QJsonObject& object, QString& problem);
 
 // "строка L, столбец C" of the character at `offset` of the UTF-8 `bytes`, both counted from 1.
 KVKIT_EXPORT QString lineAndColumn(QByteArray const& bytes, int offset);

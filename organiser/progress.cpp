@@ -5,10 +5,14 @@
 #include "recordcheck.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSet>
+#include <QVector>
+
+#include <algorithm>
 
 namespace {
 
@@ -44,6 +48,28 @@ bool isWithin(QString const& canonicalPath, QString const& canonicalRoot)
     return canonicalPath == canonicalRoot || canonicalPath.startsWith(joined(canonicalRoot, QString()));
 }
 
+// The entries of `folder` in the order of nameOrder(), read with one iterator: QDir's own listing
+// costs as much again in set-up and sorting.
+QFileInfoList entriesInNameOrder(QString const& folder)
+{
+    QVector<QPair<QString, QFileInfo>> keyed;
+    QDirIterator it(folder, QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        it.next();
+        QFileInfo const info = it.fileInfo();
+        keyed.append(qMakePair(info.fileName().toLower(), info));
+    }
+    std::sort(keyed.begin(), keyed.end(),
+        [](QPair<QString, QFileInfo> const& a, QPair<QString, QFileInfo> const& b) {
+            return a.first < b.first;
+        });
+    QFileInfoList entries;
+    entries.reserve(keyed.size());
+    for (auto const& entry : qAsConst(keyed))
+        entries.append(entry.second);
+    return entries;
+}
+
 QDateTime latest(QDateTime const& a, QDateTime const& b)
 {
     return !a.isValid() || (b.isValid() && b > a) ? b : a;
@@ -72,8 +98,7 @@ void ProgressTable::addSolutionsBelow(QString const& folder, QString const& cano
     visited.insert(canonical);
     // One listing per folder gives both its solution files and its subfolders; only a link needs
     // resolving, anything else lies where the listing found it.
-    QFileInfoList const entries
-        = QDir(folder).entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot, nameOrder());
+    QFileInfoList const entries = entriesInNameOrder(folder);
     QList<QFileInfo> subfolders;
     QStringList subfolderPaths;
     for (QFileInfo const& entry : entries) {

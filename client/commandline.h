@@ -1,17 +1,12 @@
 #pragma once
 
+#include "programline.h"
+
 #include <QString>
 #include <QStringList>
 
-// What the client's command line asks for. Qt's own options (-style, -platform, ...) are the
-// application object's: the strict reading comes after it has taken them out.
-struct CommandLine {
-    // False when nothing is left to do: --help or --version was answered, or the line is wrong.
-    bool run = true;
-    int exitCode = 0;
-    // For standard output (help, version) and standard error (what is wrong), each ending in a line end.
-    QString output;
-    QString error;
+// What the client's command line asks for.
+struct CommandLine : ProgramLine {
     // --training FOLDER: work in that folder instead of the current one.
     QString trainingFolder;
     // --from-menu: work in the per-user training folder, as the desktop menu starts the client.

@@ -3,16 +3,13 @@
 #include "trainingfolder.h"
 
 #include <QApplication>
-#include <cstdio>
 
 namespace {
 QString const desktopFileName = QStringLiteral(KVK_APP_ID);
 
-int finish(CommandLine const& line)
+ProgramLine readLoosely(QStringList const& arguments)
 {
-    std::fputs(line.output.toLocal8Bit().constData(), stdout);
-    std::fputs(line.error.toLocal8Bit().constData(), stderr);
-    return line.exitCode;
+    return readCommandLine(arguments, false);
 }
 } // namespace
 
@@ -22,18 +19,13 @@ int main(int argc, char* argv[])
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     QCoreApplication::setApplicationName(QStringLiteral("praxel"));
-    {
-        // --help and --version are answered without a display.
-        QCoreApplication const early(argc, argv);
-        CommandLine const line = readCommandLine(QCoreApplication::arguments(), false);
-        if (!line.run)
-            return finish(line);
-    }
+    if (int exitCode = 0; answeredWithoutDisplay(argc, argv, readLoosely, exitCode))
+        return exitCode;
     QApplication application(argc, argv);
     QGuiApplication::setDesktopFileName(desktopFileName);
     CommandLine const line = readCommandLine(QCoreApplication::arguments(), true);
     if (!line.run)
-        return finish(line);
+        return finishProgramLine(line);
     enterWorkingFolder(line, installedTrainingSources());
     return runClient(application);
 }

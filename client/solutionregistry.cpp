@@ -49,7 +49,7 @@ void syncEntry(Key const& key, Solution const& entry, SolutionPlace to)
     Solution partner;
     if (Solution const* existing = registered(to, key.sectionId)) {
         if (existing->isEqual(entry)) {
-            existing->restoreDocuments(entry);
+            existing->restoreLostDocuments(entry);
             return;
         }
         partner = *existing;

@@ -53,7 +53,8 @@ bool mergeSolution(Solution const& source, SolutionPlace place, Solution& target
 
 // Merges every registered solution of `from` into its partner in `to`, creating partners that
 // are missing; a partner with the same answers only gets back the documents of final answers
-// that it has lost. Failures are silent.
+// that it has lost (whose file is gone; one that is there but does not read as a document comes
+// back through restoreFinalDocument when its page opens). Failures are silent.
 void syncSolutions(SolutionPlace from, SolutionPlace to);
 
 // Where the final answer to `c` has lost its document in one place and kept it in the other,

@@ -5,16 +5,13 @@
 
 #include <QApplication>
 #include <QTranslator>
-#include <cstdio>
 
 namespace {
 QString const desktopFileName = QStringLiteral(KVK_EDITOR_APP_ID);
 
-int finish(EditorCommandLine const& line)
+ProgramLine readLoosely(QStringList const& arguments)
 {
-    std::fputs(line.output.toLocal8Bit().constData(), stdout);
-    std::fputs(line.error.toLocal8Bit().constData(), stderr);
-    return line.exitCode;
+    return readEditorCommandLine(arguments, false);
 }
 } // namespace
 
@@ -24,18 +21,13 @@ int main(int argc, char* argv[])
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     QCoreApplication::setApplicationName(QStringLiteral("praxel-editor"));
-    {
-        // --help and --version are answered without a display.
-        QCoreApplication const early(argc, argv);
-        EditorCommandLine const line = readEditorCommandLine(QCoreApplication::arguments(), false);
-        if (!line.run)
-            return finish(line);
-    }
+    if (int exitCode = 0; answeredWithoutDisplay(argc, argv, readLoosely, exitCode))
+        return exitCode;
     QApplication application(argc, argv);
     QGuiApplication::setDesktopFileName(desktopFileName);
     EditorCommandLine const line = readEditorCommandLine(QCoreApplication::arguments(), true);
     if (!line.run)
-        return finish(line);
+        return finishProgramLine(line);
     substituteDesktopFonts();
     QTranslator translator;
     (void)translator.load(QStringLiteral("qtbase_ru"), QStringLiteral(":/translations"));

@@ -201,3 +201,18 @@ QString pathInside(QDir const& folder, QString const& name)
     QString const resolved = resolvedExistingPart(path);
     return !resolved.isEmpty() && isWithin(resolved, root) ? path : QString();
 }
+
+qint64 regularFileSizeInside(QDir const& folder, QString const& name)
+{
+    if (!staysBelowLexically(name))
+        return -1;
+    // For an entry that is no link the one look that tells so also gives its kind and size.
+    QFileInfo const entry(QDir::cleanPath(folder.absoluteFilePath(name)));
+    if (isSingleName(name) && !entry.isSymLink())
+        return entry.isFile() ? entry.size() : -1;
+    QString const path = pathInside(folder, name);
+    if (path.isNull())
+        return -1;
+    QFileInfo const target(path);
+    return target.isFile() ? target.size() : -1;
+}

@@ -33,3 +33,8 @@ KVKIT_EXPORT bool copyDir(QString const& source, QString const& target);
 // empty or absolute, has a drive letter, climbs out with "..", or passes through a link that
 // leads out of the folder. Names taken from data files go through this before any write.
 KVKIT_EXPORT QString pathInside(QDir const& folder, QString const& name);
+
+// The size of the regular file that the relative `name` names inside `folder`, as pathInside
+// allows it; -1 when there is none. A plain entry of the folder that is no link takes one look
+// at the disk.
+KVKIT_EXPORT qint64 regularFileSizeInside(QDir const& folder, QString const& name);

@@ -1,5 +1,6 @@
 #include "solution.h"
 
+#include "boundedfile.h"
 #include "fileutils.h"
 #include "htmlfile.h"
 #include "jsonfile.h"
@@ -208,6 +209,21 @@ bool Solution::restoreDocuments(Solution const& other) const
     for (Answer const& answer : answers)
         if (!restoreDocument(other, answer.caseId))
             return false;
+    return true;
+}
+
+bool Solution::restoreLostDocuments(Solution const& other) const
+{
+    QDir const here = dir();
+    for (Answer const& answer : answers) {
+        if (!answer.isFinal())
+            continue;
+        qint64 const size = regularFileSizeInside(here, answer.fileName);
+        if (size > 0 && size <= MaxDocumentFileSize)
+            continue;
+        if (!restoreDocument(other, answer.caseId))
+            return false;
+    }
     return true;
 }
 

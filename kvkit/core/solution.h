@@ -49,6 +49,11 @@ struct KVKIT_EXPORT Solution {
     bool restoreDocument(Solution const& other, QUuid const& caseId) const;
     // restoreDocument for every answer of this solution.
     bool restoreDocuments(Solution const& other) const;
+    // restoreDocument for every final answer whose document file is gone: no regular, non-empty
+    // file of at most MaxDocumentFileSize bytes stands by its name inside the folder. One look at
+    // each file, nothing read, so that a login does not read every document of a shared folder;
+    // a file that is there but does not read as a document is left to restoreDocument.
+    bool restoreLostDocuments(Solution const& other) const;
 
     // Every solution that opens under `folder`, at any depth, in name order.
     static QList<Solution> findAll(QString const& folder);

@@ -63,6 +63,8 @@ private slots:
     void pathInsideAcceptsOnlyNamesBelowFolder_data();
     void pathInsideAcceptsOnlyNamesBelowFolder();
     void pathInsideRefusesLinksLeadingOut();
+    void regularFileSizeInsideTakesOnlyFilesInside_data();
+    void regularFileSizeInsideTakesOnlyFilesInside();
 };
 
 void TestFileUtils::getDirCreatesMissingParents()
@@ -372,6 +374,46 @@ void TestFileUtils::pathInsideRefusesLinksLeadingOut()
     QCOMPARE(pathInside(folder, QStringLiteral("in/a.html")), dir.filePath(QStringLiteral("in/a.html")));
     QCOMPARE(pathInside(folder, QStringLiteral("real/new/a.html")),
         dir.filePath(QStringLiteral("real/new/a.html")));
+}
+
+void TestFileUtils::regularFileSizeInsideTakesOnlyFilesInside_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<qint64>("size");
+    QTest::newRow("a plain file") << QStringLiteral("Ответ.html") << qint64(10);
+    QTest::newRow("an empty file") << QStringLiteral("empty.html") << qint64(0);
+    QTest::newRow("a file in a subfolder") << QStringLiteral("real/a.html") << qint64(3);
+    QTest::newRow("a link to a file inside") << QStringLiteral("inner") << qint64(10);
+    QTest::newRow("a file through a link to a folder inside") << QStringLiteral("in/a.html") << qint64(3);
+    QTest::newRow("a link to a file outside") << QStringLiteral("file") << qint64(-1);
+    QTest::newRow("a file through a link leading out") << QStringLiteral("out/secret.txt") << qint64(-1);
+    QTest::newRow("a dangling link") << QStringLiteral("dangling") << qint64(-1);
+    QTest::newRow("a folder") << QStringLiteral("real") << qint64(-1);
+    QTest::newRow("a missing file") << QStringLiteral("missing.html") << qint64(-1);
+    QTest::newRow("a name climbing out") << QStringLiteral("../secret.txt") << qint64(-1);
+    QTest::newRow("an empty name") << QString() << qint64(-1);
+}
+
+void TestFileUtils::regularFileSizeInsideTakesOnlyFilesInside()
+{
+    QFETCH(QString, name);
+    QFETCH(qint64, size);
+    QTemporaryDir outside;
+    QTemporaryDir dir;
+    QDir const folder(dir.path());
+    QVERIFY(folder.mkdir(QStringLiteral("real")));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("Ответ.html")), "ответ"));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("empty.html")), ""));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("real/a.html")), "abc"));
+    QVERIFY(writeFile(outside.filePath(QStringLiteral("secret.txt")), "secret"));
+    QVERIFY(QFile::link(outside.path(), dir.filePath(QStringLiteral("out"))));
+    QVERIFY(
+        QFile::link(outside.filePath(QStringLiteral("secret.txt")), dir.filePath(QStringLiteral("file"))));
+    QVERIFY(QFile::link(dir.filePath(QStringLiteral("Ответ.html")), dir.filePath(QStringLiteral("inner"))));
+    QVERIFY(QFile::link(dir.filePath(QStringLiteral("real")), dir.filePath(QStringLiteral("in"))));
+    QVERIFY(QFile::link(QStringLiteral("/nonexistent/target"), dir.filePath(QStringLiteral("dangling"))));
+
+    QCOMPARE(regularFileSizeInside(folder, name), size);
 }
 
 QTEST_GUILESS_MAIN(TestFileUtils)

@@ -95,6 +95,8 @@ private slots:
     void mergeRestoresTheDocumentOfAFinalAnswer_data();
     void mergeRestoresTheDocumentOfAFinalAnswer();
     void restoreThatCannotCopyFailsAndSavesNothing();
+    void restoreLostDocumentsLooksOnlyAtTheFile_data();
+    void restoreLostDocumentsLooksOnlyAtTheFile();
     void mergeSkipsNamesLeavingFolders_data();
     void mergeSkipsNamesLeavingFolders();
     void moveToMovesFileAndDocuments();
@@ -500,6 +502,49 @@ void TestSolution::restoreThatCannotCopyFailsAndSavesNothing()
     QVERIFY(!merged.merge(there));
     QCOMPARE(fileBytes(hereDir.filePath(here.fileName)), storedBefore);
     QVERIFY(QFileInfo(hereDir.filePath(c.answerFileName)).isDir());
+}
+
+void TestSolution::restoreLostDocumentsLooksOnlyAtTheFile_data()
+{
+    QTest::addColumn<int>("version");
+    QTest::addColumn<QByteArray>("hereDocument");
+    QTest::addColumn<QByteArray>("thereDocument");
+    QTest::addColumn<QByteArray>("expected");
+
+    QByteArray const there = "<html><body><p>там</p></body></html>";
+    QTest::newRow("a final document missing here is copied from there")
+        << FinalVersion << QByteArray() << there << there;
+    QTest::newRow("an empty final document here is replaced from there")
+        << FinalVersion << QByteArray("") << there << there;
+    QTest::newRow("a final file here that is no document is left to the page")
+        << FinalVersion << QByteArray("здесь") << there << QByteArray("здесь");
+    QTest::newRow("a final document is not taken from a copy that is no document")
+        << FinalVersion << QByteArray() << QByteArray("там") << QByteArray();
+    QTest::newRow("an interim document is not restored") << 4 << QByteArray() << there << QByteArray();
+}
+
+void TestSolution::restoreLostDocumentsLooksOnlyAtTheFile()
+{
+    QFETCH(int, version);
+    QFETCH(QByteArray, hereDocument);
+    QFETCH(QByteArray, thereDocument);
+    QFETCH(QByteArray, expected);
+    QTemporaryDir hereDir;
+    QTemporaryDir thereDir;
+    Case const c = makeCase(1);
+    Solution const here = makeSolution(hereDir.path(), { makeAnswer(c, version) });
+    Solution const there = makeSolution(thereDir.path(), { makeAnswer(c, version) });
+    if (!hereDocument.isNull())
+        QVERIFY(writeFile(hereDir.filePath(c.answerFileName), hereDocument));
+    if (!thereDocument.isNull())
+        QVERIFY(writeFile(thereDir.filePath(c.answerFileName), thereDocument));
+
+    QVERIFY(here.restoreLostDocuments(there));
+
+    QString const document = hereDir.filePath(c.answerFileName);
+    QCOMPARE(QFileInfo::exists(document) ? fileBytes(document) : QByteArray(), expected);
+    // Nothing but documents is written: no solution file appears.
+    QVERIFY(!QFileInfo::exists(hereDir.filePath(here.fileName)));
 }
 
 void TestSolution::mergeSkipsNamesLeavingFolders_data()

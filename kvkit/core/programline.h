@@ -1,0 +1,55 @@
+#pragma once
+
+#include "kvkit_export.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// What a program's command line asks for beyond running: an answer to print, or what is wrong.
+struct KVKIT_EXPORT ProgramLine {
+    // False when nothing is left to do: --help or --version was answered, or the line is wrong.
+    bool run = true;
+    int exitCode = 0;
+    // For standard output (help, version) and standard error (what is wrong), each ending in a line end.
+    QString output;
+    QString error;
+};
+
+// The command line of a program of the trainer: --help and --version, and the options the
+// program adds. Qt's own options (-style, -platform, ...) are the application object's: the strict
+// reading comes after it has taken them out.
+class KVKIT_EXPORT ProgramOptions {
+public:
+    ProgramOptions(QString programName, QString const& description);
+
+    void addOption(QCommandLineOption const& option);
+    QCommandLineParser const& parser() const { return m_parser; }
+
+    // Reads `arguments` (the program's path first); needs an application object, of any kind.
+    // False when `line` is final: --help or --version answered, or (when `strict`) an unknown
+    // option or a stray argument. Unless `strict`, both are let through, so that --help and
+    // --version are answered before a window system is reached.
+    bool read(QStringList const& arguments, bool strict, ProgramLine& line);
+
+    // The line that says what is wrong and points to --help.
+    ProgramLine wrongLine(QString const& why) const;
+
+private:
+    QString m_programName;
+    QCommandLineParser m_parser;
+    QCommandLineOption m_help;
+    QCommandLineOption m_version;
+};
+
+// Prints the line's output and error on the standard streams and gives its exit code.
+KVKIT_EXPORT int finishProgramLine(ProgramLine const& line);
+
+// Reads the command line with `readLoosely` under a short-lived QCoreApplication, so that --help
+// and --version are answered without a display. True when the program is done; `exitCode` is
+// then its status.
+KVKIT_EXPORT bool answeredWithoutDisplay(
+    int& argc, char** argv, std::function<ProgramLine(QStringList const&)> const& readLoosely, int& exitCode);

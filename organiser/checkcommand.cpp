@@ -1,12 +1,12 @@
 #include "checkcommand.h"
 
 #include "console.h"
-#include "foldername.h"
 #include "group.h"
 #include "recordcheck.h"
 #include "section.h"
 #include "sectioncheck.h"
 #include "training.h"
+#include "validators.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -73,7 +73,7 @@ void checkGroups(QString const& groupsFile, QList<Problem>& problems)
             numbers.insert(group.id, number);
         group.sort();
         for (QString const& userName : qAsConst(group.sortedUserNames))
-            if (!canBeFolderName(userName))
+            if (!isPlainFolderName(userName))
                 problems.append({ groupsFile, badUserName.arg(group.name, userName) });
     }
 }

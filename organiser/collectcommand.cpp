@@ -3,11 +3,11 @@
 #include "archive.h"
 #include "console.h"
 #include "fileutils.h"
-#include "foldername.h"
 #include "handin.h"
 #include "listing.h"
 #include "recordcheck.h"
 #include "solution.h"
+#include "validators.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -171,7 +171,7 @@ private:
         incoming.fileName = files.first().fileName();
         if (!incoming.open())
             return refusal(incompleteSolution);
-        if (!canBeFolderName(incoming.userName))
+        if (!isPlainFolderName(incoming.userName))
             return refusal(badUserName.arg(incoming.userName));
         for (Answer const& answer : qAsConst(incoming.answers))
             if (!hasDocumentFile(incoming, answer))

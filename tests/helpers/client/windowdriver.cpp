@@ -2,6 +2,7 @@
 
 #include "loginform.h"
 #include "mainwindow.h"
+#include "sectionsform.h"
 #include "sectionwidget.h"
 #include "trainingform.h"
 
@@ -12,6 +13,11 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+
+QList<Section> foundSections(MainWindow const& window)
+{
+    return window.findChild<SectionsForm*>()->sections();
+}
 
 QList<SectionWidget*> sectionEntries(MainWindow const& window)
 {

@@ -13,8 +13,13 @@
 #include <QTest>
 
 #include <atomic>
+#include <cerrno>
 #include <functional>
 #include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -90,6 +95,7 @@ private slots:
     void operationsOnTheShareAreCountedAndDelayed();
     void aReadOnlyShareRefusesOnlyChanges_data() { addOperations(); }
     void aReadOnlyShareRefusesOnlyChanges();
+    void aReadOnlyShareAnswersAsAReadOnlyMount();
     void aFailingShareFailsEverything_data() { addOperations(); }
     void aFailingShareFailsEverything();
     void operationsOutsideTheShareAreUntouched_data() { addOperations(); }
@@ -167,6 +173,28 @@ void TestSlowShare::aReadOnlyShareRefusesOnlyChanges()
     QCOMPARE(op.run(m_share), !op.changes);
     SlowShare::stop();
     QCOMPARE(treeOf(m_share), before);
+}
+
+// What a caller needs to tell a taken name from a share it cannot write, in the errors themselves.
+void TestSlowShare::aReadOnlyShareAnswersAsAReadOnlyMount()
+{
+    QByteArray const share = QFile::encodeName(m_share);
+    QByteArray const created = share + "/new";
+    QByteArray const file = share + "/old.txt";
+    SlowShare::start(m_share);
+    SlowShare::setReadOnly(true);
+    errno = 0;
+    QCOMPARE(::mkdir(share.constData(), 0777), -1);
+    QCOMPARE(errno, EEXIST);
+    QCOMPARE(::mkdir(created.constData(), 0777), -1);
+    QCOMPARE(errno, EROFS);
+    QCOMPARE(::access(file.constData(), W_OK), -1);
+    QCOMPARE(errno, EROFS);
+    QCOMPARE(::access(file.constData(), R_OK), 0);
+    QCOMPARE(::open(file.constData(), O_WRONLY | O_APPEND), -1);
+    QCOMPARE(errno, EROFS);
+    QVERIFY(QFileInfo(m_share + QStringLiteral("/old.txt")).exists());
+    QVERIFY(!QFileInfo(m_share + QStringLiteral("/old.txt")).isWritable());
 }
 
 void TestSlowShare::aFailingShareFailsEverything()

@@ -30,6 +30,7 @@
 //   LD_PRELOAD=<build>/tests/helpers/libslowshare_preload.so <program>
 // A program built with AddressSanitizer also needs ASAN_OPTIONS=verify_asan_link_order=0, since
 // the module then comes before the sanitizer's runtime.
+// "hang" holds every call on the share for the rest of the run.
 class SlowShare {
 public:
     // What a call on the share did, for operations(Kind).

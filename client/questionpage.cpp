@@ -14,6 +14,7 @@
 #include "wordcount.h"
 
 #include <QTextDocument>
+#include <QTimer>
 
 #include <memory>
 
@@ -156,10 +157,16 @@ bool QuestionPage::writeAnswer(Solution& solution)
     QString const path = pathInside(updated.dir(), answer.fileName);
     if (path.isEmpty())
         return false;
-    // Saved at the editor's own size, whatever size the learner reads it at.
-    std::unique_ptr<QTextDocument> const saved(ui->answerEdit->document()->clone());
-    saved->setDefaultFont(TextSize::ownFont(ui->answerEdit));
-    if (!writeHTML(path, saved.get()))
+    // Saved at the editor's own size, whatever size the learner reads it at; a copy is made only
+    // when the learner reads it at another size.
+    QTextDocument* const shown = ui->answerEdit->document();
+    QFont const ownFont = TextSize::ownFont(ui->answerEdit);
+    std::unique_ptr<QTextDocument> copy;
+    if (shown->defaultFont() != ownFont) {
+        copy.reset(shown->clone());
+        copy->setDefaultFont(ownFont);
+    }
+    if (!writeHTML(path, copy ? copy.get() : shown))
         return false;
     solution = updated;
     ui->answerEdit->document()->setModified(false);
@@ -173,11 +180,16 @@ void QuestionPage::discardDraft()
 
 void QuestionPage::lockAnswer()
 {
+    lockEditor();
+    spelling->setChecking(false);
+}
+
+void QuestionPage::lockEditor()
+{
     draft->setEnabled(false);
     ui->draftStateLabel->hide();
     ui->restoredDraftLabel->hide();
     ui->answerEdit->setReadOnly(true);
-    spelling->setChecking(false);
     ui->enterButton->hide();
     ui->toMentorAnswerButton->show();
 }
@@ -228,8 +240,14 @@ void QuestionPage::on_enterButton_clicked()
 {
     answered = true;
     ui->lostAnswerLabel->hide();
-    lockAnswer();
+    lockEditor();
     emit enteredAnswer(item);
+    // Taking the marks off lays the whole answer out again; the store need not wait for that,
+    // so it follows once the click is done, before the next paint.
+    QTimer::singleShot(0, this, [this] {
+        if (answered)
+            spelling->setChecking(false);
+    });
 }
 
 void QuestionPage::on_toMentorAnswerButton_clicked()

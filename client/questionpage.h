@@ -69,6 +69,8 @@ private:
     // True when the stored answer is final, its text found or not.
     bool loadSavedAnswer(Section const& section, Case const& c);
     void restoreDraft();
+    // Makes the answer read-only and shows the way to the mentor's answer; the spelling marks stay.
+    void lockEditor();
     void updateEnterButton();
     void updateWordCount();
 

@@ -3,6 +3,7 @@
 #include "section.h"
 #include "solution.h"
 
+#include <QIcon>
 #include <QList>
 #include <QMap>
 #include <QUuid>
@@ -92,4 +93,6 @@ private:
     TotalPage* totalPage = nullptr;
     TextSizeControl* textSize = nullptr;
     bool splitterPlaced = false;
+    // Made on the first entered answer, not again for each.
+    QIcon answeredIcon;
 };

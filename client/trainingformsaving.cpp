@@ -103,7 +103,9 @@ bool TrainingForm::saveEnteredAnswerLocally(QuestionPage* page, QListWidgetItem*
         return false;
     }
     page->discardDraft();
-    caseItem->setIcon(listIcon("answered.png"));
+    if (answeredIcon.isNull())
+        answeredIcon = listIcon("answered.png");
+    caseItem->setIcon(answeredIcon);
     emit savedSolution(local);
     return true;
 }

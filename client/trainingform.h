@@ -3,13 +3,13 @@
 #include "section.h"
 #include "solution.h"
 
+#include <QHash>
 #include <QIcon>
 #include <QList>
 #include <QMap>
 #include <QUuid>
 #include <QWidget>
 
-class QIcon;
 class QListWidgetItem;
 class QuestionPage;
 class TextSizeControl;
@@ -55,10 +55,11 @@ private slots:
     void next(QListWidgetItem* caseItem);
     void transferSolution();
     void createSolutionArchive(QString path);
+    void addTextsOf(QWidget* page);
 
 private:
     // The list's icon of that name from the client's resources.
-    static QIcon listIcon(char const* name);
+    QIcon listIcon(char const* name) const;
 
     // Where a loaded case's pages are in the stacked widget, and the case after it in the list.
     struct CasePages {
@@ -92,7 +93,6 @@ private:
     QListWidgetItem* totalItem = nullptr;
     TotalPage* totalPage = nullptr;
     TextSizeControl* textSize = nullptr;
+    mutable QHash<QString, QIcon> listIcons;
     bool splitterPlaced = false;
-    // Made on the first entered answer, not again for each.
-    QIcon answeredIcon;
 };

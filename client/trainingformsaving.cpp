@@ -103,9 +103,7 @@ bool TrainingForm::saveEnteredAnswerLocally(QuestionPage* page, QListWidgetItem*
         return false;
     }
     page->discardDraft();
-    if (answeredIcon.isNull())
-        answeredIcon = listIcon("answered.png");
-    caseItem->setIcon(answeredIcon);
+    caseItem->setIcon(listIcon("answered.png"));
     emit savedSolution(local);
     return true;
 }

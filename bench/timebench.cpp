@@ -57,9 +57,10 @@ void printPair(QList<double> const& client, QList<double> const& floor)
 
 // Enters an answer to each case of a 100-case section in turn; after each, the same bytes (the
 // answer document and the solution file) are written bare into a folder beside them: the document
-// as a new file, as the case's own is, the solution over the one before. Work the client leaves
-// to the event loop runs between the pairs, outside both figures, as it would before the next
-// paint.
+// as a new file, as the case's own is, the solution over the one before. The save is timed from
+// the click until the form reports the answer stored locally; the whole click, which then goes on
+// to the mentor's answer, is printed as a third figure. Work the client leaves to the event loop
+// runs between the pairs, outside every figure, as it would before the next paint.
 int save(QString const& folder)
 {
     int const cases = 100;
@@ -83,6 +84,10 @@ int save(QString const& folder)
     QDir().mkpath(bareDir.path());
     QList<double> client;
     QList<double> floor;
+    QList<double> wholeClick;
+    QElapsedTimer timer;
+    QObject::connect(&form, &TrainingForm::savedSolution, &form,
+        [&client, &timer](Solution const&) { client.append(elapsedMs(timer)); });
     for (int index = 0; index < stack->count(); ++index) {
         QWidget* const page = stack->widget(index);
         if (QString::fromLatin1(page->metaObject()->className()) != QLatin1String("QuestionPage"))
@@ -91,10 +96,12 @@ int save(QString const& folder)
         page->findChild<QTextEdit*>(QStringLiteral("answerEdit"))
             ->setPlainText(QString::fromUtf8(BenchData::documentHtml(index)));
         QApplication::processEvents();
-        QElapsedTimer timer;
+        int const saved = client.size();
         timer.start();
         page->findChild<QPushButton*>(QStringLiteral("enterButton"))->click();
-        client.append(elapsedMs(timer));
+        wholeClick.append(elapsedMs(timer));
+        if (client.size() != saved + 1)
+            return 1;
 
         Solution const solution = SolutionRegistry::solutionFor(SolutionRegistry::Local, section);
         QByteArray const document
@@ -108,7 +115,8 @@ int save(QString const& folder)
         floor.append(elapsedMs(timer));
         QApplication::processEvents();
     }
-    printPair(client, floor);
+    std::printf("%.3f %.3f %.3f\n", BenchData::median(client), BenchData::median(floor),
+        BenchData::median(wholeClick));
     return 0;
 }
 

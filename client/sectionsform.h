@@ -10,6 +10,7 @@ class SectionsForm;
 }
 
 class SectionWidget;
+class ShareSyncBar;
 
 // The first tab of the main window: the greeting and one entry per section found.
 class SectionsForm : public QWidget {
@@ -20,6 +21,8 @@ public:
     ~SectionsForm() override;
 
     void setUserName(QString const& name);
+    // The line that shows the shared folder's agreement after the login; hidden at first.
+    ShareSyncBar* shareSyncBar() const;
 
 signals:
     void requestedOpen(Section section);
@@ -32,4 +35,5 @@ public slots:
 private:
     Ui::SectionsForm* ui;
     QList<SectionWidget*> sectionWidgets;
+    ShareSyncBar* syncBar;
 };

@@ -1,5 +1,8 @@
 #include "windowdriver.h"
 
+#include "sharesyncbar.h"
+#include "solutionregistry.h"
+
 #include "loginform.h"
 #include "mainwindow.h"
 #include "sectionwidget.h"
@@ -32,6 +35,14 @@ void logInByName(MainWindow& window, QString const& surname, QString const& firs
     auto* enter = window.findChild<LoginForm*>()->findChild<QPushButton*>(QStringLiteral("enterButton"));
     QVERIFY(enter->isEnabled());
     QTest::mouseClick(enter, Qt::LeftButton);
+    waitForSharedFolder(window);
+}
+
+void waitForSharedFolder(MainWindow& window)
+{
+    auto* bar = window.findChild<ShareSyncBar*>();
+    QVERIFY(bar != nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(!SolutionRegistry::isLoadingShared() && bar->isHidden(), 20000);
 }
 
 void openEntry(MainWindow& window, int index)

@@ -28,6 +28,13 @@ QList<SectionWidget*> sectionEntries(MainWindow const& window)
 
 void logInByName(MainWindow& window, QString const& surname, QString const& firstName)
 {
+    submitLogInByName(window, surname, firstName);
+    if (!QTest::currentTestFailed())
+        waitForSharedFolder(window);
+}
+
+void submitLogInByName(MainWindow& window, QString const& surname, QString const& firstName)
+{
     auto* surnameEdit = window.findChild<QLineEdit*>(QStringLiteral("surnameEdit"));
     QTRY_VERIFY(surnameEdit->isVisible());
     typeText(surnameEdit, surname);
@@ -35,7 +42,6 @@ void logInByName(MainWindow& window, QString const& surname, QString const& firs
     auto* enter = window.findChild<LoginForm*>()->findChild<QPushButton*>(QStringLiteral("enterButton"));
     QVERIFY(enter->isEnabled());
     QTest::mouseClick(enter, Qt::LeftButton);
-    waitForSharedFolder(window);
 }
 
 void waitForSharedFolder(MainWindow& window)

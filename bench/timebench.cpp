@@ -55,13 +55,17 @@ void printPair(QList<double> const& client, QList<double> const& floor)
     std::printf("%.3f %.3f\n", BenchData::median(client), BenchData::median(floor));
 }
 
-// Enters an answer to each case of a 30-case section in turn; after each, the same bytes (the
-// answer document and the solution file) are written bare beside them.
+// Enters an answer to each case of a 100-case section in turn; after each, the same bytes (the
+// answer document and the solution file) are written bare into a folder beside them: the document
+// as a new file, as the case's own is, the solution over the one before. Work the client leaves
+// to the event loop runs between the pairs, outside both figures, as it would before the next
+// paint.
 int save(QString const& folder)
 {
+    int const cases = 100;
     QDir().mkpath(folder);
     QDir::setCurrent(folder);
-    QString const file = BenchData::makeSection(QStringLiteral("section"), QStringLiteral("Раздел"), 30);
+    QString const file = BenchData::makeSection(QStringLiteral("section"), QStringLiteral("Раздел"), cases);
     if (file.isEmpty() || !BenchData::writeSettings(folder, QString(), QString()))
         return 1;
     readSettings();
@@ -73,6 +77,7 @@ int save(QString const& folder)
     if (!section.open() || !form.setSection(section))
         return 1;
     form.show();
+    QApplication::processEvents();
     auto* stack = form.findChild<QStackedWidget*>(QStringLiteral("stackedWidget"));
     QDir const bareDir(QDir(folder).absoluteFilePath(QStringLiteral("bare")));
     QDir().mkpath(bareDir.path());
@@ -85,6 +90,7 @@ int save(QString const& folder)
         stack->setCurrentWidget(page);
         page->findChild<QTextEdit*>(QStringLiteral("answerEdit"))
             ->setPlainText(QString::fromUtf8(BenchData::documentHtml(index)));
+        QApplication::processEvents();
         QElapsedTimer timer;
         timer.start();
         page->findChild<QPushButton*>(QStringLiteral("enterButton"))->click();
@@ -94,11 +100,13 @@ int save(QString const& folder)
         QByteArray const document
             = readAll(solution.dir().absoluteFilePath(solution.answers.last().fileName));
         QByteArray const record = readAll(solution.dir().absoluteFilePath(solution.fileName));
+        QString const documentName = QStringLiteral("answer%1.html").arg(index);
         timer.restart();
-        if (!bareWrite(bareDir.absoluteFilePath(QStringLiteral("answer.html")), document)
+        if (!bareWrite(bareDir.absoluteFilePath(documentName), document)
             || !bareWrite(bareDir.absoluteFilePath(QStringLiteral("solution.kvsol")), record))
             return 1;
         floor.append(elapsedMs(timer));
+        QApplication::processEvents();
     }
     printPair(client, floor);
     return 0;

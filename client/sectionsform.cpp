@@ -7,6 +7,8 @@
 
 #include <QBoxLayout>
 
+#include <utility>
+
 namespace {
 QString const greeting = QStringLiteral("Здравствуйте, %1!");
 } // namespace
@@ -38,16 +40,40 @@ void SectionsForm::setUserName(QString const& name)
     ui->greetingsLabel->setText(greeting.arg(name));
 }
 
+QList<Section> SectionsForm::sections() const
+{
+    return listedSections;
+}
+
 void SectionsForm::setSections(QList<Section> sections)
 {
     qDeleteAll(sectionWidgets);
     sectionWidgets.clear();
-    for (Section const& section : sections) {
+    listedSections = std::move(sections);
+    entriesBuilt = false;
+    if (isVisible())
+        buildEntries();
+}
+
+void SectionsForm::showEvent(QShowEvent* event)
+{
+    if (!entriesBuilt)
+        buildEntries();
+    QWidget::showEvent(event);
+}
+
+// Each entry takes the progress the registry holds now, so a refresh before it was no loss.
+void SectionsForm::buildEntries()
+{
+    entriesBuilt = true;
+    for (Section const& section : qAsConst(listedSections)) {
         auto* entry = new SectionWidget(this);
         entry->setSection(section);
         sectionWidgets.append(entry);
         ui->sectionsList->layout()->addWidget(entry);
         connect(entry, SIGNAL(requestedOpen(Section)), this, SIGNAL(requestedOpen(Section)));
+        // Children added to a visible form are not shown with it.
+        entry->show();
     }
 }
 

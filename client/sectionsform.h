@@ -23,17 +23,27 @@ public:
     void setUserName(QString const& name);
     // The line that shows the shared folder's agreement after the login; hidden at first.
     ShareSyncBar* shareSyncBar() const;
+    // The sections of the last setSections(), whether or not their entries are built yet.
+    QList<Section> sections() const;
 
 signals:
     void requestedOpen(Section section);
 
 public slots:
-    // Replaces the entries by one per section, in list order.
+    // Replaces the entries by one per section, in list order. They are built when the form is
+    // next shown: at start-up the list stays hidden behind the login page.
     void setSections(QList<Section> sections);
     void updateProgress();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void buildEntries();
+
     Ui::SectionsForm* ui;
+    QList<Section> listedSections;
     QList<SectionWidget*> sectionWidgets;
     ShareSyncBar* syncBar;
+    bool entriesBuilt = true;
 };

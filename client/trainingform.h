@@ -4,12 +4,12 @@
 #include "solution.h"
 
 #include <QHash>
+#include <QIcon>
 #include <QList>
 #include <QMap>
 #include <QUuid>
 #include <QWidget>
 
-class QIcon;
 class QLabel;
 class QListWidgetItem;
 class QuestionPage;
@@ -68,10 +68,11 @@ private slots:
     void next(QListWidgetItem* caseItem);
     void transferSolution();
     void createSolutionArchive(QString path);
+    void addTextsOf(QWidget* page);
 
 private:
     // The list's icon of that name from the client's resources.
-    static QIcon listIcon(char const* name);
+    QIcon listIcon(char const* name) const;
 
     // Where a loaded case's pages are in the stacked widget, and the case after it in the list.
     struct CasePages {
@@ -113,6 +114,7 @@ private:
     QListWidgetItem* totalItem = nullptr;
     TotalPage* totalPage = nullptr;
     TextSizeControl* textSize = nullptr;
+    mutable QHash<QString, QIcon> listIcons;
     bool splitterPlaced = false;
     // Shared stores not yet answered, by number: whether they have run past their time.
     QHash<int, bool> sharedStores;

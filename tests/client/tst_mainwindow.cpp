@@ -80,6 +80,11 @@ QByteArray const sharedEthicsSolution = R"({
     "userName": "Иванов Иван"
 })";
 
+QList<Section> foundSections(MainWindow const& window)
+{
+    return window.findChild<SectionsForm*>()->sections();
+}
+
 QList<SectionWidget*> sectionEntries(MainWindow const& window)
 {
     QList<SectionWidget*> entries;
@@ -121,7 +126,7 @@ private slots:
     void readsGoodSettingsSilently();
 
     void startsOnTheLoginPageWithAPermanentSectionsTab();
-    void listsTheSectionsBeforeTheLogin();
+    void findsTheSectionsBeforeTheLoginAndListsThemAfter();
     void loginGreetsTheUserAndShowsTheSyncedProgress();
     void loginWithoutSettingsShowsAnEmptyList();
 
@@ -255,20 +260,29 @@ void TestMainWindow::startsOnTheLoginPageWithAPermanentSectionsTab()
     QVERIFY(!tabs->tabBar()->tabButton(0, QTabBar::RightSide));
 }
 
-void TestMainWindow::listsTheSectionsBeforeTheLogin()
+void TestMainWindow::findsTheSectionsBeforeTheLoginAndListsThemAfter()
 {
     QVERIFY(writeFile(QStringLiteral("Settings.json"), trainingSettings));
     QVERIFY(writeFile(QStringLiteral("sections/Этика.kvs"), ethicsSection));
     QVERIFY(writeFile(QStringLiteral("sections/sub/Родители.kvs"), parentsSection));
     MainWindow window;
     window.show();
-    QTRY_COMPARE(sectionEntries(window).size(), 2);
+    QTRY_COMPARE(foundSections(window).size(), 2);
+    QCOMPARE(foundSections(window).at(0).name, QStringLiteral("Этика"));
+    QCOMPARE(foundSections(window).at(1).name, QStringLiteral("Родители"));
+    // Behind the login page the list is not built yet.
+    QVERIFY(sectionEntries(window).isEmpty());
+    QVERIFY(!window.isMaximized());
+    // What the start-up found is listed: the login reads no section again.
+    QVERIFY(QDir(QStringLiteral("sections")).removeRecursively());
+    logInByName(window, QStringLiteral("Иванов"), QStringLiteral("Иван"));
+
     QList<SectionWidget*> const entries = sectionEntries(window);
+    QCOMPARE(entries.size(), 2);
     QCOMPARE(child<QGroupBox>(*entries.at(0), "groupBox")->title(), QStringLiteral("Раздел \"Этика\""));
     QCOMPARE(child<QGroupBox>(*entries.at(1), "groupBox")->title(), QStringLiteral("Раздел \"Родители\""));
     for (SectionWidget* entry : entries)
         QCOMPARE(child<QPushButton>(*entry, "enterButton")->text(), QStringLiteral("Начать"));
-    QVERIFY(!window.isMaximized());
 }
 
 void TestMainWindow::loginGreetsTheUserAndShowsTheSyncedProgress()
@@ -281,7 +295,7 @@ void TestMainWindow::loginGreetsTheUserAndShowsTheSyncedProgress()
 
     MainWindow window;
     window.show();
-    QTRY_COMPARE(sectionEntries(window).size(), 2);
+    QTRY_COMPARE(foundSections(window).size(), 2);
     logInByName(window, QStringLiteral("Иванов"), QStringLiteral("Иван"));
 
     QCOMPARE(QJsonDocument::fromJson(fileBytes(QStringLiteral("Settings.json")))

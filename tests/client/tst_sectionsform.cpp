@@ -86,6 +86,7 @@ private slots:
 
     void formGreetsTheUser();
     void formListsTheSectionsInOrderAndForwardsTheirRequests();
+    void formBuildsItsEntriesWhenFirstShown();
     void formRefreshesEveryEntry();
     void formWithoutSectionsShowsNoEntry();
     void secondListReplacesTheFirst();
@@ -304,12 +305,42 @@ void TestSectionsForm::formListsTheSectionsInOrderAndForwardsTheirRequests()
     QCOMPARE(spy.at(1).at(0).value<Section>().id, first.id);
 }
 
+// Hidden behind the login page the list costs nothing; shown, each entry has the progress of
+// that moment.
+void TestSectionsForm::formBuildsItsEntriesWhenFirstShown()
+{
+    Section const first = makeSection(QStringLiteral("Первый"), 2);
+    Section const second = makeSection(QStringLiteral("Второй"), 2);
+    SectionsForm form;
+    form.setSections({ first, second });
+    QCOMPARE(form.sections().size(), 2);
+    QCOMPARE(form.sections().at(1).id, second.id);
+    QVERIFY(form.findChildren<SectionWidget*>().isEmpty());
+    registerSolution(first, 2);
+    form.updateProgress();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    QList<SectionWidget*> const shown = entries(form);
+    QCOMPARE(shown.size(), 2);
+    for (SectionWidget* entry : shown)
+        QVERIFY(entry->isVisible());
+    QCOMPARE(child<QPushButton>(*shown.at(0), "enterButton")->text(), QStringLiteral("Просмотреть"));
+    QCOMPARE(child<QPushButton>(*shown.at(1), "enterButton")->text(), QStringLiteral("Начать"));
+    // A later list replaces the shown one at once.
+    form.setSections({ makeSection(QStringLiteral("Третий"), 1) });
+    QCOMPARE(entries(form).size(), 1);
+    QVERIFY(entries(form).first()->isVisible());
+}
+
 void TestSectionsForm::formRefreshesEveryEntry()
 {
     Section const first = makeSection(QStringLiteral("Первый"), 2);
     Section const second = makeSection(QStringLiteral("Второй"), 2);
     SectionsForm form;
     form.setSections({ first, second });
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
     registerSolution(first, 1);
     registerSolution(second, 2);
     form.updateProgress();
@@ -323,6 +354,8 @@ void TestSectionsForm::formWithoutSectionsShowsNoEntry()
 {
     SectionsForm form;
     form.setSections({});
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
     QVERIFY(form.findChildren<SectionWidget*>().isEmpty());
 }
 
@@ -331,6 +364,8 @@ void TestSectionsForm::secondListReplacesTheFirst()
     SectionsForm form;
     form.setSections({ makeSection(QStringLiteral("Первый"), 1), makeSection(QStringLiteral("Второй"), 1) });
     form.setSections({ makeSection(QStringLiteral("Третий"), 1) });
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
     QList<SectionWidget*> const shown = entries(form);
     QCOMPARE(shown.size(), 1);
     QCOMPARE(form.findChildren<SectionWidget*>().size(), 1);

@@ -156,7 +156,7 @@ std::unique_ptr<MainWindow> TestSectionTabs::startAndLogIn()
     auto window = std::make_unique<MainWindow>();
     window->show();
     if (!QTest::qWaitFor([this, &window] {
-            return static_cast<std::size_t>(sectionEntries(*window).size()) == m_sections.size();
+            return static_cast<std::size_t>(foundSections(*window).size()) == m_sections.size();
         }))
         return nullptr;
     logInByName(*window, QStringLiteral("Иванов"), QStringLiteral("Иван"));
@@ -423,7 +423,7 @@ void TestSectionTabs::closingBeforeTheLoginClosesAtOnce()
     addSection(QStringLiteral("a"), QStringLiteral("Этика"), { QStringLiteral("A1") });
     MainWindow window;
     window.show();
-    QTRY_COMPARE(sectionEntries(window).size(), 1);
+    QTRY_COMPARE(foundSections(window).size(), 1);
 
     QVERIFY(window.close());
 

@@ -323,7 +323,7 @@ void TestUserPreferences::dividerIsKeptAcrossARestartForTheSameLearnerOnly()
         auto window = std::make_unique<MainWindow>();
         window->show();
         [&] {
-            QTRY_COMPARE(sectionEntries(*window).size(), 1);
+            QTRY_COMPARE(foundSections(*window).size(), 1);
             logInByName(*window, surname, firstName);
             // The window fills the screen after the login; the pages are laid out for that size.
             QTRY_COMPARE(window->frameGeometry().size(), window->screen()->availableSize());

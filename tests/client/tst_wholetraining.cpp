@@ -125,7 +125,7 @@ void TestWholeTraining::learnerFinishesASectionAndTheAnswersReachTheSharedFolder
 
     MainWindow window;
     window.show();
-    QTRY_COMPARE(sectionEntries(window).size(), 1);
+    QTRY_COMPARE(foundSections(window).size(), 1);
     logInByName(window, QStringLiteral("Петрова"), QStringLiteral("Мария"));
     openEntry(window, 0);
     TrainingForm* const form = currentForm(window);

@@ -5,6 +5,7 @@
 
 #include "loginform.h"
 #include "mainwindow.h"
+#include "sectionsform.h"
 #include "sectionwidget.h"
 #include "trainingform.h"
 
@@ -15,6 +16,11 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+
+QList<Section> foundSections(MainWindow const& window)
+{
+    return window.findChild<SectionsForm*>()->sections();
+}
 
 QList<SectionWidget*> sectionEntries(MainWindow const& window)
 {

@@ -2,6 +2,8 @@
 
 #include "formdriver.h"
 
+#include "section.h"
+
 #include <QList>
 #include <QString>
 
@@ -13,6 +15,9 @@ class TrainingForm;
 // Small steps of a user at the main window, for the tests that drive it whole; the steps inside
 // a training form are in formdriver.h.
 
+// The sections the start-up found, in list order; their entries are built when the list is
+// first shown, after the login.
+QList<Section> foundSections(MainWindow const& window);
 // The entries of the list of sections, in list order.
 QList<SectionWidget*> sectionEntries(MainWindow const& window);
 // Waits for the start-up to fill the login form, then logs in with a typed surname and name and

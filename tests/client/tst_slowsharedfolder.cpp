@@ -205,7 +205,7 @@ void TestSlowSharedFolder::sectionWaitsForTheAgreementUntilTheLearnerWorksWithou
     MainWindow window;
     window.show();
     // The settings are read first: they only say whether the folder is there.
-    QTRY_COMPARE(sectionEntries(window).size(), 1);
+    QTRY_COMPARE(foundSections(window).size(), 1);
     SlowShare::start(sharedPath());
     SlowShare::hang();
     submitLogInByName(window, QStringLiteral("Иванов"), QStringLiteral("Иван"));
@@ -232,9 +232,10 @@ void TestSlowSharedFolder::sectionWaitsForTheAgreementUntilTheLearnerWorksWithou
     QVERIFY(bar->isHidden());
     TrainingForm& form = *currentForm(window);
     m_answerer->answer(QMessageBox::Ok);
-    // Building the form's pages is no work on the share; only what follows is watched.
+    typeIntoCase(form, QStringLiteral("Второй"), QStringLiteral("Только локально"));
+    // Building the form's pages and typing are no work on the share; only what follows is watched.
     LoopWatch const afterOpening;
-    typeAndEnter(form, QStringLiteral("Второй"), QStringLiteral("Только локально"));
+    clickOnShownPage(form, QStringLiteral("enterButton"));
     QTRY_COMPARE(m_answerer->boxes().size(), 1);
     QCOMPARE(m_answerer->boxes().first().text, serverFailedSavedLocally);
     QVERIFY2(afterOpening.longestGapMs() < longestAllowedGapMs,
@@ -275,9 +276,11 @@ void TestSlowSharedFolder::enteredAnswerGoesOnAtOnceAndItsSharedFailureIsReporte
         SlowShare::hang();
     }
     m_answerer->answer(QMessageBox::Ok);
+    // Typed first: the keys a test sends in one go would count as a gap of the loop.
+    typeIntoCase(*form, QStringLiteral("A"), QStringLiteral("Первый ответ"));
     LoopWatch const watch;
 
-    typeAndEnter(*form, QStringLiteral("A"), QStringLiteral("Первый ответ"));
+    clickOnShownPage(*form, QStringLiteral("enterButton"));
 
     QCOMPARE(shownPageName(*form), QStringLiteral("MentorAnswerPage"));
     QVERIFY(holdsFinal(solutionOnDisk(settings().localDataPath()), a, QStringLiteral("Первый ответ")));
@@ -360,7 +363,7 @@ void TestSlowSharedFolder::closingTheWindowWaitsForAStoreInTimeButNotForOneOverd
     layOutTraining();
     auto window = std::make_unique<MainWindow>();
     window->show();
-    QTRY_COMPARE(sectionEntries(*window).size(), 1);
+    QTRY_COMPARE(foundSections(*window).size(), 1);
     logInByName(*window, QStringLiteral("Иванов"), QStringLiteral("Иван"));
     openEntry(*window, 0);
     TrainingForm* const form = currentForm(*window);

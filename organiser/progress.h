@@ -2,14 +2,13 @@
 
 #include "solution.h"
 
-#include <QDateTime>
-#include <QFileInfo>
 #include <QHash>
 #include <QList>
 #include <QPair>
 #include <QSet>
 #include <QString>
 #include <QUuid>
+#include <QVector>
 
 // Something the organiser should know about a file that was read, or could not be.
 struct Note {
@@ -24,9 +23,17 @@ struct LearnerWork {
     QUuid sectionId;
     // The winning answers, in the order they were first met.
     Solution answers;
-    // The folder that holds the document of each winning answer, by case id.
-    QHash<QUuid, QString> documentFolders;
-    QDateTime lastChange;
+    // The folder that holds the document of the winning answer to `caseId`.
+    QString documentFolder(QUuid const& caseId) const
+    {
+        return otherDocumentFolders.value(caseId, firstFolder);
+    }
+    // The folder of the first solution read, which holds the documents of most answers if not all.
+    QString firstFolder;
+    // The folders of the documents that lie elsewhere, by case id.
+    QHash<QUuid, QString> otherDocumentFolders;
+    // Milliseconds since the epoch (UTC) of the newest solution file or document; -1 when unknown.
+    qint64 lastChange = -1;
     // The first solution file read for it, to point at in notes.
     QString firstFile;
 };
@@ -46,10 +53,25 @@ public:
 private:
     void addSolutionsBelow(QString const& folder, QString const& canonical, QString const& relative,
         QString const& canonicalRoot, QSet<QString>& visited);
-    void addSolutionFile(QString const& folder, QFileInfo const& file, QString const& relative);
-    void take(Solution const& solution, QString const& filePath, QDateTime const& changed);
+    // `dirFd` is the open `folder` where the platform gives one, -1 otherwise.
+    void addSolutionFile(int dirFd, QString const& folder, QString const& fileName, QString const& readPath,
+        QString const& relative);
+    // Adds `solution` to the work of its learner on its section and gives that work's index.
+    int take(Solution const& solution, QString const& filePath, qint64 changed);
+    // Brings the times of the documents met in the walk into the works' last changes: looked up
+    // after the walk, several at a time, as one look at each document costs about as much as the
+    // rest of the report.
+    void settleDocumentTimes();
+
+    // A document whose time is still to be looked up, for the work of index `work`.
+    struct PendingDocument {
+        int work;
+        QString folder;
+        QString name;
+    };
 
     QList<LearnerWork> m_works;
     QHash<QPair<QString, QUuid>, int> m_index;
     QList<Note> m_notes;
+    QVector<PendingDocument> m_pendingDocuments;
 };

@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -154,7 +155,10 @@ bool makeLearnerSolutions(
                 answer.markAsFinal();
             else
                 answer.version = 1 + (seed + a) % 3;
-            if (!saveWhole(solution.dir().absoluteFilePath(answer.fileName), documentHtml(seed + a)))
+            // Written plainly: a synced write of each of 100,000 documents would take minutes.
+            QFile document(solution.dir().absoluteFilePath(answer.fileName));
+            QByteArray const html = documentHtml(seed + a);
+            if (!document.open(QIODevice::WriteOnly) || document.write(html) != html.size())
                 return false;
             solution.answers.append(answer);
         }

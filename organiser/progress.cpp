@@ -1,7 +1,5 @@
 #include "progress.h"
 
-#include "fileutils.h"
-#include "listing.h"
 #include "recordcheck.h"
 
 #include <QDateTime>
@@ -12,13 +10,10 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSet>
-#include <QThread>
 #include <QVector>
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
-#include <vector>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -232,34 +227,6 @@ bool readSolutionFile(int dirFd, QString const& name, QString const& path, QByte
 #endif
 }
 
-// When the document `name` of a solution in `folder` was last changed; -1 when there is none
-// inside the folder. Safe to call from several threads at once.
-qint64 documentTime(QString const& folder, QString const& name)
-{
-#ifdef Q_OS_UNIX
-    // A plain name that is no link lies in the folder: one look gives all that is needed.
-    bool const plainName = !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-        && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
-        && !name.contains(QLatin1Char(':'));
-    if (plainName) {
-        struct stat status { };
-        int const looked = ::lstat(QFile::encodeName(joined(folder, name)).constData(), &status);
-        if (looked != 0)
-            return -1;
-        if (!S_ISLNK(status.st_mode))
-            return msecsOf(status);
-    }
-#endif
-    QString const document = pathInside(QDir(folder), name);
-    if (document.isNull())
-        return -1;
-    QDateTime const changed = QFileInfo(document).lastModified();
-    return changed.isValid() ? changed.toMSecsSinceEpoch() : -1;
-}
-
-// Fewer documents than this are looked up without a thread.
-int const minimumDocumentsPerThread = 256;
-
 } // namespace
 
 void ProgressTable::addFolder(QString const& root)
@@ -272,7 +239,6 @@ void ProgressTable::addFolder(QString const& root)
     }
     QSet<QString> visited;
     addSolutionsBelow(QDir::cleanPath(root), canonicalRoot, QString(), canonicalRoot, visited);
-    settleDocumentTimes();
 }
 
 void ProgressTable::addSolutionsBelow(QString const& folder, QString const& canonical,
@@ -353,12 +319,10 @@ void ProgressTable::addSolutionFile(int dirFd, QString const& folder, QString co
         m_notes.append({ filePath, outsideUserFolder.arg(solution.userName) });
         return;
     }
-    int const work = take(solution, filePath, changed);
-    for (Answer const& answer : qAsConst(solution.answers))
-        m_pendingDocuments.append({ work, folder, answer.fileName });
+    take(solution, filePath, changed);
 }
 
-int ProgressTable::take(Solution const& solution, QString const& filePath, qint64 changed)
+void ProgressTable::take(Solution const& solution, QString const& filePath, qint64 changed)
 {
     auto const key = qMakePair(solution.userName, solution.sectionId);
     int index = m_index.value(key, -1);
@@ -389,38 +353,4 @@ int ProgressTable::take(Solution const& solution, QString const& filePath, qint6
             work.otherDocumentFolders.insert(answer.caseId, solution.dirPath);
     }
     work.lastChange = std::max(work.lastChange, changed);
-    return index;
-}
-
-void ProgressTable::settleDocumentTimes()
-{
-    int const count = m_pendingDocuments.size();
-    std::vector<qint64> times(std::size_t(count), -1);
-    PendingDocument const* const pending = m_pendingDocuments.constData();
-    auto const lookUp = [pending, &times](int from, int to) {
-        for (int i = from; i < to; ++i)
-            times[std::size_t(i)] = documentTime(pending[i].folder, pending[i].name);
-    };
-    // A few threads keep the file system busy; a small table is not worth one.
-    int const threads = count < minimumDocumentsPerThread ? 1 : qBound(1, QThread::idealThreadCount(), 4);
-    int const chunk = (count + threads - 1) / threads;
-    std::vector<std::unique_ptr<QThread>> helpers;
-    for (int t = 1; t < threads; ++t) {
-        helpers.emplace_back(
-            QThread::create(lookUp, std::min(count, t * chunk), std::min(count, (t + 1) * chunk)));
-        helpers.back()->start();
-    }
-    lookUp(0, std::min(count, chunk));
-    for (int t = 1; t < threads; ++t) {
-        QThread& helper = *helpers.at(std::size_t(t - 1));
-        helper.wait();
-        // A thread that could not be started leaves its share to this one.
-        if (!helper.isFinished())
-            lookUp(std::min(count, t * chunk), std::min(count, (t + 1) * chunk));
-    }
-    for (int i = 0; i < count; ++i) {
-        qint64& last = m_works[pending[i].work].lastChange;
-        last = std::max(last, times[std::size_t(i)]);
-    }
-    m_pendingDocuments.clear();
 }

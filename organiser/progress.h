@@ -8,7 +8,6 @@
 #include <QSet>
 #include <QString>
 #include <QUuid>
-#include <QVector>
 
 // Something the organiser should know about a file that was read, or could not be.
 struct Note {
@@ -32,7 +31,8 @@ struct LearnerWork {
     QString firstFolder;
     // The folders of the documents that lie elsewhere, by case id.
     QHash<QUuid, QString> otherDocumentFolders;
-    // Milliseconds since the epoch (UTC) of the newest solution file or document; -1 when unknown.
+    // Milliseconds since the epoch (UTC) of the newest of its solution files, -1 when unknown. The
+    // documents need no look: every writer of a solution writes its documents first.
     qint64 lastChange = -1;
     // The first solution file read for it, to point at in notes.
     QString firstFile;
@@ -56,22 +56,9 @@ private:
     // `dirFd` is the open `folder` where the platform gives one, -1 otherwise.
     void addSolutionFile(int dirFd, QString const& folder, QString const& fileName, QString const& readPath,
         QString const& relative);
-    // Adds `solution` to the work of its learner on its section and gives that work's index.
-    int take(Solution const& solution, QString const& filePath, qint64 changed);
-    // Brings the times of the documents met in the walk into the works' last changes: looked up
-    // after the walk, several at a time, as one look at each document costs about as much as the
-    // rest of the report.
-    void settleDocumentTimes();
-
-    // A document whose time is still to be looked up, for the work of index `work`.
-    struct PendingDocument {
-        int work;
-        QString folder;
-        QString name;
-    };
+    void take(Solution const& solution, QString const& filePath, qint64 changed);
 
     QList<LearnerWork> m_works;
     QHash<QPair<QString, QUuid>, int> m_index;
     QList<Note> m_notes;
-    QVector<PendingDocument> m_pendingDocuments;
 };

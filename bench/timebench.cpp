@@ -3,11 +3,14 @@
 //                                      fdatasync and rename of the same bytes
 //   praxel-bench-time archive FOLDER   P5: compress ÷ `zip -q -r` of the same folder
 //   praxel-bench-time prepare-report FOLDER   a training folder with 10,000 solution files
-//   praxel-bench-time read FOLDER      reads every file below FOLDER once (the report's floor)
+//   praxel-bench-time read FOLDER      reads once every file that report reads of that training
+//                                      (the report's floor; see readEveryFile)
 // save and archive print: client milliseconds, floor milliseconds.
 #include "archive.h"
 #include "benchdata.h"
+#include "group.h"
 #include "kvkit.h"
+#include "section.h"
 #include "settings.h"
 #include "solutionregistry.h"
 #include "trainingform.h"
@@ -153,29 +156,59 @@ int archive(QString const& folder)
     return 0;
 }
 
-// 500 learners with 20 solutions each, every one with two final answers, in the shared folder.
+// A training of 10 sections of 10 cases and 10 groups of 100 learners; each learner has a
+// solution to every section in the shared folder (10,000 solution files), with documents.
 int prepareReport(QString const& folder)
 {
     QDir const dir(folder);
     QString const sections = dir.absoluteFilePath(QStringLiteral("sections"));
     QString const shared = dir.absoluteFilePath(QStringLiteral("share"));
-    for (int i = 1; i <= 20; ++i)
-        if (BenchData::makeSection(
-                QDir(sections).absoluteFilePath(QString::number(i)), QStringLiteral("Раздел %1").arg(i), 2)
-                .isEmpty())
+    QString const groupsFile = dir.absoluteFilePath(QStringLiteral("Groups.json"));
+    QList<Section> made;
+    for (int i = 1; i <= 10; ++i) {
+        Section section;
+        section.filePath = BenchData::makeSection(
+            QDir(sections).absoluteFilePath(QString::number(i)), QStringLiteral("Раздел %1").arg(i), 10);
+        if (section.filePath.isEmpty() || !section.open())
             return 1;
-    for (int learner = 1; learner <= 500; ++learner)
-        if (!BenchData::makeSolutions(shared, QStringLiteral("learner%1").arg(learner), 20, 0))
-            return 1;
-    return BenchData::writeSettings(folder, sections, shared) ? 0 : 1;
+        made.append(section);
+    }
+    QList<Group> groups;
+    for (int g = 1; g <= 10; ++g) {
+        Group group = Group::createGroup();
+        group.name = QStringLiteral("Группа %1").arg(g);
+        for (int l = 1; l <= 100; ++l) {
+            int const learner = (g - 1) * 100 + l;
+            QString const user = QStringLiteral("learner%1").arg(learner);
+            group.userNames.insert(user);
+            if (!BenchData::makeLearnerSolutions(shared, user, made, learner))
+                return 1;
+        }
+        groups.append(group);
+    }
+    if (!Group::save(groups, groupsFile))
+        return 1;
+    return BenchData::writeSettingsWithGroups(folder, sections, shared, groupsFile) ? 0 : 1;
 }
 
+// What report reads of the training folder made by prepare-report, each file once: "Settings.json",
+// the groups file, every section file (*.kvs) below "sections" and every solution file (*.kvsol)
+// below "share". Not the documents: report reads them only for --html.
 int readEveryFile(QString const& folder)
 {
-    qint64 total = 0;
-    QDirIterator files(folder, { QStringLiteral("*.kvsol") }, QDir::Files, QDirIterator::Subdirectories);
-    while (files.hasNext())
-        total += readAll(files.next()).size();
+    QDir const dir(folder);
+    qint64 total = readAll(dir.absoluteFilePath(QStringLiteral("Settings.json"))).size()
+        + readAll(dir.absoluteFilePath(QStringLiteral("Groups.json"))).size();
+    QPair<QString, QString> const kinds[] = {
+        { QStringLiteral("sections"), QStringLiteral("*.kvs") },
+        { QStringLiteral("share"), QStringLiteral("*.kvsol") },
+    };
+    for (auto const& kind : kinds) {
+        QDirIterator files(
+            dir.absoluteFilePath(kind.first), { kind.second }, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext())
+            total += readAll(files.next()).size();
+    }
     std::printf("%lld\n", static_cast<long long>(total));
     return 0;
 }

@@ -237,6 +237,11 @@ bool QuestionPage::writeAnswer(Solution& solution)
     return true;
 }
 
+QUuid QuestionPage::caseId() const
+{
+    return currentCase.id;
+}
+
 void QuestionPage::discardDraft()
 {
     draft->discard();

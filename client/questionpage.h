@@ -52,6 +52,8 @@ public:
     // entered writes nothing over a final answer. On failure `solution` and the modified state stay
     // as they were.
     bool writeAnswer(Solution& solution);
+    // The case whose answer writeAnswer writes.
+    QUuid caseId() const;
     // For a caller whose store of the answer succeeded: the draft is no longer needed.
     void discardDraft();
     void lockAnswer();

@@ -1,11 +1,13 @@
 #include "sharedplace.h"
 
 #include "fileutils.h"
+#include "savefile.h"
 #include "solutionregistry.h"
 
 #include <QFileInfo>
 #include <QHash>
 #include <QTemporaryDir>
+#include <algorithm>
 
 namespace SharedPlace {
 namespace {
@@ -57,6 +59,39 @@ bool isWanted(Answer const& answer, Solution const* local)
         return true;
     Answer const* const held = answerFor(*local, answer.caseId);
     return answer.isFinal() && held != nullptr && held->isFinal() && isLost(*local, *held);
+}
+
+// Counted as the question page counts: interim versions stay below FinalVersion.
+int nextInterimVersion(int version)
+{
+    return version < FinalVersion - 1 ? version + 1 : FinalVersion - 1;
+}
+
+// The shared answer to `written`'s case, set as the question page's writeAnswer would set it in
+// that copy, with the document from the bytes given. False, nothing changed, when refused or when
+// the document could not be written.
+bool putAnswer(Solution& shared, WrittenAnswer const& written)
+{
+    Answer* held = nullptr;
+    for (Answer& answer : shared.answers)
+        if (answer.caseId == written.caseId) {
+            held = &answer;
+            break;
+        }
+    if (!written.entered && held != nullptr && held->version == FinalVersion)
+        return false;
+    Answer answer;
+    answer.caseId = written.caseId;
+    answer.fileName = held != nullptr ? held->fileName : written.fileName;
+    answer.version = written.entered ? FinalVersion : nextInterimVersion(held != nullptr ? held->version : 0);
+    QString const path = pathInside(shared.dir(), answer.fileName);
+    if (path.isEmpty() || !saveWhole(path, written.document))
+        return false;
+    if (held != nullptr)
+        *held = answer;
+    else
+        shared.answers.append(answer);
+    return true;
 }
 
 } // namespace
@@ -114,6 +149,36 @@ bool push(Where const& where, Solution const& local, Merge merge, Solution& serv
     server = merged;
     kept.insert(server.sectionId, server);
     return true;
+}
+
+bool storeAnswers(
+    Where const& where, Solution const& local, QList<WrittenAnswer> const& written, Solution& server)
+{
+    if (kept.contains(local.sectionId))
+        server = kept.value(local.sectionId);
+    if (!server.isValid() && !makeShared(where, local, server))
+        return false;
+    // Another computer of the same user may have stored since: the versions count as they are.
+    Solution updated = server;
+    Solution onShare = server;
+    onShare.answers.clear();
+    if (onShare.open() && onShare.sectionId == server.sectionId && onShare.userName == server.userName)
+        updated = onShare;
+    bool allPut = true;
+    Solution others = local;
+    for (WrittenAnswer const& answer : written) {
+        allPut = putAnswer(updated, answer) && allPut;
+        others.answers.erase(std::remove_if(others.answers.begin(), others.answers.end(),
+                                 [&answer](Answer const& a) { return a.caseId == answer.caseId; }),
+            others.answers.end());
+    }
+    bool const merged = updated.merge(others);
+    // A merge that failed on an earlier answer saved nothing; the answers written here still count.
+    if (!merged && !updated.save())
+        return false;
+    server = updated;
+    kept.insert(server.sectionId, server);
+    return allPut && merged;
 }
 
 void restoreDocument(Solution const& local, Solution const& server, QUuid const& caseId)

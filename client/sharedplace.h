@@ -3,6 +3,7 @@
 #include "section.h"
 #include "solution.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QUuid>
@@ -40,6 +41,25 @@ enum class Merge {
 // valid. `server` is the kept solution afterwards, invalid when none could be made. On failure the
 // kept one stays as it was before the call.
 bool push(Where const& where, Solution const& local, Merge merge, Solution& server);
+
+// A page's answer as the learner's store just wrote it: the case, whether it was entered, and
+// the bytes of its document as they lie in the folder it was written to.
+struct WrittenAnswer {
+    QUuid caseId;
+    QString fileName;
+    bool entered = false;
+    QByteArray document;
+};
+
+// Stores the `written` answers into the kept shared solution of `local`'s section (else
+// `server`, made first when neither is valid), read afresh from the share when it can be: each
+// case gets the final version when entered and otherwise the shared copy's own next interim
+// version, never one over a final answer there (that case is left as it is and the store counts
+// as failed); its document is written from the given bytes. The other answers of `local` are
+// merged in as push does, so that one that did not get there before goes now. `server` is the
+// kept solution afterwards. False when any of it failed.
+bool storeAnswers(
+    Where const& where, Solution const& local, QList<WrittenAnswer> const& written, Solution& server);
 
 // Where the kept shared solution (else `server`) holds the final answer to `caseId` without its
 // document and `local` holds it with one, copies it there.

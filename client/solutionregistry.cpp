@@ -396,7 +396,8 @@ void workWithoutShared()
         endLoading();
 }
 
-void queueSharedStore(Solution const& local, QObject* context, std::function<void(bool)> done)
+void queueSharedStore(Solution const& local, QList<SharedPlace::WrittenAnswer> const& written,
+    QObject* context, std::function<void(bool)> done)
 {
     if (placeClosed(Server) || !local.isValid()) {
         done(false);
@@ -406,9 +407,9 @@ void queueSharedStore(Solution const& local, QObject* context, std::function<voi
     int const generation = sharedGeneration;
     Solution const* const known = registered(Server, local.sectionId);
     Solution const hint = known != nullptr ? *known : Solution();
-    ShareQueue::post(context, [local, hint, where, generation, done]() -> ShareQueue::Finish {
+    ShareQueue::post(context, [local, written, hint, where, generation, done]() -> ShareQueue::Finish {
         Solution server = hint;
-        bool const stored = SharedPlace::push(where, local, SharedPlace::Merge::Always, server);
+        bool const stored = SharedPlace::storeAnswers(where, local, written, server);
         return [stored, server, generation, done]() {
             if (!isCurrent(generation))
                 return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "section.h"
+#include "sharedplace.h"
 #include "solution.h"
 
 #include <QObject>
@@ -84,10 +85,12 @@ bool isLoadingShared();
 // its running jobs find later changes nothing here. `finished` of startLoading runs now.
 void workWithoutShared();
 
-// Merges `local` into the shared solution of its section (made when there is none). `done` gets
+// Stores the `written` answers in the shared solution of `local`'s section (made when there is
+// none) and merges the other answers of `local` into it (SharedPlace::storeAnswers). `done` gets
 // whether that worked, on the GUI thread unless `context` is gone by then; false at once when the
 // shared place is unavailable.
-void queueSharedStore(Solution const& local, QObject* context, std::function<void(bool stored)> done);
+void queueSharedStore(Solution const& local, QList<SharedPlace::WrittenAnswer> const& written,
+    QObject* context, std::function<void(bool stored)> done);
 
 // The transfer of a finished section: true when the shared solution holds every entered answer
 // of `section` with its document after merging `local` into it; with `unlessEqual` a shared copy

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "section.h"
+#include "sharedplace.h"
 #include "solution.h"
 
 #include <QHash>
@@ -95,10 +96,11 @@ private:
     bool saveEnteredAnswer(QuestionPage* page, QListWidgetItem* caseItem);
     bool saveEnteredAnswerLocally(QuestionPage* page, QListWidgetItem* caseItem);
     void saveEnteredAnswerOnServer(QuestionPage* page, bool savedLocally);
-    // Queues the merge of `source` into the shared solution; a failure, or no word within the
-    // time, shows `failureText` unless it is null. `staging`, unless empty, is removed afterwards.
-    void queueSharedStore(
-        Solution const& source, QString const& failureText, QString const& staging = QString());
+    // Queues the store of the `written` answers, and the merge of the rest of `source`, into the
+    // shared solution; a failure, or no word within the time, shows `failureText` unless it is
+    // null. `staging`, unless empty, is removed afterwards.
+    void queueSharedStore(Solution const& source, QList<SharedPlace::WrittenAnswer> const& written,
+        QString const& failureText, QString const& staging = QString());
     void sharedStoreEnded(int id, bool stored, QString const& failureText);
     void sharedStoreOverdue(int id, QString const& failureText);
     // A copy of the solution's header in a new temporary folder, for an answer that did not

@@ -5,6 +5,7 @@
 #include "ui_trainingform.h"
 
 #include "answerdraft.h"
+#include "boundedfile.h"
 #include "desktophelpers.h"
 #include "handin.h"
 #include "messageboxes.h"
@@ -64,6 +65,32 @@ bool storeAnswer(QuestionPage* page, SolutionPlace place, Solution& solution)
         && SolutionRegistry::storeSolution(place, solution);
 }
 
+// What the page's writeAnswer just put into `solution`, with its document's bytes read back from
+// where it was written, for the shared store. Null case id when it cannot be read: the answer then
+// goes as a plain merge of the solution does.
+SharedPlace::WrittenAnswer writtenBy(QuestionPage const* page, Solution const& solution)
+{
+    SharedPlace::WrittenAnswer written;
+    for (Answer const& answer : solution.answers)
+        if (answer.caseId == page->caseId()) {
+            written.document = readFileInside(solution.dir(), answer.fileName, MaxDocumentFileSize);
+            if (written.document.isNull())
+                break;
+            written.caseId = answer.caseId;
+            written.fileName = answer.fileName;
+            written.entered = answer.isFinal();
+            break;
+        }
+    return written;
+}
+
+void addWritten(QList<SharedPlace::WrittenAnswer>& list, QuestionPage const* page, Solution const& solution)
+{
+    SharedPlace::WrittenAnswer const written = writtenBy(page, solution);
+    if (!written.caseId.isNull())
+        list.append(written);
+}
+
 } // namespace
 
 // In list order, so that the first modified case is the one that may raise the question.
@@ -105,14 +132,16 @@ bool TrainingForm::saveEnteredAnswerLocally(QuestionPage* page, QListWidgetItem*
     return true;
 }
 
-// The local copy, stored a moment ago, is what goes: a store that failed or ran past its time
-// is carried by the next one, which merges the whole local solution.
+// The page's answer goes as it was just written locally; the rest of the local copy is merged in,
+// so that an answer whose store failed or ran past its time is carried by the next one.
 void TrainingForm::saveEnteredAnswerOnServer(QuestionPage* page, bool savedLocally)
 {
     QString const failureText = savedLocally ? serverSaveFailed + savedLocallyToo : serverSaveFailed;
     Solution const local = SolutionRegistry::solutionFor(Local, section);
+    QList<SharedPlace::WrittenAnswer> answers;
     if (savedLocally) {
-        queueSharedStore(local, failureText);
+        addWritten(answers, page, local);
+        queueSharedStore(local, answers, failureText);
         return;
     }
     // The answer is not in the local folder: it goes from a copy of its own.
@@ -125,7 +154,9 @@ void TrainingForm::saveEnteredAnswerOnServer(QuestionPage* page, bool savedLocal
         source = Solution();
         staging.clear();
     }
-    queueSharedStore(source, failureText, staging);
+    if (written)
+        addWritten(answers, page, source);
+    queueSharedStore(source, answers, failureText, staging);
 }
 
 Solution TrainingForm::stagingFor(Solution const& local, QString& staging) const
@@ -145,14 +176,14 @@ Solution TrainingForm::stagingFor(Solution const& local, QString& staging) const
     return copy;
 }
 
-void TrainingForm::queueSharedStore(
-    Solution const& source, QString const& failureText, QString const& staging)
+void TrainingForm::queueSharedStore(Solution const& source, QList<SharedPlace::WrittenAnswer> const& written,
+    QString const& failureText, QString const& staging)
 {
     int const id = ++lastSharedStore;
     sharedStores.insert(id, false);
     QTimer::singleShot(
         sharedStoreTimeout, this, [this, id, failureText]() { sharedStoreOverdue(id, failureText); });
-    SolutionRegistry::queueSharedStore(source, this, [this, id, failureText, staging](bool stored) {
+    SolutionRegistry::queueSharedStore(source, written, this, [this, id, failureText, staging](bool stored) {
         if (!staging.isEmpty())
             QDir(staging).removeRecursively();
         sharedStoreEnded(id, stored, failureText);
@@ -219,6 +250,8 @@ bool TrainingForm::prepareToClose()
     bool const shared = usesSharedFolder();
     QString staging;
     Solution unsaved;
+    QList<SharedPlace::WrittenAnswer> writtenLocally;
+    QList<SharedPlace::WrittenAnswer> writtenUnsaved;
 
     bool savedLocally = false;
     bool asked = false;
@@ -228,6 +261,7 @@ bool TrainingForm::prepareToClose()
         if (storeAnswer(page, Local, local)) {
             savedLocally = true;
             page->discardDraft();
+            addWritten(writtenLocally, page, local);
             continue;
         }
         // Not stored here: a refusal below must leave the text counted as unsaved.
@@ -238,14 +272,14 @@ bool TrainingForm::prepareToClose()
         // What the local folder did not take may still reach the shared one.
         if (shared && staging.isEmpty())
             unsaved = stagingFor(local, staging);
-        if (unsaved.isValid())
-            page->writeAnswer(unsaved);
+        if (unsaved.isValid() && page->writeAnswer(unsaved))
+            addWritten(writtenUnsaved, page, unsaved);
     }
     // Failures in the shared folder are not reported: the transfer at completion retries.
     if (shared && savedLocally)
-        queueSharedStore(local, QString());
+        queueSharedStore(local, writtenLocally, QString());
     if (shared && !staging.isEmpty())
-        queueSharedStore(unsaved, QString(), staging);
+        queueSharedStore(unsaved, writtenUnsaved, QString(), staging);
     if (savedLocally)
         emit savedSolution(local);
     return true;

@@ -92,6 +92,8 @@ private slots:
     void transferShowsItIsRunningAndCompletesTheSharedCopyOnceTheShareIsBack();
     void readOnlyShareCostsAFewOperationsPerStore();
     void closingTheWindowWaitsForAStoreInTimeButNotForOneOverdue();
+    void storedAnswerTakesItsVersionFromTheSharedCopy_data();
+    void storedAnswerTakesItsVersionFromTheSharedCopy();
 
 private:
     QString sharedPath() const { return m_learner->work.filePath(QStringLiteral("shared")); }
@@ -394,6 +396,70 @@ void TestSlowSharedFolder::closingTheWindowWaitsForAStoreInTimeButNotForOneOverd
     QVERIFY(ShareQueue::waitUntilIdle(20000));
     QVERIFY(holdsFinal(
         solutionOnDisk(sharedPath()), m_learner->fixture.section.cases.first(), QStringLiteral("Ответ")));
+}
+
+void TestSlowSharedFolder::storedAnswerTakesItsVersionFromTheSharedCopy_data()
+{
+    QTest::addColumn<int>("localVersion");
+    QTest::addColumn<int>("sharedVersion");
+    QTest::addColumn<bool>("entered");
+    QTest::addColumn<int>("expectedShared");
+    QTest::addColumn<bool>("sharedTextReplaced");
+
+    QTest::newRow("an interim answer over a higher shared one takes the shared copy's next version")
+        << 1 << 5 << false << 6 << true;
+    QTest::newRow("an interim answer over an equal shared one takes the next version")
+        << 3 << 3 << false << 4 << true;
+    QTest::newRow("an interim answer over a lower shared one takes the shared copy's next version")
+        << 5 << 2 << false << 3 << true;
+    QTest::newRow("an interim answer leaves a final shared answer and its text alone")
+        << 2 << FinalVersion << false << FinalVersion << false;
+    QTest::newRow("an entered answer over a higher shared interim one is final there")
+        << 1 << 5 << true << FinalVersion << true;
+    QTest::newRow("an entered answer replaces a final shared answer's text")
+        << 2 << FinalVersion << true << FinalVersion << true;
+}
+
+// The page's own answer goes as the page wrote it, whatever version the local copy gave it; an
+// answer of another case that never reached the share goes along.
+void TestSlowSharedFolder::storedAnswerTakesItsVersionFromTheSharedCopy()
+{
+    QFETCH(int, localVersion);
+    QFETCH(int, sharedVersion);
+    QFETCH(bool, entered);
+    QFETCH(int, expectedShared);
+    QFETCH(bool, sharedTextReplaced);
+    Case const a = m_learner->fixture.addCase(QStringLiteral("A"));
+    Case const b = m_learner->fixture.addCase(QStringLiteral("B"));
+    logIn();
+    Section const& section = m_learner->fixture.section;
+    QVERIFY(storeAnswerIn(Local, section, a, htmlDocument(QStringLiteral("Черновик")), localVersion));
+    QVERIFY(storeAnswerIn(Local, section, b, htmlDocument(QStringLiteral("Второй")), FinalVersion));
+    QVERIFY(storeAnswerIn(Server, section, a, htmlDocument(QStringLiteral("С сервера")), sharedVersion));
+    auto const form = openForm();
+    QVERIFY(form);
+    m_answerer->answer(QMessageBox::Ok);
+
+    typeIntoCase(*form, QStringLiteral("A"), QStringLiteral(" дописан"));
+    if (entered)
+        clickOnShownPage(*form, QStringLiteral("enterButton"));
+    else
+        QVERIFY(form->prepareToClose());
+    settleShare();
+
+    QString const typed = QStringLiteral("Черновик дописан");
+    Solution const local = solutionOnDisk(settings().localDataPath());
+    QCOMPARE(local.answer(a).version, entered ? FinalVersion : localVersion + 1);
+    QCOMPARE(plainTextOf(local.dir().absoluteFilePath(a.answerFileName)), typed);
+    Solution const shared = solutionOnDisk(sharedPath());
+    QCOMPARE(shared.answer(a).version, expectedShared);
+    QCOMPARE(plainTextOf(shared.dir().absoluteFilePath(a.answerFileName)),
+        sharedTextReplaced ? typed : QStringLiteral("С сервера"));
+    if (sharedTextReplaced)
+        QCOMPARE(fileBytes(shared.dir().absoluteFilePath(a.answerFileName)),
+            fileBytes(local.dir().absoluteFilePath(a.answerFileName)));
+    QVERIFY(holdsFinal(shared, b, QStringLiteral("Второй")));
+    QCOMPARE(m_answerer->boxes().size(), 0);
 }
 
 QTEST_MAIN(TestSlowSharedFolder)

@@ -3,6 +3,7 @@
 #include "sharequeue.h"
 #include "sharesyncbar.h"
 #include "solutionregistry.h"
+#include "startup.h"
 #include "totalpage.h"
 #include "trainingform.h"
 
@@ -13,14 +14,19 @@
 #include "slowshare.h"
 #include "testfiles.h"
 #include "windowdriver.h"
+#include "workingfolder.h"
 
+#include <QApplication>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextDocument>
+#include <cstdio>
 #include <memory>
 
 using SolutionRegistry::Local;
@@ -37,6 +43,10 @@ QString const serverFailedSavedLocally = serverFailed + QStringLiteral(" Отв�
 qint64 const longestAllowedGapMs = 200;
 
 enum class Fault { Failing, Hanging };
+
+// Set in the environment of the test's own executable run as a learner's client: the working
+// folder that the parent laid out.
+char const* const exitChildVariable = "KVK_SLOWSHARE_EXIT_CHILD";
 
 QString transferState(TrainingForm& form)
 {
@@ -94,6 +104,7 @@ private slots:
     void closingTheWindowWaitsForAStoreInTimeButNotForOneOverdue();
     void storedAnswerTakesItsVersionFromTheSharedCopy_data();
     void storedAnswerTakesItsVersionFromTheSharedCopy();
+    void programEndsAtOnceWhileAStoreHangsInTheSystem();
 
 private:
     QString sharedPath() const { return m_learner->work.filePath(QStringLiteral("shared")); }
@@ -101,6 +112,9 @@ private:
     std::unique_ptr<TrainingForm> openForm();
     // A settings file and the section file on disk, for the tests that start the whole window.
     void layOutTraining();
+    // The child's part: the whole client over the working folder `folder`, driven from its own
+    // event loop, the share hanging when the window closes.
+    void runClientClosedWhileTheShareHangs(QString const& folder);
 
     std::unique_ptr<LearnerWithSection> m_learner;
     std::unique_ptr<ModalAnswerer> m_answerer;
@@ -460,6 +474,90 @@ void TestSlowSharedFolder::storedAnswerTakesItsVersionFromTheSharedCopy()
             fileBytes(local.dir().absoluteFilePath(a.answerFileName)));
     QVERIFY(holdsFinal(shared, b, QStringLiteral("Второй")));
     QCOMPARE(m_answerer->boxes().size(), 0);
+}
+
+// A store blocked in the system when the window closes must neither keep the program alive nor
+// meet its static state torn down: the program ends at once, the answer safe on the local disk.
+void TestSlowSharedFolder::programEndsAtOnceWhileAStoreHangsInTheSystem()
+{
+    QString const childFolder = qEnvironmentVariable(exitChildVariable);
+    if (!childFolder.isEmpty()) {
+        runClientClosedWhileTheShareHangs(childFolder);
+        return;
+    }
+    Case const a = m_learner->fixture.addCase(QStringLiteral("A"));
+    layOutTraining();
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(exitChildVariable), m_learner->work.path());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(environment);
+    child.setWorkingDirectory(m_learner->work.path());
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+        { QStringLiteral("programEndsAtOnceWhileAStoreHangsInTheSystem") });
+    QVERIFY(child.waitForStarted());
+    QByteArray said;
+    QElapsedTimer waiting;
+    waiting.start();
+    while (!said.contains("closing\n") && child.state() == QProcess::Running && waiting.elapsed() < 60000)
+        if (child.waitForReadyRead(1000))
+            said += child.readAllStandardOutput();
+    QVERIFY2(said.contains("blocked\n"), said.constData());
+    QVERIFY2(said.contains("closing\n"), said.constData());
+    QElapsedTimer closing;
+    closing.start();
+    bool const ended = child.waitForFinished(10000);
+    if (!ended) {
+        child.kill();
+        child.waitForFinished(5000);
+    }
+    said += child.readAllStandardOutput();
+    QVERIFY2(ended, "the program did not end while the share hung");
+    // The window waits for the store's time (a second here), then goes at once.
+    QVERIFY2(closing.elapsed() < 5000, qPrintable(QString::number(closing.elapsed())));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
+    // Nothing after the client's return ran: the program ended inside it.
+    QVERIFY2(!said.contains("returned"), said.constData());
+    QVERIFY(holdsFinal(solutionOnDisk(settings().localDataPath()), a, QStringLiteral("Ответ")));
+    QVERIFY(!solutionOnDisk(sharedPath()).answer(a).isValid());
+}
+
+void TestSlowSharedFolder::runClientClosedWhileTheShareHangs(QString const& folder)
+{
+    CurrentFolder const there(folder);
+    QVERIFY(there.isEntered());
+    TrainingForm::setSharedStoreTimeoutForTests(1000);
+    m_answerer->answer(QMessageBox::Ok);
+    QString const share = QDir(folder).filePath(QStringLiteral("shared"));
+    QTimer::singleShot(0, [share]() {
+        MainWindow* window = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* found = qobject_cast<MainWindow*>(widget))
+                window = found;
+        QVERIFY(window != nullptr);
+        auto const report = [window](char const* what) {
+            std::printf("%s\n", what);
+            std::fflush(stdout);
+            window->close();
+        };
+        QTRY_COMPARE(foundSections(*window).size(), 1);
+        logInByName(*window, QStringLiteral("Иванов"), QStringLiteral("Иван"));
+        openEntry(*window, 0);
+        TrainingForm* const form = currentForm(*window);
+        if (form == nullptr)
+            return report("no form");
+        SlowShare::start(share);
+        SlowShare::hang();
+        typeAndEnter(*form, QStringLiteral("A"), QStringLiteral("Ответ"));
+        if (SlowShare::waitUntilBlocked(5000))
+            std::printf("blocked\n");
+        report("closing");
+    });
+    int const exitCode = runClient(*qApp);
+    std::printf("returned %d\n", exitCode);
+    std::fflush(stdout);
 }
 
 QTEST_MAIN(TestSlowSharedFolder)

@@ -26,8 +26,12 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTextDocument>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <thread>
 
 using SolutionRegistry::Local;
 using SolutionRegistry::Server;
@@ -39,8 +43,43 @@ QString const saveErrorTitle = QStringLiteral("Ошибка при сохран�
 QString const serverFailed
     = QStringLiteral("Не удалось сохранить ответ на сервере. Нет доступа к папке для ответов.");
 QString const serverFailedSavedLocally = serverFailed + QStringLiteral(" Ответ был сохранен локально.");
-// The window must answer within this, whatever the shared folder does.
+// The window must answer within this, whatever the shared folder does. Only the loop is watched,
+// from the end of the learner's action: the local work done in it is no wait on the share.
 qint64 const longestAllowedGapMs = 200;
+// Each call on a slow share takes this long, so that one made on the window's thread shows as a
+// gap well beyond the allowed one.
+int const shareDelayMs = 400;
+// How long the loop is watched while the share hangs.
+int const watchedMs = 1000;
+// The learner's action itself does its local work (stores, the next page) at once; this is long
+// enough for that on a loaded machine and far shorter than the share's work it must not wait for.
+qint64 const longestActionMs = 1500;
+
+// Runs the learner's action and gives how long it took. An action that waited on a hanging share
+// would never end: the share is let go after a while so that it ends, late, and fails the check.
+qint64 timedAction(std::function<void()> const& action)
+{
+    std::atomic<bool> done { false };
+    std::thread guard([&done]() {
+        for (int waited = 0; waited < 3 * longestActionMs && !done.load(); waited += 10)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!done.load())
+            SlowShare::release();
+    });
+    QElapsedTimer timer;
+    timer.start();
+    action();
+    qint64 const elapsed = timer.elapsed();
+    done.store(true);
+    guard.join();
+    return elapsed;
+}
+
+#define VERIFY_QUICK(action)                                                                                 \
+    do {                                                                                                     \
+        qint64 const tookMs = timedAction([&]() { action; });                                                \
+        QVERIFY2(tookMs < longestActionMs, qPrintable(QStringLiteral(#action " took %1 ms").arg(tookMs)));   \
+    } while (false)
 
 enum class Fault { Failing, Hanging };
 
@@ -174,7 +213,8 @@ void TestSlowSharedFolder::loginAgreesASlowShareWhileTheWindowAnswers()
     QList<Section> sections;
     QList<Case> cases;
     logIn();
-    for (int i = 0; i < 4; ++i) {
+    // Few sections: each of their calls on the share takes its long delay.
+    for (int i = 0; i < 2; ++i) {
         SectionFixture fixture(m_learner->work.filePath(QStringLiteral("sections/s%1").arg(i)),
             QStringLiteral("Раздел %1").arg(i));
         cases.append(fixture.addCase(QStringLiteral("Кейс")));
@@ -185,23 +225,24 @@ void TestSlowSharedFolder::loginAgreesASlowShareWhileTheWindowAnswers()
     SolutionRegistry::resetForTests();
     SolutionRegistry::setCurrentUser(user);
     SlowShare::start(sharedPath());
-    SlowShare::setDelay(10);
-    LoopWatch const watch;
+    SlowShare::setDelay(shareDelayMs);
     QList<QPair<int, int>> steps;
     bool finished = false;
 
-    SolutionRegistry::startLoading(
+    VERIFY_QUICK(SolutionRegistry::startLoading(
         [&steps](int done, int total) {
             steps.append({ done, total });
         },
-        [&finished]() { finished = true; });
+        [&finished]() { finished = true; }));
+    // Watched from here: the local place is read at once, in the call; only the share goes behind.
+    LoopWatch const watch;
 
     QVERIFY(SolutionRegistry::isLoadingShared());
-    QTRY_VERIFY_WITH_TIMEOUT(finished, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(finished, 60000);
     QVERIFY2(watch.longestGapMs() < longestAllowedGapMs, qPrintable(QString::number(watch.longestGapMs())));
     QVERIFY(SlowShare::operations() > 0);
-    QCOMPARE(steps.first(), qMakePair(0, 4));
-    QCOMPARE(steps.last(), qMakePair(4, 4));
+    QCOMPARE(steps.first(), qMakePair(0, 2));
+    QCOMPARE(steps.last(), qMakePair(2, 2));
     for (int i = 0; i < sections.size(); ++i)
         QVERIFY(holdsFinal(SolutionRegistry::solutionFor(Local, sections.at(i)), cases.at(i),
             QStringLiteral("Ответ %1").arg(i)));
@@ -225,12 +266,12 @@ void TestSlowSharedFolder::sectionWaitsForTheAgreementUntilTheLearnerWorksWithou
     SlowShare::start(sharedPath());
     SlowShare::hang();
     submitLogInByName(window, QStringLiteral("Иванов"), QStringLiteral("Иван"));
-    LoopWatch const watch;
     auto* bar = window.findChild<ShareSyncBar*>();
     QVERIFY(SlowShare::waitUntilBlocked(5000));
 
-    openEntry(window, 0);
-    QTest::qWait(300);
+    VERIFY_QUICK(openEntry(window, 0));
+    LoopWatch const watch;
+    QTest::qWait(watchedMs);
 
     QVERIFY(currentForm(window) == nullptr);
     QVERIFY(bar->isVisible());
@@ -249,13 +290,15 @@ void TestSlowSharedFolder::sectionWaitsForTheAgreementUntilTheLearnerWorksWithou
     TrainingForm& form = *currentForm(window);
     m_answerer->answer(QMessageBox::Ok);
     typeIntoCase(form, QStringLiteral("Второй"), QStringLiteral("Только локально"));
-    // Building the form's pages and typing are no work on the share; only what follows is watched.
-    LoopWatch const afterOpening;
-    clickOnShownPage(form, QStringLiteral("enterButton"));
+    VERIFY_QUICK(clickOnShownPage(form, QStringLiteral("enterButton")));
+    // The share given up is not asked: the warning came in the click, the login's job still hangs.
+    LoopWatch const afterEntering;
     QTRY_COMPARE(m_answerer->boxes().size(), 1);
     QCOMPARE(m_answerer->boxes().first().text, serverFailedSavedLocally);
-    QVERIFY2(afterOpening.longestGapMs() < longestAllowedGapMs,
-        qPrintable(QString::number(afterOpening.longestGapMs())));
+    QVERIFY(SlowShare::waitUntilBlocked(1000));
+    QTest::qWait(watchedMs);
+    QVERIFY2(afterEntering.longestGapMs() < longestAllowedGapMs,
+        qPrintable(QString::number(afterEntering.longestGapMs())));
 
     SlowShare::release();
     QVERIFY(ShareQueue::waitUntilIdle(20000));
@@ -283,25 +326,30 @@ void TestSlowSharedFolder::enteredAnswerGoesOnAtOnceAndItsSharedFailureIsReporte
     logIn();
     auto const form = openForm();
     QVERIFY(form);
-    TrainingForm::setSharedStoreTimeoutForTests(400);
+    // A failing share answers within its time; a hanging one does not.
+    TrainingForm::setSharedStoreTimeoutForTests(fault == Fault::Failing ? 20000 : 1000);
     SlowShare::start(sharedPath());
     if (fault == Fault::Failing) {
-        SlowShare::setDelay(50);
+        // A store that fails gives up at its first call: that one alone must outlast the action.
+        SlowShare::setDelay(longestActionMs + shareDelayMs);
         SlowShare::setFailing(true);
     } else {
         SlowShare::hang();
     }
     m_answerer->answer(QMessageBox::Ok);
-    // Typed first: the keys a test sends in one go would count as a gap of the loop.
     typeIntoCase(*form, QStringLiteral("A"), QStringLiteral("Первый ответ"));
-    LoopWatch const watch;
 
-    clickOnShownPage(*form, QStringLiteral("enterButton"));
+    VERIFY_QUICK(clickOnShownPage(*form, QStringLiteral("enterButton")));
+    // The local store and the next page are made in the click; the loop is watched from its end,
+    // while the store works on the share.
+    LoopWatch const watch;
 
     QCOMPARE(shownPageName(*form), QStringLiteral("MentorAnswerPage"));
     QVERIFY(holdsFinal(solutionOnDisk(settings().localDataPath()), a, QStringLiteral("Первый ответ")));
     QVERIFY(m_answerer->boxes().isEmpty());
-    QTRY_COMPARE_WITH_TIMEOUT(m_answerer->boxes().size(), 1, 5000);
+    if (fault == Fault::Hanging)
+        QVERIFY(SlowShare::waitUntilBlocked(5000));
+    QTRY_COMPARE_WITH_TIMEOUT(m_answerer->boxes().size(), 1, 20000);
     AnsweredBox const box = m_answerer->boxes().first();
     QCOMPARE(box.icon, QMessageBox::Warning);
     QCOMPARE(box.title, saveErrorTitle);
@@ -334,10 +382,12 @@ void TestSlowSharedFolder::transferShowsItIsRunningAndCompletesTheSharedCopyOnce
     QCOMPARE(transferState(*form), QStringLiteral("transferErrorWidget"));
     SlowShare::setFailing(false);
     SlowShare::hang();
-    LoopWatch const watch;
 
-    QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("transferButton")), Qt::LeftButton);
-    QTest::qWait(300);
+    VERIFY_QUICK(
+        QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("transferButton")), Qt::LeftButton));
+    LoopWatch const watch;
+    QVERIFY(SlowShare::waitUntilBlocked(5000));
+    QTest::qWait(watchedMs);
 
     QCOMPARE(transferState(*form), QStringLiteral("transferRunningWidget"));
     QCOMPARE(form->findChild<QLabel*>(QStringLiteral("transferRunningLabel"))->text(),
@@ -389,9 +439,11 @@ void TestSlowSharedFolder::closingTheWindowWaitsForAStoreInTimeButNotForOneOverd
     SlowShare::hang();
     m_answerer->answer(QMessageBox::Ok);
     typeAndEnter(*form, QStringLiteral("A"), QStringLiteral("Ответ"));
-    LoopWatch const watch;
+    QVERIFY(SlowShare::waitUntilBlocked(5000));
 
-    window->close();
+    VERIFY_QUICK(window->close());
+    // The answers were stored locally in the call; from here on only the share is waited for.
+    LoopWatch const watch;
 
     QVERIFY(window->isVisible());
     auto* note = form->findChild<QLabel*>(QStringLiteral("closingNote"));

@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -110,6 +111,54 @@ bool makeSolutions(
             answer.fileName = QStringLiteral("Кейс%1 Ответ ученика.html").arg(a + 1);
             answer.markAsFinal();
             if (!saveWhole(solution.dir().absoluteFilePath(answer.fileName), documentHtml(a)))
+                return false;
+            solution.answers.append(answer);
+        }
+        if (!solution.save())
+            return false;
+    }
+    return true;
+}
+
+bool writeSettingsWithGroups(QString const& folder, QString const& sectionsPath, QString const& solutionsPath,
+    QString const& groupsPath)
+{
+    QJsonObject const object {
+        { QStringLiteral("sectionsPath"), sectionsPath },
+        { QStringLiteral("solutionsPath"), solutionsPath },
+        { QStringLiteral("groupsPath"), groupsPath },
+        { QStringLiteral("loginType"), QStringLiteral("Login") },
+    };
+    return saveWhole(
+        QDir(folder).absoluteFilePath(QStringLiteral("Settings.json")), QJsonDocument(object).toJson());
+}
+
+bool makeLearnerSolutions(
+    QString const& placeFolder, QString const& user, QList<Section> const& sections, int seed)
+{
+    QDir const userDir(QDir(placeFolder).absoluteFilePath(user));
+    for (int s = 0; s < sections.size(); ++s) {
+        Section const& section = sections.at(s);
+        if (!userDir.mkpath(section.name))
+            return false;
+        Solution solution = Solution::createSolution(section);
+        solution.userName = user;
+        solution.dirPath = userDir.absoluteFilePath(section.name);
+        int const cases = section.cases.size();
+        // One section in three is done to the end; the others stop a few cases short.
+        int const mix = (seed * 7 + s * 3) % 9;
+        int const answered = mix % 3 == 0 ? cases : std::max(0, cases - 1 - mix / 3);
+        int const interim = mix % 3 == 0 ? 0 : std::min(answered, 1 + mix % 2);
+        for (int a = 0; a < answered; ++a) {
+            Answer answer = Answer::createAnswer(section.cases.at(a));
+            if (a < answered - interim)
+                answer.markAsFinal();
+            else
+                answer.version = 1 + (seed + a) % 3;
+            // Written plainly: a synced write of each of 100,000 documents would take minutes.
+            QFile document(solution.dir().absoluteFilePath(answer.fileName));
+            QByteArray const html = documentHtml(seed + a);
+            if (!document.open(QIODevice::WriteOnly) || document.write(html) != html.size())
                 return false;
             solution.answers.append(answer);
         }

@@ -3,11 +3,14 @@
 //                                      fdatasync and rename of the same bytes
 //   praxel-bench-time archive FOLDER   P5: compress ÷ `zip -q -r` of the same folder
 //   praxel-bench-time prepare-report FOLDER   a training folder with 10,000 solution files
-//   praxel-bench-time read FOLDER      reads every file below FOLDER once (the report's floor)
+//   praxel-bench-time read FOLDER      reads once every file that report reads of that training
+//                                      (the report's floor; see readEveryFile)
 // save and archive print: client milliseconds, floor milliseconds.
 #include "archive.h"
 #include "benchdata.h"
+#include "group.h"
 #include "kvkit.h"
+#include "section.h"
 #include "settings.h"
 #include "solutionregistry.h"
 #include "trainingform.h"
@@ -55,13 +58,18 @@ void printPair(QList<double> const& client, QList<double> const& floor)
     std::printf("%.3f %.3f\n", BenchData::median(client), BenchData::median(floor));
 }
 
-// Enters an answer to each case of a 30-case section in turn; after each, the same bytes (the
-// answer document and the solution file) are written bare beside them.
+// Enters an answer to each case of a 100-case section in turn; after each, the same bytes (the
+// answer document and the solution file) are written bare into a folder beside them: the document
+// as a new file, as the case's own is, the solution over the one before. The save is timed from
+// the click until the form reports the answer stored locally; the whole click, which then goes on
+// to the mentor's answer, is printed as a third figure. Work the client leaves to the event loop
+// runs between the pairs, outside every figure, as it would before the next paint.
 int save(QString const& folder)
 {
+    int const cases = 100;
     QDir().mkpath(folder);
     QDir::setCurrent(folder);
-    QString const file = BenchData::makeSection(QStringLiteral("section"), QStringLiteral("Раздел"), 30);
+    QString const file = BenchData::makeSection(QStringLiteral("section"), QStringLiteral("Раздел"), cases);
     if (file.isEmpty() || !BenchData::writeSettings(folder, QString(), QString()))
         return 1;
     readSettings();
@@ -73,11 +81,16 @@ int save(QString const& folder)
     if (!section.open() || !form.setSection(section))
         return 1;
     form.show();
+    QApplication::processEvents();
     auto* stack = form.findChild<QStackedWidget*>(QStringLiteral("stackedWidget"));
     QDir const bareDir(QDir(folder).absoluteFilePath(QStringLiteral("bare")));
     QDir().mkpath(bareDir.path());
     QList<double> client;
     QList<double> floor;
+    QList<double> wholeClick;
+    QElapsedTimer timer;
+    QObject::connect(&form, &TrainingForm::savedSolution, &form,
+        [&client, &timer](Solution const&) { client.append(elapsedMs(timer)); });
     for (int index = 0; index < stack->count(); ++index) {
         QWidget* const page = stack->widget(index);
         if (QString::fromLatin1(page->metaObject()->className()) != QLatin1String("QuestionPage"))
@@ -85,22 +98,28 @@ int save(QString const& folder)
         stack->setCurrentWidget(page);
         page->findChild<QTextEdit*>(QStringLiteral("answerEdit"))
             ->setPlainText(QString::fromUtf8(BenchData::documentHtml(index)));
-        QElapsedTimer timer;
+        QApplication::processEvents();
+        int const saved = client.size();
         timer.start();
         page->findChild<QPushButton*>(QStringLiteral("enterButton"))->click();
-        client.append(elapsedMs(timer));
+        wholeClick.append(elapsedMs(timer));
+        if (client.size() != saved + 1)
+            return 1;
 
         Solution const solution = SolutionRegistry::solutionFor(SolutionRegistry::Local, section);
         QByteArray const document
             = readAll(solution.dir().absoluteFilePath(solution.answers.last().fileName));
         QByteArray const record = readAll(solution.dir().absoluteFilePath(solution.fileName));
+        QString const documentName = QStringLiteral("answer%1.html").arg(index);
         timer.restart();
-        if (!bareWrite(bareDir.absoluteFilePath(QStringLiteral("answer.html")), document)
+        if (!bareWrite(bareDir.absoluteFilePath(documentName), document)
             || !bareWrite(bareDir.absoluteFilePath(QStringLiteral("solution.kvsol")), record))
             return 1;
         floor.append(elapsedMs(timer));
+        QApplication::processEvents();
     }
-    printPair(client, floor);
+    std::printf("%.3f %.3f %.3f\n", BenchData::median(client), BenchData::median(floor),
+        BenchData::median(wholeClick));
     return 0;
 }
 
@@ -137,29 +156,59 @@ int archive(QString const& folder)
     return 0;
 }
 
-// 500 learners with 20 solutions each, every one with two final answers, in the shared folder.
+// A training of 10 sections of 10 cases and 10 groups of 100 learners; each learner has a
+// solution to every section in the shared folder (10,000 solution files), with documents.
 int prepareReport(QString const& folder)
 {
     QDir const dir(folder);
     QString const sections = dir.absoluteFilePath(QStringLiteral("sections"));
     QString const shared = dir.absoluteFilePath(QStringLiteral("share"));
-    for (int i = 1; i <= 20; ++i)
-        if (BenchData::makeSection(
-                QDir(sections).absoluteFilePath(QString::number(i)), QStringLiteral("Раздел %1").arg(i), 2)
-                .isEmpty())
+    QString const groupsFile = dir.absoluteFilePath(QStringLiteral("Groups.json"));
+    QList<Section> made;
+    for (int i = 1; i <= 10; ++i) {
+        Section section;
+        section.filePath = BenchData::makeSection(
+            QDir(sections).absoluteFilePath(QString::number(i)), QStringLiteral("Раздел %1").arg(i), 10);
+        if (section.filePath.isEmpty() || !section.open())
             return 1;
-    for (int learner = 1; learner <= 500; ++learner)
-        if (!BenchData::makeSolutions(shared, QStringLiteral("learner%1").arg(learner), 20, 0))
-            return 1;
-    return BenchData::writeSettings(folder, sections, shared) ? 0 : 1;
+        made.append(section);
+    }
+    QList<Group> groups;
+    for (int g = 1; g <= 10; ++g) {
+        Group group = Group::createGroup();
+        group.name = QStringLiteral("Группа %1").arg(g);
+        for (int l = 1; l <= 100; ++l) {
+            int const learner = (g - 1) * 100 + l;
+            QString const user = QStringLiteral("learner%1").arg(learner);
+            group.userNames.insert(user);
+            if (!BenchData::makeLearnerSolutions(shared, user, made, learner))
+                return 1;
+        }
+        groups.append(group);
+    }
+    if (!Group::save(groups, groupsFile))
+        return 1;
+    return BenchData::writeSettingsWithGroups(folder, sections, shared, groupsFile) ? 0 : 1;
 }
 
+// What report reads of the training folder made by prepare-report, each file once: "Settings.json",
+// the groups file, every section file (*.kvs) below "sections" and every solution file (*.kvsol)
+// below "share". Not the documents: report reads them only for --html.
 int readEveryFile(QString const& folder)
 {
-    qint64 total = 0;
-    QDirIterator files(folder, { QStringLiteral("*.kvsol") }, QDir::Files, QDirIterator::Subdirectories);
-    while (files.hasNext())
-        total += readAll(files.next()).size();
+    QDir const dir(folder);
+    qint64 total = readAll(dir.absoluteFilePath(QStringLiteral("Settings.json"))).size()
+        + readAll(dir.absoluteFilePath(QStringLiteral("Groups.json"))).size();
+    QPair<QString, QString> const kinds[] = {
+        { QStringLiteral("sections"), QStringLiteral("*.kvs") },
+        { QStringLiteral("share"), QStringLiteral("*.kvsol") },
+    };
+    for (auto const& kind : kinds) {
+        QDirIterator files(
+            dir.absoluteFilePath(kind.first), { kind.second }, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext())
+            total += readAll(files.next()).size();
+    }
     std::printf("%lld\n", static_cast<long long>(total));
     return 0;
 }

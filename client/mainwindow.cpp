@@ -2,7 +2,6 @@
 
 #include "ui_mainwindow.h"
 
-#include "busycursor.h"
 #include "groupregistry.h"
 #include "kvkit.h"
 #include "loginform.h"
@@ -10,6 +9,7 @@
 #include "section.h"
 #include "sectionsform.h"
 #include "settings.h"
+#include "sharesyncbar.h"
 #include "solutionregistry.h"
 #include "textutils.h"
 #include "trainingform.h"
@@ -17,6 +17,7 @@
 
 #include <QCloseEvent>
 #include <QDebug>
+#include <QPointer>
 #include <QTabBar>
 #include <QTimer>
 
@@ -51,6 +52,8 @@ MainWindow::MainWindow(QWidget* parent)
     ui->stackedWidget->setCurrentWidget(loginForm);
     connect(loginForm, SIGNAL(login()), this, SLOT(onLogin()));
     connect(sectionsForm, SIGNAL(requestedOpen(Section)), this, SLOT(openSection(Section)));
+    connect(
+        sectionsForm->shareSyncBar(), SIGNAL(requestedWorkWithoutShare()), this, SLOT(onWorkWithoutShare()));
 
     // The settings are read only once the window is on screen.
     QTimer::singleShot(0, this, SLOT(loadSettings()));
@@ -74,10 +77,18 @@ void MainWindow::onLogin()
 {
     showMaximized();
     SolutionRegistry::setCurrentUser(loginForm->userName());
-    {
-        BusyCursor const busy;
-        SolutionRegistry::loadAllSolutions();
-    }
+    // The shared folder is read behind; the window answers meanwhile and shows how far it got.
+    sectionsForm->shareSyncBar()->showLoading();
+    QPointer<MainWindow> const window(this);
+    SolutionRegistry::startLoading(
+        [window](int done, int total) {
+            if (window)
+                window->sectionsForm->shareSyncBar()->showProgress(done, total);
+        },
+        [window]() {
+            if (window)
+                QMetaObject::invokeMethod(window, "onSharedLoaded", Qt::QueuedConnection);
+        });
     loadUserPreferences();
     sectionsForm->setUserName(loginForm->userName());
     sectionsForm->updateProgress();
@@ -95,8 +106,30 @@ void MainWindow::addSectionsTab()
 
 // One tab per section id: a request for an open section shows its tab as it is, even when the
 // request carries another copy of the section.
+void MainWindow::onSharedLoaded()
+{
+    sectionsForm->shareSyncBar()->hide();
+    sectionsForm->updateProgress();
+    if (!waitingSection.isValid())
+        return;
+    Section const section = waitingSection;
+    waitingSection = Section();
+    openSection(section);
+}
+
+void MainWindow::onWorkWithoutShare()
+{
+    SolutionRegistry::workWithoutShared();
+}
+
+// What a section shows depends on the answers of both places: it opens once they agree.
 void MainWindow::openSection(Section section)
 {
+    if (SolutionRegistry::isLoadingShared()) {
+        waitingSection = section;
+        sectionsForm->shareSyncBar()->showWaitingToOpen();
+        return;
+    }
     if (TrainingForm* const open = openTabs.value(section.id)) {
         ui->tabWidget->setCurrentWidget(open);
         return;
@@ -137,11 +170,37 @@ void MainWindow::on_tabWidget_tabCloseRequested(int index)
 bool MainWindow::closeTab(QWidget* page)
 {
     auto* form = qobject_cast<TrainingForm*>(page);
+    if (form != nullptr && closingTabs.contains(form))
+        return true;
     if (form == nullptr || !form->prepareToClose())
         return false;
+    if (!form->isSendingAnswers()) {
+        destroyTab(form);
+        return true;
+    }
+    closingTabs.insert(form);
+    form->showClosingNote();
+    connect(form, SIGNAL(answersSent()), this, SLOT(onFormAnswersSent()));
+    return true;
+}
+
+void MainWindow::destroyTab(TrainingForm* form)
+{
     openTabs.remove(form->sectionId());
     delete form;
-    return true;
+}
+
+void MainWindow::onFormAnswersSent()
+{
+    auto* form = qobject_cast<TrainingForm*>(sender());
+    if (form == nullptr || !closingTabs.remove(form))
+        return;
+    // Sent from inside the form: it goes once that call has returned.
+    openTabs.remove(form->sectionId());
+    ui->tabWidget->removeTab(ui->tabWidget->indexOf(form));
+    form->deleteLater();
+    if (windowClosing && closingTabs.isEmpty())
+        close();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
@@ -154,6 +213,12 @@ void MainWindow::closeEvent(QCloseEvent* event)
             event->ignore();
             return;
         }
+    }
+    // The window goes once the last answers have been sent, or have run past their time.
+    windowClosing = !closingTabs.isEmpty();
+    if (windowClosing) {
+        event->ignore();
+        return;
     }
     event->accept();
 }

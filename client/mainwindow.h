@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <QSet>
 #include <QUuid>
 
 namespace Ui {
@@ -33,15 +34,25 @@ private slots:
     void openSection(Section section);
     void onSolutionSaved(Solution solution);
     void on_tabWidget_tabCloseRequested(int index);
+    void onSharedLoaded();
+    void onWorkWithoutShare();
+    void onFormAnswersSent();
 
 private:
     void addSectionsTab();
     void addSectionTab(TrainingForm* form, Section const& section);
-    // Lets the tab's form save what was typed; destroys it unless it refuses.
+    // Lets the tab's form save what was typed; destroys it unless it refuses. A form still
+    // sending answers to the shared folder stays, with a note, until they are sent or overdue;
+    // that counts as closing (true).
     bool closeTab(QWidget* page);
+    void destroyTab(TrainingForm* form);
 
     Ui::MainWindow* ui;
     LoginForm* loginForm;
     SectionsForm* sectionsForm;
     QHash<QUuid, TrainingForm*> openTabs;
+    QSet<TrainingForm*> closingTabs;
+    bool windowClosing = false;
+    // The section asked for while the shared folder was still being agreed.
+    Section waitingSection;
 };

@@ -1,11 +1,14 @@
 #include "mentoranswerpage.h"
 #include "ui_mentoranswerpage.h"
 
-MentorAnswerPage::MentorAnswerPage(QWidget* parent)
+#include "casebrowser.h"
+#include "folderdocument.h"
+
+MentorAnswerPage::MentorAnswerPage(QWidget* parent, Tree tree)
     : QWidget(parent)
-    , ui(new Ui::MentorAnswerPage)
 {
-    ui->setupUi(this);
+    if (tree == Tree::BuiltNow)
+        buildTree();
 }
 
 MentorAnswerPage::~MentorAnswerPage()
@@ -13,13 +16,46 @@ MentorAnswerPage::~MentorAnswerPage()
     delete ui;
 }
 
+void MentorAnswerPage::setVisible(bool visible)
+{
+    if (visible)
+        buildTree();
+    QWidget::setVisible(visible);
+}
+
+void MentorAnswerPage::buildTree()
+{
+    if (ui != nullptr)
+        return;
+    ui = new Ui::MentorAnswerPage;
+    ui->setupUi(this);
+    if (!title.isEmpty())
+        showCase();
+    emit treeBuilt(this);
+}
+
+void MentorAnswerPage::showCase()
+{
+    if (answerDocument != nullptr) {
+        ui->answerBrowser->showCaseDocument(answerDocument);
+        answerDocument = nullptr;
+    }
+    ui->titleLabel->setText(title);
+}
+
 bool MentorAnswerPage::setCase(Section const& newSection, Case const& c)
 {
-    if (!ui->answerBrowser->showCaseDocument(newSection.dir(), c.answerFileName, c.answerImage))
+    FolderDocument* const answer
+        = CaseBrowser::readCaseDocument(newSection.dir(), c.answerFileName, c.answerImage, this);
+    if (answer == nullptr)
         return false;
-    ui->titleLabel->setText(QStringLiteral("Кейс \"%1\". Ответ наставника").arg(c.name));
+    delete answerDocument;
+    answerDocument = answer;
+    title = QStringLiteral("Кейс \"%1\". Ответ наставника").arg(c.name);
     section = newSection;
     currentCase = c;
+    if (ui != nullptr)
+        showCase();
     return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+class FolderDocument;
 class QListWidgetItem;
 
 namespace Ui {
@@ -17,8 +18,14 @@ class MentorAnswerPage : public QWidget {
     Q_OBJECT
 
 public:
-    explicit MentorAnswerPage(QWidget* parent = nullptr);
+    // When the page makes its widgets: a form of many cases has each made as it is first shown,
+    // its document read and built all the same by setCase.
+    enum class Tree { BuiltNow, BuiltWhenShown };
+
+    explicit MentorAnswerPage(QWidget* parent = nullptr, Tree tree = Tree::BuiltNow);
     ~MentorAnswerPage() override;
+
+    void setVisible(bool visible) override;
 
     // False, with nothing changed, when the mentor's answer document is missing or empty.
     bool setCase(Section const& section, Case const& c);
@@ -26,6 +33,8 @@ public:
     void setItem(QListWidgetItem* item);
 
 signals:
+    // The widgets were made, after the page had its case.
+    void treeBuilt(QWidget* page);
     void requestedBack(QListWidgetItem* item);
     void requestedNext(QListWidgetItem* item);
 
@@ -34,7 +43,15 @@ private slots:
     void on_nextButton_clicked();
 
 private:
-    Ui::MentorAnswerPage* ui;
+    // Makes the widgets once and shows in them what setCase took.
+    void buildTree();
+    void showCase();
+
+    // Null until the widgets are made.
+    Ui::MentorAnswerPage* ui = nullptr;
+    // The mentor's answer, built by setCase, until the widgets take it.
+    FolderDocument* answerDocument = nullptr;
+    QString title;
     Section section;
     Case currentCase;
     QListWidgetItem* item = nullptr;

@@ -3,6 +3,7 @@
 
 #include "answerdraft.h"
 #include "answerspelling.h"
+#include "casebrowser.h"
 #include "fileutils.h"
 #include "folderdocument.h"
 #include "htmlfile.h"
@@ -14,6 +15,7 @@
 #include "wordcount.h"
 
 #include <QTextDocument>
+#include <QTimer>
 
 #include <memory>
 
@@ -31,24 +33,17 @@ int nextInterimVersion(int version)
 
 } // namespace
 
-QuestionPage::QuestionPage(QWidget* parent)
+QuestionPage::QuestionPage(QWidget* parent, Tree tree)
     : QWidget(parent)
-    , ui(new Ui::QuestionPage)
-{
-    ui->setupUi(this);
-    ui->lostAnswerLabel->hide();
-    new QuestionDivider(ui->splitter);
     // A saved answer is HTML read back from disk; whatever it names is never loaded.
-    auto* answerDocument = new FolderDocument(ui->answerEdit);
+    , answerDocument(new FolderDocument(this))
+{
     // Before the editor takes the document, which already reports a change of text.
     draft = new AnswerDraft(answerDocument, this);
-    ui->answerEdit->setDocument(answerDocument);
-    answerDocument->setDefaultFont(ui->answerEdit->font());
-    ui->restoredDraftLabel->hide();
-    ui->draftStateLabel->hide();
     connect(draft, SIGNAL(saved(QDateTime)), this, SLOT(onDraftSaved(QDateTime)));
     connect(draft, SIGNAL(saveFailed()), this, SLOT(onDraftSaveFailed()));
-    spelling = new AnswerSpelling(ui->answerEdit);
+    if (tree == Tree::BuiltNow)
+        buildTree();
 }
 
 QuestionPage::~QuestionPage()
@@ -56,10 +51,63 @@ QuestionPage::~QuestionPage()
     delete ui;
 }
 
+void QuestionPage::setVisible(bool visible)
+{
+    if (visible)
+        buildTree();
+    QWidget::setVisible(visible);
+}
+
+void QuestionPage::buildTree()
+{
+    if (ui != nullptr)
+        return;
+    ui = new Ui::QuestionPage;
+    ui->setupUi(this);
+    ui->lostAnswerLabel->hide();
+    new QuestionDivider(ui->splitter);
+    // The editor reports its new text as a change: the text read is none.
+    shownText = answerDocument->toPlainText();
+    bool const modified = answerDocument->isModified();
+    answerDocument->setParent(ui->answerEdit);
+    ui->answerEdit->setDocument(answerDocument);
+    answerDocument->setModified(modified);
+    answerDocument->setDefaultFont(ui->answerEdit->font());
+    ui->restoredDraftLabel->hide();
+    ui->draftStateLabel->hide();
+    spelling = new AnswerSpelling(ui->answerEdit);
+    if (!title.isEmpty())
+        showCase();
+    emit treeBuilt(this);
+}
+
+void QuestionPage::showCase()
+{
+    if (questionDocument != nullptr) {
+        ui->questionBrowser->showCaseDocument(questionDocument);
+        questionDocument = nullptr;
+    }
+    ui->lostAnswerLabel->setVisible(lostAnswer);
+    if (!restoredDraftNote.isEmpty()) {
+        ui->restoredDraftLabel->setText(restoredDraftNote);
+        ui->restoredDraftLabel->show();
+    }
+    ui->titleLabel->setText(title);
+    updateButtons();
+}
+
 bool QuestionPage::setCase(Section const& newSection, Case const& c)
 {
-    if (!ui->questionBrowser->showCaseDocument(newSection.dir(), c.questionFileName, c.questionImage))
+    FolderDocument* const question
+        = CaseBrowser::readCaseDocument(newSection.dir(), c.questionFileName, c.questionImage, this);
+    if (question == nullptr)
         return false;
+    delete questionDocument;
+    questionDocument = question;
+    if (ui != nullptr) {
+        ui->questionBrowser->showCaseDocument(questionDocument);
+        questionDocument = nullptr;
+    }
     draft->setCase(newSection, c);
     bool const storedFinal = loadSavedAnswer(newSection, c);
     // Entered is entered: a draft never comes back over a final answer, text lost or not.
@@ -68,10 +116,13 @@ bool QuestionPage::setCase(Section const& newSection, Case const& c)
     else
         restoreDraft();
     draft->setEnabled(!storedFinal);
-    ui->titleLabel->setText(QStringLiteral("Кейс \"%1\"").arg(c.name));
+    title = QStringLiteral("Кейс \"%1\"").arg(c.name);
     section = newSection;
     currentCase = c;
-    updateButtons();
+    if (ui != nullptr) {
+        ui->titleLabel->setText(title);
+        updateButtons();
+    }
     return true;
 }
 
@@ -88,12 +139,14 @@ bool QuestionPage::loadSavedAnswer(Section const& ofSection, Case const& c)
     QString const text = readHTML(solution.dir(), answer.fileName);
     // An entered answer whose text is in neither place stays final; the learner gives its text
     // again by entering it once more.
-    ui->lostAnswerLabel->setVisible(text.isEmpty() && answer.isFinal());
+    lostAnswer = text.isEmpty() && answer.isFinal();
+    if (ui != nullptr)
+        ui->lostAnswerLabel->setVisible(lostAnswer);
     if (!text.isEmpty()) {
-        ui->answerEdit->setHtml(text);
+        setAnswerHtml(text);
         // Shown at the size the learner chose, not at the one it was saved with.
-        TextSize::clearFontSizes(ui->answerEdit->document());
-        ui->answerEdit->document()->setModified(false);
+        TextSize::clearFontSizes(answerDocument);
+        answerDocument->setModified(false);
         answered = answer.isFinal();
     }
     return answer.isFinal();
@@ -107,16 +160,27 @@ void QuestionPage::restoreDraft()
     FolderDocument restored;
     restored.setHtml(stored.html);
     // The editor takes plain text only, so the text alone tells whether the draft says more.
-    if (restored.toPlainText() == ui->answerEdit->toPlainText()) {
+    if (restored.toPlainText() == answerDocument->toPlainText()) {
         draft->discard();
         return;
     }
-    ui->answerEdit->setHtml(stored.html);
-    TextSize::clearFontSizes(ui->answerEdit->document());
-    ui->answerEdit->document()->setModified(true);
-    ui->restoredDraftLabel->setText(
-        restoredDraftText.arg(stored.savedAt.toString(QStringLiteral("dd.MM.yyyy HH:mm"))));
-    ui->restoredDraftLabel->show();
+    setAnswerHtml(stored.html);
+    TextSize::clearFontSizes(answerDocument);
+    answerDocument->setModified(true);
+    restoredDraftNote = restoredDraftText.arg(stored.savedAt.toString(QStringLiteral("dd.MM.yyyy HH:mm")));
+    if (ui != nullptr) {
+        ui->restoredDraftLabel->setText(restoredDraftNote);
+        ui->restoredDraftLabel->show();
+    }
+}
+
+// The editor, once made, sets it as it always did: its cursor goes to the start.
+void QuestionPage::setAnswerHtml(QString const& html)
+{
+    if (ui != nullptr)
+        ui->answerEdit->setHtml(html);
+    else
+        answerDocument->setHtml(html);
 }
 
 void QuestionPage::setItem(QListWidgetItem* newItem)
@@ -131,16 +195,17 @@ bool QuestionPage::isAnswered() const
 
 bool QuestionPage::isModified() const
 {
-    return ui->answerEdit->document()->isModified();
+    return answerDocument->isModified();
 }
 
 void QuestionPage::setModified(bool modified)
 {
-    ui->answerEdit->document()->setModified(modified);
+    answerDocument->setModified(modified);
 }
 
 bool QuestionPage::writeAnswer(Solution& solution)
 {
+    buildTree();
     // Without a folder of its own the document would land in the working folder.
     if (solution.dirPath.isEmpty())
         return false;
@@ -156,10 +221,16 @@ bool QuestionPage::writeAnswer(Solution& solution)
     QString const path = pathInside(updated.dir(), answer.fileName);
     if (path.isEmpty())
         return false;
-    // Saved at the editor's own size, whatever size the learner reads it at.
-    std::unique_ptr<QTextDocument> const saved(ui->answerEdit->document()->clone());
-    saved->setDefaultFont(TextSize::ownFont(ui->answerEdit));
-    if (!writeHTML(path, saved.get()))
+    // Saved at the editor's own size, whatever size the learner reads it at; a copy is made only
+    // when the learner reads it at another size.
+    QTextDocument* const shown = ui->answerEdit->document();
+    QFont const ownFont = TextSize::ownFont(ui->answerEdit);
+    std::unique_ptr<QTextDocument> copy;
+    if (shown->defaultFont() != ownFont) {
+        copy.reset(shown->clone());
+        copy->setDefaultFont(ownFont);
+    }
+    if (!writeHTML(path, copy ? copy.get() : shown))
         return false;
     solution = updated;
     ui->answerEdit->document()->setModified(false);
@@ -173,17 +244,24 @@ void QuestionPage::discardDraft()
 
 void QuestionPage::lockAnswer()
 {
+    lockEditor();
+    spelling->setChecking(false);
+}
+
+void QuestionPage::lockEditor()
+{
+    buildTree();
     draft->setEnabled(false);
     ui->draftStateLabel->hide();
     ui->restoredDraftLabel->hide();
     ui->answerEdit->setReadOnly(true);
-    spelling->setChecking(false);
     ui->enterButton->hide();
     ui->toMentorAnswerButton->show();
 }
 
 void QuestionPage::updateButtons()
 {
+    buildTree();
     updateWordCount();
     if (answered) {
         lockAnswer();
@@ -207,6 +285,7 @@ void QuestionPage::updateWordCount()
 
 void QuestionPage::onPageOpened()
 {
+    buildTree();
     if (!ui->answerEdit->isReadOnly())
         ui->answerEdit->setFocus(Qt::OtherFocusReason);
 }
@@ -228,8 +307,14 @@ void QuestionPage::on_enterButton_clicked()
 {
     answered = true;
     ui->lostAnswerLabel->hide();
-    lockAnswer();
+    lockEditor();
     emit enteredAnswer(item);
+    // Taking the marks off lays the whole answer out again; the store need not wait for that,
+    // so it follows once the click is done, before the next paint.
+    QTimer::singleShot(0, this, [this] {
+        if (answered)
+            spelling->setChecking(false);
+    });
 }
 
 void QuestionPage::on_toMentorAnswerButton_clicked()
@@ -239,12 +324,14 @@ void QuestionPage::on_toMentorAnswerButton_clicked()
 
 void QuestionPage::onDraftSaved(QDateTime const& at)
 {
+    buildTree();
     ui->draftStateLabel->setText(draftSavedText.arg(at.toString(QStringLiteral("HH:mm"))));
     ui->draftStateLabel->show();
 }
 
 void QuestionPage::onDraftSaveFailed()
 {
+    buildTree();
     ui->draftStateLabel->setText(draftFailedText);
     ui->draftStateLabel->show();
 }

@@ -7,6 +7,7 @@
 
 class AnswerDraft;
 class AnswerSpelling;
+class FolderDocument;
 class QDateTime;
 class QListWidgetItem;
 struct Solution;
@@ -23,8 +24,14 @@ class QuestionPage : public QWidget {
     Q_OBJECT
 
 public:
-    explicit QuestionPage(QWidget* parent = nullptr);
+    // When the page makes its widgets: a form of many cases has each made as it is first shown
+    // (or first needs them), its documents read and built all the same by setCase.
+    enum class Tree { BuiltNow, BuiltWhenShown };
+
+    explicit QuestionPage(QWidget* parent = nullptr, Tree tree = Tree::BuiltNow);
     ~QuestionPage() override;
+
+    void setVisible(bool visible) override;
 
     // Shows the question and any answer saved in the local solution, first restoring the document
     // of a final answer from the other place when it is missing in one; a final answer whose text
@@ -51,6 +58,8 @@ public:
     void updateButtons();
 
 signals:
+    // The widgets were made, after the page had its case.
+    void treeBuilt(QWidget* page);
     void enteredAnswer(QListWidgetItem* item);
     void requestedMentorAnswer(QListWidgetItem* item);
 
@@ -66,13 +75,28 @@ private slots:
     void onDraftSaveFailed();
 
 private:
+    // Makes the widgets once and shows in them what setCase took.
+    void buildTree();
+    void showCase();
     // True when the stored answer is final, its text found or not.
     bool loadSavedAnswer(Section const& section, Case const& c);
     void restoreDraft();
+    // Makes the answer read-only and shows the way to the mentor's answer; the spelling marks stay.
+    void lockEditor();
+    void setAnswerHtml(QString const& html);
     void updateEnterButton();
     void updateWordCount();
 
-    Ui::QuestionPage* ui;
+    // Null until the widgets are made.
+    Ui::QuestionPage* ui = nullptr;
+    // The answer editor's document, made with the page so that the answer is read at once.
+    FolderDocument* answerDocument = nullptr;
+    // The question, built by setCase, until the widgets take it.
+    FolderDocument* questionDocument = nullptr;
+    // What the labels show once made.
+    QString title;
+    QString restoredDraftNote;
+    bool lostAnswer = false;
     AnswerDraft* draft = nullptr;
     Section section;
     Case currentCase;

@@ -3,6 +3,9 @@
 #include "ui_sectionsform.h"
 
 #include "sectionwidget.h"
+#include "sharesyncbar.h"
+
+#include <QBoxLayout>
 
 #include <utility>
 
@@ -15,6 +18,16 @@ SectionsForm::SectionsForm(QWidget* parent)
     , ui(new Ui::SectionsForm)
 {
     ui->setupUi(this);
+    syncBar = new ShareSyncBar(this);
+    syncBar->hide();
+    // Below the greeting, above the list.
+    if (auto* box = qobject_cast<QBoxLayout*>(layout()))
+        box->insertWidget(1, syncBar);
+}
+
+ShareSyncBar* SectionsForm::shareSyncBar() const
+{
+    return syncBar;
 }
 
 SectionsForm::~SectionsForm()

@@ -10,6 +10,7 @@ class SectionsForm;
 }
 
 class SectionWidget;
+class ShareSyncBar;
 
 // The first tab of the main window: the greeting and one entry per section found.
 class SectionsForm : public QWidget {
@@ -20,6 +21,8 @@ public:
     ~SectionsForm() override;
 
     void setUserName(QString const& name);
+    // The line that shows the shared folder's agreement after the login; hidden at first.
+    ShareSyncBar* shareSyncBar() const;
     // The sections of the last setSections(), whether or not their entries are built yet.
     QList<Section> sections() const;
 
@@ -41,5 +44,6 @@ private:
     Ui::SectionsForm* ui;
     QList<Section> listedSections;
     QList<SectionWidget*> sectionWidgets;
+    ShareSyncBar* syncBar;
     bool entriesBuilt = true;
 };

@@ -2,6 +2,8 @@
 
 #include "fileutils.h"
 #include "settings.h"
+#include "sharedplace.h"
+#include "sharequeue.h"
 #include "validators.h"
 
 #include <QDir>
@@ -28,6 +30,19 @@ using Table = QHash<Key, Solution>;
 QString userName;
 bool serverAvailable = false;
 Table table;
+
+// Raised when the shared place is given up: what jobs queued before report is dropped.
+int sharedGeneration = 0;
+bool loadingShared = false;
+
+struct Loading {
+    std::function<void(int, int)> progress;
+    std::function<void()> finished;
+    QList<QUuid> sections;
+    int done = 0;
+    int total = 0;
+};
+Loading loading;
 
 bool placeClosed(SolutionPlace place)
 {
@@ -94,15 +109,20 @@ QString placeFolder(SolutionPlace place)
 
 QString userFolder(QString const& base)
 {
+    return userFolderOf(base, userName);
+}
+
+QString userFolderOf(QString const& base, QString const& name)
+{
     // The user name comes from a data file or the keyboard: it must name exactly one folder
     // inside the place folder, or nothing at all is made.
-    if (base.isEmpty() || !isPlainFolderName(userName))
+    if (base.isEmpty() || !isPlainFolderName(name))
         return QString();
     QDir const dir(base);
-    QString const path = pathInside(dir, userName);
+    QString const path = pathInside(dir, name);
     if (path.isEmpty())
         return QString();
-    return QFileInfo(path).isDir() || dir.mkdir(userName) ? path : QString();
+    return QFileInfo(path).isDir() || dir.mkdir(name) ? path : QString();
 }
 
 namespace {
@@ -189,8 +209,16 @@ void restoreFinalDocument(Section const& section, Case const& c)
     Solution const* const server = registered(Server, section.id);
     if (local == nullptr || server == nullptr)
         return;
+    // Reads the shared folder only when the local document is gone, which the login's agreement
+    // of the places has already made rare.
     local->restoreDocument(*server, c.id);
-    server->restoreDocument(*local, c.id);
+    Solution const source = *local;
+    Solution const target = *server;
+    QUuid const caseId = c.id;
+    ShareQueue::post(nullptr, [source, target, caseId]() -> ShareQueue::Finish {
+        SharedPlace::restoreDocument(source, target, caseId);
+        return nullptr;
+    });
 }
 
 bool loadSolutions(SolutionPlace place)
@@ -207,19 +235,234 @@ bool loadSolutions(SolutionPlace place)
 
 void loadAllSolutions()
 {
-    loadSolutions(Local);
-    serverAvailable = loadSolutions(Server);
-    if (!serverAvailable)
+    bool done = false;
+    startLoading(nullptr, [&done]() { done = true; });
+    while (!done)
+        ShareQueue::waitUntilIdle(100);
+}
+
+namespace {
+
+SharedPlace::Where sharedWhere()
+{
+    return SharedPlace::Where { settings().solutionsPath, userName };
+}
+
+bool isCurrent(int generation)
+{
+    return generation == sharedGeneration;
+}
+
+void endLoading()
+{
+    loadingShared = false;
+    auto const finished = loading.finished;
+    loading = Loading();
+    if (finished)
+        finished();
+}
+
+void reportStep()
+{
+    if (loading.progress)
+        loading.progress(loading.done, loading.total);
+}
+
+void agreeNext();
+
+void sectionAgreed()
+{
+    ++loading.done;
+    reportStep();
+    agreeNext();
+}
+
+// Local to shared: the shared copy gets what only the local one has.
+void pushSection(QUuid const& id)
+{
+    Solution const* const local = registered(Local, id);
+    if (local == nullptr) {
+        sectionAgreed();
         return;
-    syncSolutions(Server, Local);
-    syncSolutions(Local, Server);
+    }
+    Solution const source = *local;
+    SharedPlace::Where const where = sharedWhere();
+    int const generation = sharedGeneration;
+    Solution const* const known = registered(Server, id);
+    Solution const hint = known != nullptr ? *known : Solution();
+    ShareQueue::post(nullptr, [source, hint, where, generation]() -> ShareQueue::Finish {
+        Solution server = hint;
+        bool const pushed = SharedPlace::push(where, source, SharedPlace::Merge::UnlessEqual, server);
+        return [pushed, server, generation]() {
+            if (!isCurrent(generation))
+                return;
+            if (pushed)
+                table.insert(Key { Server, server.sectionId }, server);
+            sectionAgreed();
+        };
+    });
+}
+
+// Shared to local: the share thread copies what the local copy lacks into a staging folder, and
+// the local copy is written here, on the GUI thread, from there.
+void pullSection(QUuid const& id)
+{
+    Solution const* const server = registered(Server, id);
+    if (server == nullptr) {
+        pushSection(id);
+        return;
+    }
+    Solution const source = *server;
+    Solution const* const local = registered(Local, id);
+    bool const hasLocal = local != nullptr;
+    Solution const localCopy = hasLocal ? *local : Solution();
+    int const generation = sharedGeneration;
+    ShareQueue::post(nullptr, [source, hasLocal, localCopy, generation, id]() -> ShareQueue::Finish {
+        QString staging;
+        Solution const staged = SharedPlace::stageForLocal(source, hasLocal ? &localCopy : nullptr, staging);
+        return [staged, staging, generation, id]() {
+            if (isCurrent(generation) && !staging.isEmpty())
+                syncEntry(Key { Server, id }, staged, Local);
+            if (!staging.isEmpty())
+                QDir(staging).removeRecursively();
+            if (isCurrent(generation))
+                pushSection(id);
+        };
+    });
+}
+
+void agreeNext()
+{
+    if (loading.sections.isEmpty()) {
+        endLoading();
+        return;
+    }
+    pullSection(loading.sections.takeFirst());
+}
+
+void sharedLoaded(bool available, QList<Solution> const& found)
+{
+    serverAvailable = available;
+    if (!available) {
+        endLoading();
+        return;
+    }
+    for (Solution const& solution : found)
+        table.insert(Key { Server, solution.sectionId }, solution);
+    QList<QUuid> sections;
+    for (auto entry = table.constBegin(); entry != table.constEnd(); ++entry)
+        if (entry->isValid() && !sections.contains(entry.key().sectionId))
+            sections.append(entry.key().sectionId);
+    loading.sections = sections;
+    loading.total = sections.size();
+    reportStep();
+    agreeNext();
+}
+
+} // namespace
+
+void startLoading(std::function<void(int, int)> progress, std::function<void()> finished)
+{
+    loadSolutions(Local);
+    loading = Loading { std::move(progress), std::move(finished), {}, 0, 0 };
+    if (settings().solutionsPath.isEmpty()) {
+        serverAvailable = false;
+        endLoading();
+        return;
+    }
+    loadingShared = true;
+    SharedPlace::Where const where = sharedWhere();
+    int const generation = sharedGeneration;
+    ShareQueue::post(nullptr, [where, generation]() -> ShareQueue::Finish {
+        QList<Solution> found;
+        bool const available = SharedPlace::load(where, found);
+        return [available, found, generation]() {
+            if (isCurrent(generation))
+                sharedLoaded(available, found);
+        };
+    });
+}
+
+bool isLoadingShared()
+{
+    return loadingShared;
+}
+
+void workWithoutShared()
+{
+    ++sharedGeneration;
+    serverAvailable = false;
+    if (loadingShared)
+        endLoading();
+}
+
+void queueSharedStore(Solution const& local, QObject* context, std::function<void(bool)> done)
+{
+    if (placeClosed(Server) || !local.isValid()) {
+        done(false);
+        return;
+    }
+    SharedPlace::Where const where = sharedWhere();
+    int const generation = sharedGeneration;
+    Solution const* const known = registered(Server, local.sectionId);
+    Solution const hint = known != nullptr ? *known : Solution();
+    ShareQueue::post(context, [local, hint, where, generation, done]() -> ShareQueue::Finish {
+        Solution server = hint;
+        bool const stored = SharedPlace::push(where, local, SharedPlace::Merge::Always, server);
+        return [stored, server, generation, done]() {
+            if (!isCurrent(generation))
+                return;
+            if (server.isValid())
+                table.insert(Key { Server, server.sectionId }, server);
+            done(stored);
+        };
+    });
+}
+
+void queueTransfer(Solution const& local, Section const& section, bool unlessEqual, QObject* context,
+    std::function<void(bool)> done)
+{
+    if (placeClosed(Server) || !local.isValid()) {
+        done(false);
+        return;
+    }
+    SharedPlace::Where const where = sharedWhere();
+    int const generation = sharedGeneration;
+    Solution const* const known = registered(Server, local.sectionId);
+    Solution const hint = known != nullptr ? *known : Solution();
+    ShareQueue::post(
+        context, [local, hint, section, unlessEqual, where, generation, done]() -> ShareQueue::Finish {
+            Solution server = hint;
+            bool const pushed = SharedPlace::push(where, local,
+                unlessEqual ? SharedPlace::Merge::UnlessEqual : SharedPlace::Merge::Always, server);
+            bool transferred = pushed && SharedPlace::holdsEveryEnteredAnswer(server, section);
+            // Equal answers are not enough: one may be final here and its text broken there.
+            if (!transferred && pushed && unlessEqual)
+                transferred = SharedPlace::push(where, local, SharedPlace::Merge::Always, server)
+                    && SharedPlace::holdsEveryEnteredAnswer(server, section);
+            return [transferred, server, generation, done]() {
+                if (!isCurrent(generation))
+                    return;
+                if (server.isValid())
+                    table.insert(Key { Server, server.sectionId }, server);
+                done(transferred);
+            };
+        });
 }
 
 void resetForTests()
 {
+    ShareQueue::waitUntilIdle(30000);
+    ++sharedGeneration;
+    loadingShared = false;
+    loading = Loading();
     userName = QString();
     serverAvailable = false;
     table.clear();
+    ShareQueue::post(nullptr, []() -> ShareQueue::Finish {
+        SharedPlace::forget();
+        return nullptr;
+    });
 }
 
 } // namespace SolutionRegistry

@@ -3,8 +3,10 @@
 #include "section.h"
 #include "solution.h"
 
+#include <QObject>
 #include <QString>
 #include <QUuid>
+#include <functional>
 
 // The logged-in user's solutions in the two places where they are kept: the local data folder
 // and the shared solutions folder. Every other part of the client reaches them only through
@@ -29,6 +31,8 @@ QString placeFolder(SolutionPlace place);
 // The absolute path of the current user's folder under `base`, made when missing. Null when
 // there is no user, the user name cannot be one plain folder name, or the folder cannot be made.
 QString userFolder(QString const& base);
+// The same for the user `name`; touches no state of the registry, so any thread may call it.
+QString userFolderOf(QString const& base, QString const& name);
 
 // Makes a new, empty solution folder for `solution` in the user folder of `place` (named after
 // the solution file, numbered when taken) and sets its dirPath.
@@ -64,9 +68,32 @@ void restoreFinalDocument(Section const& section, Case const& c);
 // Registers the current user's solutions found in the user folder of `place`.
 bool loadSolutions(SolutionPlace place);
 
-// Loads both places and, when the shared one is available, brings the two into agreement.
-// Run once at login, after setCurrentUser.
+// Loads both places and, when the shared one is available, brings the two into agreement;
+// returns when that is done. startLoading without the wait.
 void loadAllSolutions();
+
+// The shared place without blocking the window: its operations run on the share thread
+// (sharequeue.h), and what they found or did reaches the table on the GUI thread.
+
+// Loads the local place at once, then the shared one behind, and brings the two into agreement
+// section by section. `progress` gets the sections done and their number; `finished` runs once,
+// when the shared place is known to be available and agreed, or not available.
+void startLoading(std::function<void(int done, int total)> progress, std::function<void()> finished);
+bool isLoadingShared();
+// Ends the wait for the shared place: it counts as unavailable for the rest of the run, and what
+// its running jobs find later changes nothing here. `finished` of startLoading runs now.
+void workWithoutShared();
+
+// Merges `local` into the shared solution of its section (made when there is none). `done` gets
+// whether that worked, on the GUI thread unless `context` is gone by then; false at once when the
+// shared place is unavailable.
+void queueSharedStore(Solution const& local, QObject* context, std::function<void(bool stored)> done);
+
+// The transfer of a finished section: true when the shared solution holds every entered answer
+// of `section` with its document after merging `local` into it; with `unlessEqual` a shared copy
+// with the same answers that already does is not written.
+void queueTransfer(Solution const& local, Section const& section, bool unlessEqual, QObject* context,
+    std::function<void(bool transferred)> done);
 
 // For tests only: back to the state of program start (no user, no shared place, no solutions).
 void resetForTests();

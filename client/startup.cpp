@@ -5,6 +5,7 @@
 #include "mainwindow.h"
 #include "messageboxes.h"
 #include "settings.h"
+#include "sharequeue.h"
 #include "trainingfolder.h"
 
 #include <QApplication>
@@ -63,7 +64,14 @@ int runClient(QApplication& application)
         return alreadyRunningExitCode;
     }
 
-    MainWindow window;
-    window.show();
-    return application.exec();
+    int exitCode = 0;
+    {
+        MainWindow window;
+        window.show();
+        exitCode = application.exec();
+    }
+    lock.unlock();
+    // A store in a shared folder that hangs in the system must not see the program torn down.
+    ShareQueue::exitNowIfBusy(exitCode);
+    return exitCode;
 }

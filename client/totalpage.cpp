@@ -58,6 +58,11 @@ void TotalPage::showArchiveOffer()
     ui->stackedWidget->setCurrentWidget(ui->createArchiveWidget);
 }
 
+void TotalPage::showTransferRunning()
+{
+    ui->stackedWidget->setCurrentWidget(ui->transferRunningWidget);
+}
+
 void TotalPage::on_archiveButton_clicked()
 {
     QString const fileName = SolutionRegistry::currentUser() + QLatin1Char(' ')

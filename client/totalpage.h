@@ -23,6 +23,8 @@ public:
     void showTransferSuccess();
     void showTransferError();
     void showArchiveOffer();
+    // Until the shared folder has answered: the transfer is still under way.
+    void showTransferRunning();
 
 signals:
     void requestedTransfer();

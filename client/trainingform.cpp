@@ -19,9 +19,14 @@ QString const loadErrorText = QStringLiteral(
 
 } // namespace
 
-QIcon TrainingForm::listIcon(char const* name)
+// An icon reads and decodes its file when made: each is made once per form.
+QIcon TrainingForm::listIcon(char const* name) const
 {
-    return QIcon(QStringLiteral(":/icons/") + QLatin1String(name));
+    QString const path = QStringLiteral(":/icons/") + QLatin1String(name);
+    auto found = listIcons.find(path);
+    if (found == listIcons.end())
+        found = listIcons.insert(path, QIcon(path));
+    return *found;
 }
 
 TrainingForm::TrainingForm(QWidget* parent)
@@ -116,13 +121,14 @@ void TrainingForm::removeCasePages()
 QListWidgetItem* TrainingForm::addCase(Case const& c, int number, QStringList& failures)
 {
     // Parented first: a page that takes its font only on joining the stack lays its documents out again.
-    auto* questionPage = new QuestionPage(ui->stackedWidget);
+    // The pages make their widgets when first shown; their documents are read now.
+    auto* questionPage = new QuestionPage(ui->stackedWidget, QuestionPage::Tree::BuiltWhenShown);
     if (!questionPage->setCase(section, c)) {
         delete questionPage;
         failures.append(c.name + QStringLiteral("/Вопрос"));
         return nullptr;
     }
-    auto* mentorAnswerPage = new MentorAnswerPage(ui->stackedWidget);
+    auto* mentorAnswerPage = new MentorAnswerPage(ui->stackedWidget, MentorAnswerPage::Tree::BuiltWhenShown);
     if (!mentorAnswerPage->setCase(section, c)) {
         delete questionPage;
         delete mentorAnswerPage;
@@ -130,8 +136,8 @@ QListWidgetItem* TrainingForm::addCase(Case const& c, int number, QStringList& f
         return nullptr;
     }
 
-    textSize->addTextsOf(questionPage);
-    textSize->addTextsOf(mentorAnswerPage);
+    connect(questionPage, SIGNAL(treeBuilt(QWidget*)), this, SLOT(addTextsOf(QWidget*)));
+    connect(mentorAnswerPage, SIGNAL(treeBuilt(QWidget*)), this, SLOT(addTextsOf(QWidget*)));
     CasePages pages;
     pages.questionIndex = ui->stackedWidget->addWidget(questionPage);
     pages.mentorAnswerIndex = ui->stackedWidget->addWidget(mentorAnswerPage);
@@ -149,6 +155,11 @@ QListWidgetItem* TrainingForm::addCase(Case const& c, int number, QStringList& f
         SLOT(backToQuestion(QListWidgetItem*)));
     connect(mentorAnswerPage, SIGNAL(requestedNext(QListWidgetItem*)), this, SLOT(next(QListWidgetItem*)));
     return item;
+}
+
+void TrainingForm::addTextsOf(QWidget* page)
+{
+    textSize->addTextsOf(page);
 }
 
 void TrainingForm::reportFailures(QStringList const& failures)

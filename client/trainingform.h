@@ -3,12 +3,14 @@
 #include "section.h"
 #include "solution.h"
 
+#include <QHash>
+#include <QIcon>
 #include <QList>
 #include <QMap>
 #include <QUuid>
 #include <QWidget>
 
-class QIcon;
+class QLabel;
 class QListWidgetItem;
 class QuestionPage;
 class TextSizeControl;
@@ -38,8 +40,20 @@ public:
     // tab to stay open, when the local store failed and the user did not agree to lose them.
     bool prepareToClose();
 
+    // A store in the shared folder is running and has not yet run past its time: closing now
+    // would leave the learner without word of it.
+    bool isSendingAnswers() const;
+    // Shows that the form closes once its answers are sent.
+    void showClosingNote();
+
+    // How long a store in the shared folder may run before it counts as failed.
+    static int sharedStoreTimeoutMs();
+    static void setSharedStoreTimeoutForTests(int milliseconds);
+
 signals:
     void savedSolution(Solution solution);
+    // isSendingAnswers() has become false.
+    void answersSent();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -54,10 +68,11 @@ private slots:
     void next(QListWidgetItem* caseItem);
     void transferSolution();
     void createSolutionArchive(QString path);
+    void addTextsOf(QWidget* page);
 
 private:
     // The list's icon of that name from the client's resources.
-    static QIcon listIcon(char const* name);
+    QIcon listIcon(char const* name) const;
 
     // Where a loaded case's pages are in the stacked widget, and the case after it in the list.
     struct CasePages {
@@ -80,7 +95,15 @@ private:
     bool saveEnteredAnswer(QuestionPage* page, QListWidgetItem* caseItem);
     bool saveEnteredAnswerLocally(QuestionPage* page, QListWidgetItem* caseItem);
     void saveEnteredAnswerOnServer(QuestionPage* page, bool savedLocally);
-    bool transferLocalToServer(bool unlessEqual);
+    // Queues the merge of `source` into the shared solution; a failure, or no word within the
+    // time, shows `failureText` unless it is null. `staging`, unless empty, is removed afterwards.
+    void queueSharedStore(
+        Solution const& source, QString const& failureText, QString const& staging = QString());
+    void sharedStoreEnded(int id, bool stored, QString const& failureText);
+    void sharedStoreOverdue(int id, QString const& failureText);
+    // A copy of the solution's header in a new temporary folder, for an answer that did not
+    // reach the local folder but should still reach the shared one; invalid on failure.
+    Solution stagingFor(Solution const& local, QString& staging) const;
     void showTransferState();
 
     Ui::TrainingForm* ui;
@@ -91,5 +114,10 @@ private:
     QListWidgetItem* totalItem = nullptr;
     TotalPage* totalPage = nullptr;
     TextSizeControl* textSize = nullptr;
+    mutable QHash<QString, QIcon> listIcons;
     bool splitterPlaced = false;
+    // Shared stores not yet answered, by number: whether they have run past their time.
+    QHash<int, bool> sharedStores;
+    int lastSharedStore = 0;
+    QLabel* closingNote = nullptr;
 };

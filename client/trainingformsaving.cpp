@@ -5,23 +5,26 @@
 #include "ui_trainingform.h"
 
 #include "answerdraft.h"
-#include "busycursor.h"
 #include "desktophelpers.h"
 #include "handin.h"
 #include "messageboxes.h"
 #include "questionpage.h"
 #include "settings.h"
+#include "sharedplace.h"
 #include "solutionregistry.h"
 #include "totalpage.h"
 
+#include <QBoxLayout>
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
+#include <QLabel>
 #include <QListWidgetItem>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 
 using SolutionRegistry::Local;
-using SolutionRegistry::Server;
 using SolutionRegistry::SolutionPlace;
 
 namespace {
@@ -40,6 +43,12 @@ QString const archiveFailed
     = QStringLiteral("При сохранении архива произошла ошибка. Невозможно сохранить архив.");
 QString const archiveSavedTitle = QStringLiteral("Архив сохранен");
 QString const archiveSavedText = QStringLiteral("Архив с вашими ответами сохранен в файле:\n%1");
+QString const closingNoteText
+    = QStringLiteral("Ответы передаются на сервер. Раздел закроется, как только они будут отправлены.");
+
+// A file server that went away under a hard mount can block for minutes; the learner is told
+// after this long, and the answer goes again with the next store or the transfer.
+int sharedStoreTimeout = 15000;
 
 bool usesSharedFolder()
 {
@@ -53,18 +62,6 @@ bool storeAnswer(QuestionPage* page, SolutionPlace place, Solution& solution)
 {
     return solution.isValid() && page->writeAnswer(solution)
         && SolutionRegistry::storeSolution(place, solution);
-}
-
-// Whether `solution` holds, for every case of the section, a final answer whose document is
-// there: only then are the answers where they should be.
-bool holdsEveryEnteredAnswer(Solution const& solution, Section const& section)
-{
-    for (Case const& c : section.cases) {
-        Answer const answer = solution.answer(c);
-        if (!answer.isFinal() || !solution.hasDocument(answer))
-            return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -108,25 +105,120 @@ bool TrainingForm::saveEnteredAnswerLocally(QuestionPage* page, QListWidgetItem*
     return true;
 }
 
+// The local copy, stored a moment ago, is what goes: a store that failed or ran past its time
+// is carried by the next one, which merges the whole local solution.
 void TrainingForm::saveEnteredAnswerOnServer(QuestionPage* page, bool savedLocally)
 {
-    bool stored = false;
-    {
-        BusyCursor const busy;
-        Solution server = SolutionRegistry::solutionFor(Server, section);
-        stored = storeAnswer(page, Server, server);
+    QString const failureText = savedLocally ? serverSaveFailed + savedLocallyToo : serverSaveFailed;
+    Solution const local = SolutionRegistry::solutionFor(Local, section);
+    if (savedLocally) {
+        queueSharedStore(local, failureText);
+        return;
     }
-    if (!stored)
-        showWarning(
-            this, saveErrorTitle, savedLocally ? serverSaveFailed + savedLocallyToo : serverSaveFailed);
+    // The answer is not in the local folder: it goes from a copy of its own.
+    QString staging;
+    Solution source = stagingFor(local, staging);
+    bool const written = source.isValid() && page->writeAnswer(source);
+    if (!written) {
+        if (!staging.isEmpty())
+            QDir(staging).removeRecursively();
+        source = Solution();
+        staging.clear();
+    }
+    queueSharedStore(source, failureText, staging);
+}
+
+Solution TrainingForm::stagingFor(Solution const& local, QString& staging) const
+{
+    Solution header = local;
+    if (!header.isValid()) {
+        header = Solution::createSolution(section);
+        header.userName = SolutionRegistry::currentUser();
+    }
+    QTemporaryDir made;
+    if (!made.isValid() || !header.isValid())
+        return Solution();
+    made.setAutoRemove(false);
+    staging = made.path();
+    Solution copy = header.cloneHeader(staging);
+    copy.answers = header.answers;
+    return copy;
+}
+
+void TrainingForm::queueSharedStore(
+    Solution const& source, QString const& failureText, QString const& staging)
+{
+    int const id = ++lastSharedStore;
+    sharedStores.insert(id, false);
+    QTimer::singleShot(
+        sharedStoreTimeout, this, [this, id, failureText]() { sharedStoreOverdue(id, failureText); });
+    SolutionRegistry::queueSharedStore(source, this, [this, id, failureText, staging](bool stored) {
+        if (!staging.isEmpty())
+            QDir(staging).removeRecursively();
+        sharedStoreEnded(id, stored, failureText);
+    });
+}
+
+void TrainingForm::sharedStoreEnded(int id, bool stored, QString const& failureText)
+{
+    bool const wasSending = isSendingAnswers();
+    bool const overdue = sharedStores.take(id);
+    // A store past its time has been reported already.
+    if (!stored && !overdue && !failureText.isNull())
+        showWarning(this, saveErrorTitle, failureText);
+    if (wasSending && !isSendingAnswers())
+        emit answersSent();
+}
+
+void TrainingForm::sharedStoreOverdue(int id, QString const& failureText)
+{
+    auto const found = sharedStores.find(id);
+    if (found == sharedStores.end())
+        return;
+    bool const wasSending = isSendingAnswers();
+    *found = true;
+    if (wasSending && !isSendingAnswers())
+        emit answersSent();
+    if (!failureText.isNull())
+        showWarning(this, saveErrorTitle, failureText);
+}
+
+bool TrainingForm::isSendingAnswers() const
+{
+    for (bool overdue : sharedStores)
+        if (!overdue)
+            return true;
+    return false;
+}
+
+void TrainingForm::showClosingNote()
+{
+    if (closingNote == nullptr) {
+        closingNote = new QLabel(closingNoteText, this);
+        closingNote->setObjectName(QStringLiteral("closingNote"));
+        closingNote->setWordWrap(true);
+        if (auto* box = qobject_cast<QBoxLayout*>(layout()))
+            box->insertWidget(0, closingNote);
+    }
+    closingNote->show();
+}
+
+int TrainingForm::sharedStoreTimeoutMs()
+{
+    return sharedStoreTimeout;
+}
+
+void TrainingForm::setSharedStoreTimeoutForTests(int milliseconds)
+{
+    sharedStoreTimeout = milliseconds;
 }
 
 bool TrainingForm::prepareToClose()
 {
     Solution local = SolutionRegistry::solutionFor(Local, section);
-    Solution server;
-    if (usesSharedFolder())
-        server = SolutionRegistry::solutionFor(Server, section);
+    bool const shared = usesSharedFolder();
+    QString staging;
+    Solution unsaved;
 
     bool savedLocally = false;
     bool asked = false;
@@ -136,60 +228,68 @@ bool TrainingForm::prepareToClose()
         if (storeAnswer(page, Local, local)) {
             savedLocally = true;
             page->discardDraft();
-        } else {
-            // Not stored here: a refusal below must leave the text counted as unsaved.
-            page->setModified(true);
-            if (!asked && !askYesNo(this, saveErrorTitle, closeAnyway))
-                return false;
-            asked = true;
+            continue;
         }
-        // Failures in the shared folder are not reported: the transfer at completion retries.
-        if (server.isValid())
-            storeAnswer(page, Server, server);
+        // Not stored here: a refusal below must leave the text counted as unsaved.
+        page->setModified(true);
+        if (!asked && !askYesNo(this, saveErrorTitle, closeAnyway))
+            return false;
+        asked = true;
+        // What the local folder did not take may still reach the shared one.
+        if (shared && staging.isEmpty())
+            unsaved = stagingFor(local, staging);
+        if (unsaved.isValid())
+            page->writeAnswer(unsaved);
     }
+    // Failures in the shared folder are not reported: the transfer at completion retries.
+    if (shared && savedLocally)
+        queueSharedStore(local, QString());
+    if (shared && !staging.isEmpty())
+        queueSharedStore(unsaved, QString(), staging);
     if (savedLocally)
         emit savedSolution(local);
     return true;
 }
 
-// Merges the local answers into the shared solution; true only when the shared copy then holds
-// every entered answer with its text. With `unlessEqual` nothing is written when it already does
-// with the same answers in the same versions; equal counts alone are not enough, as an answer may
-// be final here and still interim there.
-bool TrainingForm::transferLocalToServer(bool unlessEqual)
-{
-    Solution const local = SolutionRegistry::solutionFor(Local, section);
-    Solution server = SolutionRegistry::solutionFor(Server, section);
-    if (!server.isValid())
-        return false;
-    if (unlessEqual && server.isEqual(local) && holdsEveryEnteredAnswer(server, section))
-        return true;
-    return SolutionRegistry::mergeSolution(local, Server, server) && holdsEveryEnteredAnswer(server, section);
-}
-
 void TrainingForm::showTransferState()
 {
-    if (!usesSharedFolder())
+    if (!usesSharedFolder()) {
         totalPage->showArchiveOffer();
-    else if (transferLocalToServer(true))
-        totalPage->showTransferSuccess();
-    else
-        totalPage->showTransferError();
+        return;
+    }
+    totalPage->showTransferRunning();
+    Solution const local = SolutionRegistry::solutionFor(Local, section);
+    SolutionRegistry::queueTransfer(local, section, true, this, [this](bool transferred) {
+        if (totalPage == nullptr)
+            return;
+        if (transferred)
+            totalPage->showTransferSuccess();
+        else
+            totalPage->showTransferError();
+    });
 }
 
 void TrainingForm::transferSolution()
 {
-    if (transferLocalToServer(false))
-        totalPage->showTransferSuccess();
-    else
+    totalPage->showTransferRunning();
+    Solution const local = SolutionRegistry::solutionFor(Local, section);
+    SolutionRegistry::queueTransfer(local, section, false, this, [this](bool transferred) {
+        if (totalPage == nullptr)
+            return;
+        if (transferred) {
+            totalPage->showTransferSuccess();
+            return;
+        }
+        totalPage->showTransferError();
         showWarning(this, saveErrorTitle, serverSaveFailed);
+    });
 }
 
 void TrainingForm::createSolutionArchive(QString path)
 {
     Solution const local = SolutionRegistry::solutionFor(Local, section);
     // An archive without the text of an entered answer would hand over less than it claims.
-    if (!isComplete() || !holdsEveryEnteredAnswer(local, section)) {
+    if (!isComplete() || !SharedPlace::holdsEveryEnteredAnswer(local, section)) {
         showWarning(this, saveErrorTitle, incompleteArchive);
         return;
     }

@@ -170,7 +170,7 @@ private:
         html += QStringLiteral("<p><b>")
             + escaped(answer.isFinal() || !answer.isValid() ? learnerAnswer : interimAnswer)
             + QStringLiteral("</b></p>\n<div class=\"text\">");
-        html += answer.isValid() ? documentText(work.documentFolders.value(answer.caseId), answer.fileName)
+        html += answer.isValid() ? documentText(work.documentFolder(answer.caseId), answer.fileName)
                                  : missing(noAnswer);
         html += QStringLiteral("</div>\n");
         if (!mentor.isNull())

@@ -1,11 +1,11 @@
 #include "progress.h"
 
-#include "fileutils.h"
-#include "listing.h"
 #include "recordcheck.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -13,6 +13,16 @@
 #include <QVector>
 
 #include <algorithm>
+#include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -48,31 +58,173 @@ bool isWithin(QString const& canonicalPath, QString const& canonicalRoot)
     return canonicalPath == canonicalRoot || canonicalPath.startsWith(joined(canonicalRoot, QString()));
 }
 
-// The entries of `folder` in the order of nameOrder(), read with one iterator: QDir's own listing
-// costs as much again in set-up and sorting.
-QFileInfoList entriesInNameOrder(QString const& folder)
+// An entry of a listed folder that the walk may use: a file or a folder, or a link to one.
+struct Entry {
+    QString name;
+    // The name in the order of nameOrder().
+    QString key;
+    bool isFolder = false;
+    bool isLink = false;
+};
+
+#ifdef Q_OS_UNIX
+// True when the file name `name` ends with the suffix of solution files, in any case.
+bool hasSolutionSuffix(char const* name)
 {
-    QVector<QPair<QString, QFileInfo>> keyed;
+    static char const suffix[] = ".kvsol";
+    std::size_t const length = std::strlen(name);
+    std::size_t const suffixLength = sizeof suffix - 1;
+    return length >= suffixLength && ::strncasecmp(name + length - suffixLength, suffix, suffixLength) == 0;
+}
+
+qint64 msecsOf(struct stat const& status)
+{
+    return qint64(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1000000;
+}
+#endif
+
+// The solution files and the folders of a folder, links to either included, in name order; the
+// other files (the documents) are left out before they cost anything. On Unix the
+// listing's own entry types spare a look at every entry (only links and entries of unknown type
+// are looked up), and the folder stays open so that its files are found by name alone.
+class Listing {
+public:
+    explicit Listing(QString const& folder);
+    ~Listing();
+    Listing(Listing const&) = delete;
+    Listing& operator=(Listing const&) = delete;
+
+    QVector<Entry> const& entries() const { return m_entries; }
+    // The open folder's descriptor, -1 where there is none.
+    int fd() const;
+
+private:
+    QVector<Entry> m_entries;
+#ifdef Q_OS_UNIX
+    DIR* m_dir = nullptr;
+#endif
+};
+
+Listing::Listing(QString const& folder)
+{
+#ifdef Q_OS_UNIX
+    m_dir = ::opendir(QFile::encodeName(folder).constData());
+    if (m_dir == nullptr)
+        return;
+    int const dirFd = ::dirfd(m_dir);
+    while (dirent const* const found = ::readdir(m_dir)) {
+        char const* const name = found->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+            continue;
+        unsigned char type = found->d_type;
+        struct stat status { };
+        if (type == DT_UNKNOWN) {
+            if (::fstatat(dirFd, name, &status, AT_SYMLINK_NOFOLLOW) != 0)
+                continue;
+            type = S_ISLNK(status.st_mode) ? DT_LNK
+                : S_ISDIR(status.st_mode)  ? DT_DIR
+                : S_ISREG(status.st_mode)  ? DT_REG
+                                           : DT_UNKNOWN;
+        }
+        Entry entry;
+        entry.isLink = type == DT_LNK;
+        // A link counts as what it leads to; a broken one, or one to a device, is no entry.
+        if (entry.isLink) {
+            if (::fstatat(dirFd, name, &status, 0) != 0)
+                continue;
+            type = S_ISDIR(status.st_mode) ? DT_DIR : S_ISREG(status.st_mode) ? DT_REG : DT_UNKNOWN;
+        }
+        if (type != DT_DIR && (type != DT_REG || !hasSolutionSuffix(name)))
+            continue;
+        entry.isFolder = type == DT_DIR;
+        entry.name = QFile::decodeName(name);
+        entry.key = entry.name.toLower();
+        m_entries.append(entry);
+    }
+#else
     QDirIterator it(folder, QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot);
     while (it.hasNext()) {
         it.next();
         QFileInfo const info = it.fileInfo();
-        keyed.append(qMakePair(info.fileName().toLower(), info));
+        Entry entry;
+        entry.name = info.fileName();
+        entry.isFolder = info.isDir();
+        if (!entry.isFolder && !entry.name.endsWith(solutionSuffix, Qt::CaseInsensitive))
+            continue;
+        entry.key = entry.name.toLower();
+        entry.isLink = info.isSymLink();
+        m_entries.append(entry);
     }
-    std::sort(keyed.begin(), keyed.end(),
-        [](QPair<QString, QFileInfo> const& a, QPair<QString, QFileInfo> const& b) {
-            return a.first < b.first;
-        });
-    QFileInfoList entries;
-    entries.reserve(keyed.size());
-    for (auto const& entry : qAsConst(keyed))
-        entries.append(entry.second);
-    return entries;
+#endif
+    std::sort(
+        m_entries.begin(), m_entries.end(), [](Entry const& a, Entry const& b) { return a.key < b.key; });
 }
 
-QDateTime latest(QDateTime const& a, QDateTime const& b)
+Listing::~Listing()
 {
-    return !a.isValid() || (b.isValid() && b > a) ? b : a;
+#ifdef Q_OS_UNIX
+    if (m_dir != nullptr)
+        ::closedir(m_dir);
+#endif
+}
+
+int Listing::fd() const
+{
+#ifdef Q_OS_UNIX
+    return m_dir == nullptr ? -1 : ::dirfd(m_dir);
+#else
+    return -1;
+#endif
+}
+
+// The bytes of the solution file at `path` and the time it was last changed, from the one file
+// opened; where the folder is open (`dirFd`), by its `name` in there. False when it is no regular
+// file of at most MaxRecordFileSize or does not read.
+bool readSolutionFile(int dirFd, QString const& name, QString const& path, QByteArray& bytes, qint64& changed)
+{
+#ifdef Q_OS_UNIX
+    // Not blocking: a pipe put in place of the file must not hold the report up.
+    int const flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW;
+    int const fd = dirFd >= 0 && !name.isEmpty() ? ::openat(dirFd, QFile::encodeName(name).constData(), flags)
+                                                 : ::open(QFile::encodeName(path).constData(), flags);
+    if (fd < 0)
+        return false;
+    struct stat status { };
+    bool ok = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size <= MaxRecordFileSize;
+    if (ok) {
+        changed = msecsOf(status);
+        // The file may have grown since it was measured.
+        bytes.resize(int(status.st_size) + 1);
+        qint64 total = 0;
+        for (;;) {
+            if (total == bytes.size()) {
+                if (total > MaxRecordFileSize)
+                    break;
+                bytes.resize(int(std::min<qint64>(total * 2, MaxRecordFileSize + 1)));
+            }
+            ssize_t const got = ::read(fd, bytes.data() + total, size_t(bytes.size() - total));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0) {
+                ok = got == 0;
+                break;
+            }
+            total += got;
+        }
+        ok = ok && total <= MaxRecordFileSize;
+        bytes.resize(int(total));
+    }
+    ::close(fd);
+    return ok;
+#else
+    Q_UNUSED(dirFd)
+    Q_UNUSED(name)
+    QFileInfo const info(path);
+    QString problem;
+    bytes = readFileForCheck(info, MaxRecordFileSize, problem);
+    changed = info.lastModified().toMSecsSinceEpoch();
+    return !bytes.isNull();
+#endif
 }
 
 } // namespace
@@ -98,20 +250,21 @@ void ProgressTable::addSolutionsBelow(QString const& folder, QString const& cano
     visited.insert(canonical);
     // One listing per folder gives both its solution files and its subfolders; only a link needs
     // resolving, anything else lies where the listing found it.
-    QFileInfoList const entries = entriesInNameOrder(folder);
-    QList<QFileInfo> subfolders;
+    QStringList subfolders;
     QStringList subfolderPaths;
-    for (QFileInfo const& entry : entries) {
-        bool const isFolder = entry.isDir();
-        QString const name = entry.fileName();
+    Listing const listing(folder);
+    for (Entry const& entry : listing.entries()) {
+        bool const isFolder = entry.isFolder;
+        QString const& name = entry.name;
         if (!isFolder && !name.endsWith(solutionSuffix, Qt::CaseInsensitive))
             continue;
-        QString const real = entry.isSymLink() ? entry.canonicalFilePath() : joined(canonical, name);
+        QString const real
+            = entry.isLink ? QFileInfo(joined(folder, name)).canonicalFilePath() : joined(canonical, name);
         // The folder is writable by every learner: a link may lead anywhere.
         bool const inside = !real.isEmpty() && isWithin(real, canonicalRoot);
         if (isFolder) {
             if (inside) {
-                subfolders.append(entry);
+                subfolders.append(name);
                 subfolderPaths.append(real);
             }
             continue;
@@ -120,10 +273,11 @@ void ProgressTable::addSolutionsBelow(QString const& folder, QString const& cano
         if (!inside)
             m_notes.append({ filePath, linkLeadsOut });
         else
-            addSolutionFile(folder, entry, relative.isEmpty() ? name : relative + QLatin1Char('/') + name);
+            addSolutionFile(listing.fd(), folder, name, entry.isLink ? real : filePath,
+                relative.isEmpty() ? name : relative + QLatin1Char('/') + name);
     }
     for (int i = 0; i < subfolders.size(); ++i) {
-        QString const name = subfolders.at(i).fileName();
+        QString const& name = subfolders.at(i);
         addSolutionsBelow(joined(folder, name), subfolderPaths.at(i),
             relative.isEmpty() ? name : relative + QLatin1Char('/') + name, canonicalRoot, visited);
     }
@@ -135,13 +289,20 @@ LearnerWork const* ProgressTable::find(QString const& userName, QUuid const& sec
     return found == m_index.constEnd() ? nullptr : &m_works.at(*found);
 }
 
-void ProgressTable::addSolutionFile(QString const& folder, QFileInfo const& file, QString const& relative)
+void ProgressTable::addSolutionFile(int dirFd, QString const& folder, QString const& fileName,
+    QString const& readPath, QString const& relative)
 {
-    QString const fileName = file.fileName();
     QString const filePath = joined(folder, fileName);
     QJsonObject object;
     QString problem;
-    if (!readRecordForCheck(file, object, problem)) {
+    QByteArray bytes;
+    qint64 changed = -1;
+    // A link is read where it leads, which the walk has checked.
+    bool const read
+        = readSolutionFile(dirFd, readPath == filePath ? fileName : QString(), readPath, bytes, changed);
+    // A file that does not read is looked at again only to say why.
+    if (!read ? !readRecordForCheck(readPath, object, problem)
+              : !parseRecordForCheck(bytes, object, problem)) {
         m_notes.append({ filePath, unreadableSolution.arg(problem) });
         return;
     }
@@ -158,17 +319,10 @@ void ProgressTable::addSolutionFile(QString const& folder, QFileInfo const& file
         m_notes.append({ filePath, outsideUserFolder.arg(solution.userName) });
         return;
     }
-    // The listing has already looked the file up.
-    QDateTime changed = file.lastModified();
-    for (Answer const& answer : qAsConst(solution.answers)) {
-        QString const document = pathInside(solution.dir(), answer.fileName);
-        if (!document.isNull())
-            changed = latest(changed, QFileInfo(document).lastModified());
-    }
     take(solution, filePath, changed);
 }
 
-void ProgressTable::take(Solution const& solution, QString const& filePath, QDateTime const& changed)
+void ProgressTable::take(Solution const& solution, QString const& filePath, qint64 changed)
 {
     auto const key = qMakePair(solution.userName, solution.sectionId);
     int index = m_index.value(key, -1);
@@ -178,6 +332,7 @@ void ProgressTable::take(Solution const& solution, QString const& filePath, QDat
         added.sectionId = solution.sectionId;
         added.answers = solution.cloneHeader(QString());
         added.firstFile = filePath;
+        added.firstFolder = solution.dirPath;
         m_works.append(added);
         index = m_works.size() - 1;
         m_index.insert(key, index);
@@ -192,7 +347,10 @@ void ProgressTable::take(Solution const& solution, QString const& filePath, QDat
             work.answers.answers.append(answer);
         else
             work.answers.answers[held] = answer;
-        work.documentFolders.insert(answer.caseId, solution.dirPath);
+        if (solution.dirPath == work.firstFolder)
+            work.otherDocumentFolders.remove(answer.caseId);
+        else
+            work.otherDocumentFolders.insert(answer.caseId, solution.dirPath);
     }
-    work.lastChange = latest(work.lastChange, changed);
+    work.lastChange = std::max(work.lastChange, changed);
 }

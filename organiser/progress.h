@@ -2,8 +2,6 @@
 
 #include "solution.h"
 
-#include <QDateTime>
-#include <QFileInfo>
 #include <QHash>
 #include <QList>
 #include <QPair>
@@ -24,9 +22,18 @@ struct LearnerWork {
     QUuid sectionId;
     // The winning answers, in the order they were first met.
     Solution answers;
-    // The folder that holds the document of each winning answer, by case id.
-    QHash<QUuid, QString> documentFolders;
-    QDateTime lastChange;
+    // The folder that holds the document of the winning answer to `caseId`.
+    QString documentFolder(QUuid const& caseId) const
+    {
+        return otherDocumentFolders.value(caseId, firstFolder);
+    }
+    // The folder of the first solution read, which holds the documents of most answers if not all.
+    QString firstFolder;
+    // The folders of the documents that lie elsewhere, by case id.
+    QHash<QUuid, QString> otherDocumentFolders;
+    // Milliseconds since the epoch (UTC) of the newest of its solution files, -1 when unknown. The
+    // documents need no look: every writer of a solution writes its documents first.
+    qint64 lastChange = -1;
     // The first solution file read for it, to point at in notes.
     QString firstFile;
 };
@@ -46,8 +53,10 @@ public:
 private:
     void addSolutionsBelow(QString const& folder, QString const& canonical, QString const& relative,
         QString const& canonicalRoot, QSet<QString>& visited);
-    void addSolutionFile(QString const& folder, QFileInfo const& file, QString const& relative);
-    void take(Solution const& solution, QString const& filePath, QDateTime const& changed);
+    // `dirFd` is the open `folder` where the platform gives one, -1 otherwise.
+    void addSolutionFile(int dirFd, QString const& folder, QString const& fileName, QString const& readPath,
+        QString const& relative);
+    void take(Solution const& solution, QString const& filePath, qint64 changed);
 
     QList<LearnerWork> m_works;
     QHash<QPair<QString, QUuid>, int> m_index;

@@ -2,6 +2,8 @@
 
 #include "group.h"
 
+#include <QDateTime>
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -87,7 +89,16 @@ QString stateOf(ReportRow const& row)
 
 QString lastChangeOf(ReportRow const& row)
 {
-    return row.work == nullptr ? QString() : row.work->lastChange.toLocalTime().toString(timeFormat);
+    if (row.work == nullptr || row.work->lastChange < 0)
+        return QString();
+    // Local time is worked out once per minute shown, not for every row: each conversion looks
+    // at the system's time zone again.
+    static QHash<qint64, QString> shown;
+    qint64 const minute = row.work->lastChange / 60000;
+    auto found = shown.find(minute);
+    if (found == shown.end())
+        found = shown.insert(minute, QDateTime::fromMSecsSinceEpoch(minute * 60000).toString(timeFormat));
+    return found.value();
 }
 
 QList<Answer> answersOutside(LearnerWork const& work, Section const& section)

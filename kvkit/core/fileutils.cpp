@@ -85,14 +85,25 @@ QString getNewDir(QString const& parent, QString const& name)
     if (!isSingleName(name))
         return QString();
     QDir dir(parent);
-    auto tryMake
-        = [&dir](QString const& candidate) { return !hasEntry(dir, candidate) && dir.mkdir(candidate); };
-    if (tryMake(name))
-        return dir.absoluteFilePath(name);
+    // Only a taken name is worth another try: a folder that cannot be written to, or is gone,
+    // refuses every name, and on a slow shared folder each try costs.
+    enum class Made { Yes, Taken, Refused };
+    auto tryMake = [&dir](QString const& candidate) {
+        if (hasEntry(dir, candidate))
+            return Made::Taken;
+        if (dir.mkdir(candidate))
+            return Made::Yes;
+        // Someone else may have made it meanwhile.
+        return hasEntry(dir, candidate) ? Made::Taken : Made::Refused;
+    };
+    Made const first = tryMake(name);
+    if (first != Made::Taken)
+        return first == Made::Yes ? dir.absoluteFilePath(name) : QString();
     for (int i = 0; i < numberedCandidates; ++i) {
         QString const candidate = QStringLiteral("%1_%2").arg(name, QString::number(i));
-        if (tryMake(candidate))
-            return dir.absoluteFilePath(candidate);
+        Made const made = tryMake(candidate);
+        if (made != Made::Taken)
+            return made == Made::Yes ? dir.absoluteFilePath(candidate) : QString();
     }
     return QString();
 }

@@ -10,6 +10,8 @@ KVKIT_EXPORT QDir getDir(QString const& path);
 
 // Creates the folder `name` under `parent`, or the first free of "name_0" ... "name_99", and
 // gives its absolute path; empty when none could be made or `name` is not a single folder name.
+// Only a name that is taken leads to the next one: a refusal for another reason (a folder that is
+// read-only or gone) ends the search.
 KVKIT_EXPORT QString getNewDir(QString const& parent, QString const& name);
 
 // An absolute path in `dir` for the last component of `fileName`, or for the first free of

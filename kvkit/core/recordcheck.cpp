@@ -99,8 +99,11 @@ bool readRecordForCheck(QString const& path, QJsonObject& object, QString& probl
 bool readRecordForCheck(QFileInfo const& file, QJsonObject& object, QString& problem)
 {
     QByteArray const bytes = readFileForCheck(file, MaxRecordFileSize, problem);
-    if (bytes.isNull())
-        return false;
+    return !bytes.isNull() && parseRecordForCheck(bytes, object, problem);
+}
+
+bool parseRecordForCheck(QByteArray const& bytes, QJsonObject& object, QString& problem)
+{
     QJsonParseError error {};
     QJsonDocument const document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError) {

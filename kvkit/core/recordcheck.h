@@ -23,5 +23,9 @@ KVKIT_EXPORT QByteArray readFileForCheck(QFileInfo const& file, qint64 maxSize, 
 KVKIT_EXPORT bool readRecordForCheck(QString const& path, QJsonObject& object, QString& problem);
 KVKIT_EXPORT bool readRecordForCheck(QFileInfo const& file, QJsonObject& object, QString& problem);
 
+// The top-level object of the JSON record `bytes`, read from a file by other means; the JSON part
+// of readRecordForCheck, with the same problems.
+KVKIT_EXPORT bool parseRecordForCheck(QByteArray const& bytes, QJsonObject& object, QString& problem);
+
 // "строка L, столбец C" of the character at `offset` of the UTF-8 `bytes`, both counted from 1.
 KVKIT_EXPORT QString lineAndColumn(QByteArray const& bytes, int offset);

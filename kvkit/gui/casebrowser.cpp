@@ -49,6 +49,39 @@ bool CaseBrowser::showCaseDocument(QDir const& folder, QString const& fileName, 
     return true;
 }
 
+FolderDocument* CaseBrowser::readCaseDocument(
+    QDir const& folder, QString const& fileName, CaseImage const& image, QObject* parent)
+{
+    QString const html = readHTML(folder, fileName);
+    if (html.isEmpty())
+        return nullptr;
+    auto* document = new FolderDocument(parent);
+    document->setUndoRedoEnabled(false);
+    document->setFolder(folder);
+    // Laid out by the view that shows it, at its width.
+    document->setPageSize(QSizeF(0, 0));
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    setImageAndHTML(folder, image, html, document);
+    cursor.endEditBlock();
+    document->setModified(false);
+    return document;
+}
+
+void CaseBrowser::showCaseDocument(FolderDocument* document)
+{
+    FolderDocument* const previous = folderDocument;
+    document->setParent(this);
+    document->setDefaultFont(font());
+    folderDocument = document;
+    setDocument(document);
+    delete previous;
+    // As in showCaseDocument: a hidden view lays the text out when first shown, at its real width.
+    if (!isVisible())
+        folderDocument->setPageSize(QSizeF(0, 0));
+    moveCursor(QTextCursor::Start);
+}
+
 // A page that joins its stack is told of a font change even when its font stays as it was; the
 // document would be laid out again for nothing.
 void CaseBrowser::changeEvent(QEvent* event)

@@ -26,6 +26,14 @@ public:
     // false, and nothing changed, when the document does not read (readHTML of htmlfile.h).
     bool showCaseDocument(QDir const& folder, QString const& fileName, CaseImage const& image);
 
+    // The case document `fileName` of `folder` read and built with its picture, as
+    // showCaseDocument would show it, for a view that is made later; null when it does not read.
+    // The document is not laid out until a view shows it.
+    static FolderDocument* readCaseDocument(
+        QDir const& folder, QString const& fileName, CaseImage const& image, QObject* parent);
+    // Shows a document that readCaseDocument built, which the browser takes over.
+    void showCaseDocument(FolderDocument* document);
+
 protected:
     void changeEvent(QEvent* event) override;
 

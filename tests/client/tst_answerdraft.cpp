@@ -111,6 +111,7 @@ private slots:
     void draftAtOpeningReplacesOnlyAnAnswerNotEntered_data();
     void draftAtOpeningReplacesOnlyAnAnswerNotEntered();
     void restoredTextIsEnteredAsTypedText();
+    void draftOfACaseNeverShownIsStoredAtClosing();
     void badDraftsAreIgnored_data();
     void badDraftsAreIgnored();
     void draftIsNeverWrittenThroughALink();
@@ -346,6 +347,28 @@ void TestAnswerDraft::draftAtOpeningReplacesOnlyAnAnswerNotEntered()
     if (restored)
         QCOMPARE(line->text(), restoredPrefix + QStringLiteral("14.03.2025 14:32."));
     QCOMPARE(QFileInfo::exists(draftPath(c)), draftKept);
+}
+
+// The case's page makes its widgets only when first shown; the draft is taken at opening all the same.
+void TestAnswerDraft::draftOfACaseNeverShownIsStoredAtClosing()
+{
+    m_fixture->addCase(QStringLiteral("A"));
+    Case const b = m_fixture->addCase(QStringLiteral("B"));
+    logIn(false);
+    QVERIFY(SolutionRegistry::solutionFor(Local, m_fixture->section).isValid());
+    QVERIFY(writeFile(draftPath(b), draftBytes(QStringLiteral("Не показанный ответ"))));
+    auto const form = openForm();
+    QVERIFY(form);
+    QVERIFY(shownPage(*form)->findChild<QTextEdit*>(QStringLiteral("answerEdit")) == nullptr);
+
+    QVERIFY(form->prepareToClose());
+
+    QCOMPARE(m_answerer->boxes().size(), 0);
+    QCOMPARE(plainTextOf(localFolder() + QLatin1Char('/') + b.answerFileName),
+        QStringLiteral("Не показанный ответ"));
+    QVERIFY(!QFileInfo::exists(draftPath(b)));
+    Answer const stored = SolutionRegistry::solutionFor(Local, m_fixture->section).answer(b);
+    QVERIFY(stored.isValid() && !stored.isFinal());
 }
 
 void TestAnswerDraft::restoredTextIsEnteredAsTypedText()

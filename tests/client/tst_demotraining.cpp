@@ -65,6 +65,7 @@ void logInFromGroup(MainWindow& window, QString const& group, QString const& nam
     choose(*form, QStringLiteral("groupNameComboBox"), group);
     choose(*form, QStringLiteral("userNameComboBox"), name);
     QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("enterButton")), Qt::LeftButton);
+    waitForSharedFolder(window);
 }
 
 SectionWidget* sectionEntry(MainWindow const& window, QString const& name)

@@ -3,6 +3,7 @@
 #include "sectionsform.h"
 #include "sectionwidget.h"
 #include "settings.h"
+#include "sharesyncbar.h"
 #include "solutionregistry.h"
 
 #include "messagecapture.h"
@@ -104,6 +105,8 @@ void logInByName(MainWindow& window, QString const& surname, QString const& firs
     auto* enter = window.findChild<LoginForm*>()->findChild<QPushButton*>(QStringLiteral("enterButton"));
     QVERIFY(enter->isEnabled());
     QTest::mouseClick(enter, Qt::LeftButton);
+    // The shared folder is read behind the window; a learner who waits sees it agreed.
+    QTRY_VERIFY(!SolutionRegistry::isLoadingShared() && window.findChild<ShareSyncBar*>()->isHidden());
 }
 
 } // namespace

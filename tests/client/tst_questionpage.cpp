@@ -3,6 +3,7 @@
 #include "fixtures.h"
 #include "htmlfile.h"
 #include "settings.h"
+#include "sharequeue.h"
 #include "solution.h"
 #include "solutionregistry.h"
 
@@ -522,6 +523,7 @@ void TestQuestionPage::finalAnswerLostInOnePlaceIsRestoredFromTheOther()
 
     QuestionPage page;
     QVERIFY(page.setCase(m_learner->fixture.section, c));
+    QVERIFY(ShareQueue::waitUntilIdle(5000));
 
     PageWidgets const ui(page);
     QCOMPARE(page.isAnswered(), !lostInBoth);

@@ -275,6 +275,8 @@ std::unique_ptr<TrainingForm> TestSavingSolutions::openForm()
     if (!form->setSection(m_learner->fixture.section))
         return nullptr;
     connect(form.get(), &TrainingForm::savedSolution, this, [this](Solution const& s) { m_saved.append(s); });
+    // The transfer state of a complete section is known once the shared folder has answered.
+    settleShare();
     return form;
 }
 
@@ -417,6 +419,7 @@ void TestSavingSolutions::answerNotStoredLocallyIsStoredWhenTheTabCloses()
     repairLocalFolder(how);
 
     QVERIFY(form->prepareToClose());
+    settleShare();
 
     QCOMPARE(m_answerer->boxes().size(), 1);
     QCOMPARE(localVersions(), (QMap<QString, int> { { QStringLiteral("A"), FinalVersion } }));
@@ -513,6 +516,7 @@ void TestSavingSolutions::staleSharedCopyIsBroughtUpToTheFinalAnswerBeforeSucces
         QVERIFY(form);
         typeIntoCase(*form, QStringLiteral("A"), QStringLiteral("Draft"));
         QVERIFY(form->prepareToClose());
+        settleShare();
     }
     QCOMPARE(sharedVersions(), (QMap<QString, int> { { QStringLiteral("A"), 1 } }));
 
@@ -608,6 +612,7 @@ void TestSavingSolutions::draftStoredAtClosingLeavesAFinalAnswerAlone()
     typeIntoCase(*form, QStringLiteral("A"), QStringLiteral("Draft here"));
 
     QVERIFY(form->prepareToClose());
+    settleShare();
 
     QVERIFY(m_answerer->boxes().isEmpty());
     QCOMPARE(localVersions(), (QMap<QString, int> { { QStringLiteral("A"), 1 } }));
@@ -629,6 +634,7 @@ void TestSavingSolutions::closingStoresTypedAnswersInBothPlacesWithOneSignal()
         typeIntoCase(*form, QStringLiteral("C"), QStringLiteral("Typed C"));
 
         QVERIFY(form->prepareToClose());
+        settleShare();
 
         QVERIFY(m_answerer->boxes().isEmpty());
         QCOMPARE(m_saved.size(), 1);
@@ -646,6 +652,7 @@ void TestSavingSolutions::closingStoresTypedAnswersInBothPlacesWithOneSignal()
     QVERIFY(form);
     typeIntoCase(*form, QStringLiteral("A"), QStringLiteral(" more"));
     QVERIFY(form->prepareToClose());
+    settleShare();
     QMap<QString, int> const twice { { QStringLiteral("A"), 2 }, { QStringLiteral("C"), 1 } };
     QCOMPARE(localVersions(), twice);
     QCOMPARE(sharedVersions(), twice);
@@ -664,6 +671,7 @@ void TestSavingSolutions::closingWithNothingTypedWritesNothing()
     QStringList const shared = treeState(sharedPath());
 
     QVERIFY(form->prepareToClose());
+    settleShare();
 
     QVERIFY(m_saved.isEmpty());
     QCOMPARE(treeState(m_learner->work.filePath(QStringLiteral("localData"))), local);
@@ -698,6 +706,7 @@ void TestSavingSolutions::closingWhenTheLocalStoreFailsAsksOnce()
     m_answerer->answer(QMessageBox::Yes);
 
     QCOMPARE(form->prepareToClose(), reply == QMessageBox::Yes);
+    settleShare();
 
     QCOMPARE(m_answerer->boxes().size(), 1);
     AnsweredBox const box = m_answerer->boxes().first();
@@ -718,6 +727,7 @@ void TestSavingSolutions::closingWhenTheLocalStoreFailsAsksOnce()
     QVERIFY(!QFileInfo::exists(sharedSolutionFile()) || sharedVersions().isEmpty());
     repairLocalFolder(how);
     QVERIFY(form->prepareToClose());
+    settleShare();
     QCOMPARE(m_answerer->boxes().size(), 1);
     QCOMPARE(
         localVersions(), (QMap<QString, int> { { QStringLiteral("A"), 1 }, { QStringLiteral("B"), 1 } }));

@@ -1,5 +1,6 @@
 #include "fileutils.h"
 #include "settings.h"
+#include "sharequeue.h"
 #include "solutionregistry.h"
 #include "testfiles.h"
 
@@ -570,6 +571,7 @@ void TestSolutionRegistry::restoreFinalDocumentCopiesOneCaseOnly()
     QCOMPARE(QString::fromUtf8(fileBytes(QDir(localFolder).filePath(first))), entered);
     QVERIFY(!QFileInfo::exists(QDir(serverFolder).filePath(second)));
     restoreFinalDocument(section, section.cases.at(1));
+    QVERIFY(ShareQueue::waitUntilIdle(5000));
     QCOMPARE(QString::fromUtf8(fileBytes(QDir(serverFolder).filePath(second))), entered);
     QCOMPARE((QStringList { fileState(localFile), fileState(serverFile) }), solutionFiles);
 }

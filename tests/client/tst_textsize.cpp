@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QStackedWidget>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -151,6 +152,12 @@ std::unique_ptr<TrainingForm> TestTextSize::openForm(SectionFixture& fixture)
     form->show();
     if (!form->setSection(fixture.section) || !QTest::qWaitForWindowExposed(form.get()))
         return nullptr;
+    // A page makes its widgets when first shown: every one is shown once, then the first again.
+    auto* pages = form->findChild<QStackedWidget*>(QStringLiteral("stackedWidget"));
+    QWidget* const shown = pages->currentWidget();
+    for (int index = 0; index < pages->count(); ++index)
+        pages->setCurrentIndex(index);
+    pages->setCurrentWidget(shown);
     return form;
 }
 

@@ -273,6 +273,10 @@ void TestTrainingForm::leavesOutCasesWhoseDocumentsCannotBeReadSafely()
     QCOMPARE(m_answerer->boxes().size(), 1);
     QVERIFY(m_answerer->boxes().first().text.contains(
         question ? QStringLiteral("B/Вопрос") : QStringLiteral("B/Ответ")));
+    // Every page shown once, so that each has made its widgets.
+    auto* pages = form->findChild<QStackedWidget*>(QStringLiteral("stackedWidget"));
+    for (int index = 0; index < pages->count(); ++index)
+        pages->setCurrentIndex(index);
     for (QTextBrowser const* browser : form->findChildren<QTextBrowser*>())
         QVERIFY(!browser->toPlainText().contains(secret));
 }

@@ -150,6 +150,9 @@ void TestEditorRoundTrip::threeCasesWithPicturesInEveryPlacementOpenInTheClient(
         auto* question = qobject_cast<QuestionPage*>(pages->widget(1 + 2 * i));
         auto* answer = qobject_cast<MentorAnswerPage*>(pages->widget(2 + 2 * i));
         QVERIFY(question != nullptr && answer != nullptr);
+        // Each page makes its widgets when first shown.
+        pages->setCurrentWidget(question);
+        pages->setCurrentWidget(answer);
         shown << pictureShown(browserOf(question, "questionBrowser"))
               << pictureShown(browserOf(answer, "answerBrowser"));
     }

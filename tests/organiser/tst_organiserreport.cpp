@@ -54,6 +54,9 @@ private slots:
     void collectionGivenWithFromIsReadToo();
     void pageShowsEveryAnswerAsText();
     void hostileFilesGiveNotesAndNothingOutsideIsRead();
+    void unusableSolutionFileGivesItsLine_data();
+    void unusableSolutionFileGivesItsLine();
+    void solutionReachedThroughLinkInsideIsCounted();
     void nothingIsWrittenIntoTheSharedFolder();
 
 private:
@@ -222,6 +225,66 @@ void TestOrganiserReport::hostileFilesGiveNotesAndNothingOutsideIsRead()
     QString const page = QString::fromUtf8(fileBytes(html));
     QVERIFY(!page.contains(QStringLiteral("Тайна снаружи")));
     QVERIFY(page.contains(QStringLiteral("(документ ведёт за пределы своей папки и не прочитан)")));
+}
+
+void TestOrganiserReport::unusableSolutionFileGivesItsLine_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("note");
+
+    QTest::newRow("a file larger than any solution is not read")
+        << qint64(16 * 1024 * 1024 + 1) << QByteArray()
+        << QStringLiteral("файл решения не читается: файл слишком большой (больше 16 МБ)");
+    QTest::newRow("an empty file is no JSON object")
+        << qint64(0) << QByteArray()
+        << QStringLiteral("файл решения не читается: ошибка JSON (строка 1, "
+                          "столбец 1): недопустимое значение");
+    QTest::newRow("a JSON array is no solution") << qint64(
+        -1) << QByteArray("[1, 2]") << QStringLiteral("файл решения не читается: в файле не объект JSON");
+    QTest::newRow("a solution without a user is not taken")
+        << qint64(-1) << QByteArray("{\"sectionId\": \"{00000000-0000-4000-8000-000000000001}\"}")
+        << QStringLiteral("в файле решения нет раздела \"sectionId\" или пользователя \"userName\"");
+}
+
+void TestOrganiserReport::unusableSolutionFileGivesItsLine()
+{
+    QFETCH(qint64, size);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, note);
+    QString const file = m_training->sharedPath() + QStringLiteral("/Петров Пётр/s2/s2.kvsol");
+    QVERIFY(writeFile(file, bytes));
+    if (size >= 0)
+        QVERIFY(QFile::resize(file, size));
+
+    ToolRun const run = runOrganiser({ QStringLiteral("report") }, m_training->path());
+
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.lines().contains(QStringLiteral("  shared/solutions/Петров Пётр/s2/s2.kvsol: ") + note),
+        qPrintable(run.output));
+    // The learner's other solution is read as ever.
+    QVERIFY2(run.output.contains(QStringLiteral("Петров Пётр    Конфликты  начат      1 из 2")),
+        qPrintable(run.output));
+}
+
+void TestOrganiserReport::solutionReachedThroughLinkInsideIsCounted()
+{
+    QString const shared = m_training->sharedPath();
+    Solution const kept = m_training->addSolution(m_training->filePath(QStringLiteral("shared/kept")),
+        QStringLiteral("Сидоров Семён"), m_section,
+        { { m_a, { FinalVersion, QStringLiteral("С.") } }, { m_b, { FinalVersion, QStringLiteral("С.") } } });
+    QVERIFY(QFile::rename(m_training->filePath(QStringLiteral("shared/kept/Сидоров Семён")),
+        shared + QStringLiteral("/Сидоров Семён")));
+    QString const real = shared + QStringLiteral("/Сидоров Семён/") + QFileInfo(kept.dirPath).fileName();
+    QString const moved = real + QStringLiteral("/") + kept.fileName;
+    QVERIFY(QFile::rename(moved, real + QStringLiteral("/real.json")));
+    QVERIFY(QFile::link(real + QStringLiteral("/real.json"), moved));
+
+    ToolRun const run = runOrganiser({ QStringLiteral("report") }, m_training->path());
+
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.output.contains(QStringLiteral("Сидоров Семён  Конфликты  завершён   2 из 2")),
+        qPrintable(run.output));
 }
 
 void TestOrganiserReport::nothingIsWrittenIntoTheSharedFolder()

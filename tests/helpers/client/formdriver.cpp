@@ -1,4 +1,5 @@
 #include "formdriver.h"
+#include "sharequeue.h"
 
 #include "totalpage.h"
 #include "trainingform.h"
@@ -57,7 +58,7 @@ void typeIntoCase(TrainingForm& form, QString const& caseName, QString const& te
     typeText(editor, text);
 }
 
-void enterAnswer(TrainingForm& form, QString const& caseName, QString const& text)
+void typeAndEnter(TrainingForm& form, QString const& caseName, QString const& text)
 {
     typeIntoCase(form, caseName, text);
     if (QTest::currentTestFailed())
@@ -65,6 +66,17 @@ void enterAnswer(TrainingForm& form, QString const& caseName, QString const& tex
     auto* enter = shownPageOf(form)->findChild<QPushButton*>(QStringLiteral("enterButton"));
     QVERIFY(enter->isVisible() && enter->isEnabled());
     QTest::mouseClick(enter, Qt::LeftButton);
+}
+
+void enterAnswer(TrainingForm& form, QString const& caseName, QString const& text)
+{
+    typeAndEnter(form, caseName, text);
+    settleShare();
+}
+
+void settleShare()
+{
+    QVERIFY2(ShareQueue::waitUntilIdle(20000), "the shared folder's work did not end");
 }
 
 void clickOnShownPage(TrainingForm& form, QString const& button)
@@ -81,6 +93,7 @@ void clickOnTotalPage(TrainingForm& form, QString const& button)
     auto* pushButton = total->findChild<QPushButton*>(button);
     QVERIFY2(pushButton != nullptr, qPrintable(button));
     QTest::mouseClick(pushButton, Qt::LeftButton);
+    settleShare();
 }
 
 bool hasIcon(QListWidgetItem* item, QString const& name)

@@ -22,11 +22,16 @@ void clickListItem(TrainingForm& form, QListWidgetItem* item, QString const& wha
 void showQuestion(TrainingForm& form, QString const& caseName);
 // Shows the case's question page and appends `text` (any script) to its answer.
 void typeIntoCase(TrainingForm& form, QString const& caseName, QString const& text);
-// The same, then presses the page's enter button.
+// The same, then presses the page's enter button and waits for the shared folder's work.
 void enterAnswer(TrainingForm& form, QString const& caseName, QString const& text);
+// The same without the wait.
+void typeAndEnter(TrainingForm& form, QString const& caseName, QString const& text);
+// Waits, with the events running, until the shared folder's queued work has ended and its
+// results have reached the window.
+void settleShare();
 // Presses a visible button of the page the form shows.
 void clickOnShownPage(TrainingForm& form, QString const& button);
-// Presses a button of the form's total page.
+// Presses a button of the form's total page, then waits for the shared folder's work.
 void clickOnTotalPage(TrainingForm& form, QString const& button);
 
 // Whether the item shows the client's icon `name` (":/icons/<name>").

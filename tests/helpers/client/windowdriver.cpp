@@ -1,5 +1,8 @@
 #include "windowdriver.h"
 
+#include "sharesyncbar.h"
+#include "solutionregistry.h"
+
 #include "loginform.h"
 #include "mainwindow.h"
 #include "sectionsform.h"
@@ -31,6 +34,13 @@ QList<SectionWidget*> sectionEntries(MainWindow const& window)
 
 void logInByName(MainWindow& window, QString const& surname, QString const& firstName)
 {
+    submitLogInByName(window, surname, firstName);
+    if (!QTest::currentTestFailed())
+        waitForSharedFolder(window);
+}
+
+void submitLogInByName(MainWindow& window, QString const& surname, QString const& firstName)
+{
     auto* surnameEdit = window.findChild<QLineEdit*>(QStringLiteral("surnameEdit"));
     QTRY_VERIFY(surnameEdit->isVisible());
     typeText(surnameEdit, surname);
@@ -38,6 +48,13 @@ void logInByName(MainWindow& window, QString const& surname, QString const& firs
     auto* enter = window.findChild<LoginForm*>()->findChild<QPushButton*>(QStringLiteral("enterButton"));
     QVERIFY(enter->isEnabled());
     QTest::mouseClick(enter, Qt::LeftButton);
+}
+
+void waitForSharedFolder(MainWindow& window)
+{
+    auto* bar = window.findChild<ShareSyncBar*>();
+    QVERIFY(bar != nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(!SolutionRegistry::isLoadingShared() && bar->isHidden(), 20000);
 }
 
 void openEntry(MainWindow& window, int index)

@@ -20,8 +20,13 @@ class TrainingForm;
 QList<Section> foundSections(MainWindow const& window);
 // The entries of the list of sections, in list order.
 QList<SectionWidget*> sectionEntries(MainWindow const& window);
-// Waits for the start-up to fill the login form, then logs in with a typed surname and name.
+// Waits for the start-up to fill the login form, then logs in with a typed surname and name and
+// waits for the shared folder's agreement.
 void logInByName(MainWindow& window, QString const& surname, QString const& firstName);
+// The same without the wait.
+void submitLogInByName(MainWindow& window, QString const& surname, QString const& firstName);
+// As a learner who waits, after the login, for the shared folder to be read and agreed.
+void waitForSharedFolder(MainWindow& window);
 // Presses the button of the list entry at `index`.
 void openEntry(MainWindow& window, int index);
 QTabWidget* tabsOf(MainWindow const& window);

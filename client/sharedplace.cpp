@@ -1,0 +1,139 @@
+#include "sharedplace.h"
+
+#include "fileutils.h"
+#include "solutionregistry.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QTemporaryDir>
+
+namespace SharedPlace {
+namespace {
+
+// Touched by the share thread only.
+QHash<QUuid, Solution> kept;
+
+QString userFolderIn(Where const& where)
+{
+    if (!QFileInfo(where.solutionsPath).isDir())
+        return QString();
+    return SolutionRegistry::userFolderOf(where.solutionsPath, where.userName);
+}
+
+// A new shared solution for `local`'s section with its folder and an answerless solution file.
+bool makeShared(Where const& where, Solution const& local, Solution& server)
+{
+    QString const user = userFolderIn(where);
+    if (user.isNull())
+        return false;
+    Solution made = local.cloneHeader(QString());
+    made.userName = where.userName;
+    made.dirPath = getNewDir(user, QFileInfo(made.fileName).baseName());
+    if (made.dirPath.isEmpty() || !made.save())
+        return false;
+    server = made;
+    kept.insert(made.sectionId, made);
+    return true;
+}
+
+bool isLost(Solution const& solution, Answer const& answer)
+{
+    return !solution.hasDocument(answer);
+}
+
+Answer const* answerFor(Solution const& solution, QUuid const& caseId)
+{
+    for (Answer const& answer : solution.answers)
+        if (answer.caseId == caseId)
+            return &answer;
+    return nullptr;
+}
+
+// What a merge of `server` into `local` reads of the server's folder: the documents of answers
+// it takes over, and those of final answers whose document the local copy lacks.
+bool isWanted(Answer const& answer, Solution const* local)
+{
+    if (local == nullptr || local->indexOfOldAnswer(answer) >= 0)
+        return true;
+    Answer const* const held = answerFor(*local, answer.caseId);
+    return answer.isFinal() && held != nullptr && held->isFinal() && isLost(*local, *held);
+}
+
+} // namespace
+
+bool load(Where const& where, QList<Solution>& found)
+{
+    kept.clear();
+    found.clear();
+    QString const user = userFolderIn(where);
+    if (user.isNull())
+        return false;
+    for (Solution const& solution : Solution::findAll(user))
+        if (solution.isValid() && solution.userName == where.userName) {
+            kept.insert(solution.sectionId, solution);
+            found.append(solution);
+        }
+    return true;
+}
+
+Solution stageForLocal(Solution const& server, Solution const* local, QString& staging)
+{
+    Solution staged = server;
+    QTemporaryDir made;
+    made.setAutoRemove(false);
+    staging = made.isValid() ? made.path() : QString();
+    // Without a folder of its own nothing is taken over, and the merge has nothing to read.
+    staged.dirPath = staging;
+    if (staging.isEmpty())
+        return staged;
+    QDir const from = server.dir();
+    for (Answer const& answer : server.answers) {
+        if (!isWanted(answer, local))
+            continue;
+        QString const source = pathInside(from, answer.fileName);
+        QString const target = pathInside(QDir(staging), answer.fileName);
+        // A document that cannot be read is left out: the merge then fails on it as it would
+        // have failed reading it from the shared folder.
+        if (!source.isNull() && !target.isNull())
+            copyWithOverwrite(source, target);
+    }
+    return staged;
+}
+
+bool push(Where const& where, Solution const& local, Merge merge, Solution& server)
+{
+    if (kept.contains(local.sectionId))
+        server = kept.value(local.sectionId);
+    if (!server.isValid() && !makeShared(where, local, server))
+        return false;
+    if (merge == Merge::UnlessEqual && server.isEqual(local))
+        return server.restoreLostDocuments(local);
+    Solution merged = server;
+    if (!merged.merge(local))
+        return false;
+    server = merged;
+    kept.insert(server.sectionId, server);
+    return true;
+}
+
+void restoreDocument(Solution const& local, Solution const& server, QUuid const& caseId)
+{
+    kept.value(local.sectionId, server).restoreDocument(local, caseId);
+}
+
+bool holdsEveryEnteredAnswer(Solution const& solution, Section const& section)
+{
+    for (Case const& c : section.cases) {
+        Answer const answer = solution.answer(c);
+        if (!answer.isFinal() || !solution.hasDocument(answer))
+            return false;
+    }
+    return true;
+}
+
+void forget()
+{
+    kept.clear();
+}
+
+} // namespace SharedPlace

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "section.h"
+#include "solution.h"
+
+#include <QList>
+#include <QString>
+#include <QUuid>
+
+// The work on the shared solutions folder, done by the jobs of the share thread and by nothing
+// else. The shared solutions as that thread last read or wrote them are kept here, owned by it:
+// a job builds on what the jobs before it did, whatever the GUI thread has heard of them yet.
+namespace SharedPlace {
+
+// The shared place of one user: the settings' solutions path and the user name, as the GUI
+// thread read them when it queued the job.
+struct Where {
+    QString solutionsPath;
+    QString userName;
+};
+
+// Registers the user's solutions found in the shared place, replacing what was kept; false, with
+// nothing kept, when the solutions path is no folder or the user folder can be neither found
+// nor made.
+bool load(Where const& where, QList<Solution>& found);
+
+// Copies into a new temporary folder `staging` (outside every place) the documents of `server`
+// that merging it into `local` would take over or bring back, and gives `server` as if it lay
+// there. `local` is null when that place has no solution yet. Nothing of either place is written.
+Solution stageForLocal(Solution const& server, Solution const* local, QString& staging);
+
+enum class Merge {
+    Always,
+    // A shared copy with the same answers only gets back the documents of final answers it lost.
+    UnlessEqual,
+};
+
+// Merges `local` into the kept shared solution of its section, or else into `server` as the GUI
+// thread knew it, made first (a new folder with an answerless solution file) when neither is
+// valid. `server` is the kept solution afterwards, invalid when none could be made. On failure the
+// kept one stays as it was before the call.
+bool push(Where const& where, Solution const& local, Merge merge, Solution& server);
+
+// Where the kept shared solution (else `server`) holds the final answer to `caseId` without its
+// document and `local` holds it with one, copies it there.
+void restoreDocument(Solution const& local, Solution const& server, QUuid const& caseId);
+
+// Whether `solution` holds, for every case of the section, a final answer whose document is
+// there. Reads only the solution's own folder; any thread may ask.
+bool holdsEveryEnteredAnswer(Solution const& solution, Section const& section);
+
+// Drops what was kept, as at program start.
+void forget();
+
+} // namespace SharedPlace

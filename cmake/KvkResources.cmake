@@ -9,6 +9,8 @@ endif()
 
 # kvk_program_resources(): writes the bundle every GUI program carries, ":/VERSION.txt" from the
 # project version and ":/translations/qtbase_ru.qm", as generated.qrc in the current build folder.
+# The translation is stored uncompressed: QTranslator then reads it in place instead of inflating
+# a copy at every start.
 function(kvk_program_resources)
     file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/VERSION.txt "${PROJECT_VERSION}")
     file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/generated.qrc
@@ -17,7 +19,7 @@ function(kvk_program_resources)
         <file>VERSION.txt</file>
     </qresource>
     <qresource prefix=\"/translations\">
-        <file alias=\"qtbase_ru.qm\">${KVK_QTBASE_RU_QM}</file>
+        <file alias=\"qtbase_ru.qm\" compression-algorithm=\"none\">${KVK_QTBASE_RU_QM}</file>
     </qresource>
 </RCC>
 ")

@@ -7,12 +7,43 @@
 #include <QRegExp>
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
+
+// A wildcard as QDir's name filters read it (whole name, case ignored). The usual "*.ext" is told by
+// a plain comparison of the end: a regular expression per entry costs more than the listing.
+class NameMatcher {
+public:
+    explicit NameMatcher(QString const& pattern)
+    {
+        QStringRef const rest = pattern.midRef(1);
+        if (pattern.startsWith(QLatin1Char('*')) && !rest.contains(QLatin1Char('*'))
+            && !rest.contains(QLatin1Char('?')) && !rest.contains(QLatin1Char('['))) {
+            bySuffix = true;
+            suffix = rest.toString();
+        } else {
+            wildcard = QRegExp(pattern, Qt::CaseInsensitive, QRegExp::Wildcard);
+        }
+    }
+
+    bool matches(QString const& name) const
+    {
+        if (bySuffix)
+            return name.endsWith(suffix, Qt::CaseInsensitive);
+        return wildcard.exactMatch(name);
+    }
+
+private:
+    bool bySuffix = false;
+    QString suffix;
+    QRegExp wildcard;
+};
 
 struct Walk {
     QDir root;
     QString canonicalRoot;
-    QRegExp pattern;
+    NameMatcher pattern;
     QSet<QString> visited;
     std::function<void(QString const&, QFileInfoList const&)> const& visit;
 };
@@ -43,7 +74,7 @@ void walkBelow(QString const& path, QString const& canonical, Walk& walk)
     QList<QPair<QString, QString>> subfolders;
     for (QFileInfo const& entry : entries) {
         bool const isFolder = entry.isDir();
-        if (!isFolder && !walk.pattern.exactMatch(entry.fileName()))
+        if (!isFolder && !walk.pattern.matches(entry.fileName()))
             continue;
         QString const real = canonicalEntry(entry, canonical);
         // A link out of the walked folder could lead anywhere, the whole disk included.
@@ -68,7 +99,12 @@ QDir::SortFlags nameOrder()
 
 QFileInfoList filesInNameOrder(QDir const& dir, QString const& pattern)
 {
-    return dir.entryInfoList(QStringList { pattern }, QDir::Files, nameOrder());
+    NameMatcher const matcher(pattern);
+    QFileInfoList files = dir.entryInfoList(QDir::Files, nameOrder());
+    files.erase(std::remove_if(files.begin(), files.end(),
+                    [&matcher](QFileInfo const& file) { return !matcher.matches(file.fileName()); }),
+        files.end());
+    return files;
 }
 
 void walkFolderFiles(QString const& folder, QString const& pattern,
@@ -80,8 +116,7 @@ void walkFolderFiles(QString const& folder, QString const& pattern,
     QString const canonical = info.canonicalFilePath();
     if (canonical.isEmpty())
         return;
-    Walk walk { QDir(folder), canonical, QRegExp(pattern, Qt::CaseInsensitive, QRegExp::Wildcard), {},
-        visit };
+    Walk walk { QDir(folder), canonical, NameMatcher(pattern), {}, visit };
     walkBelow(folder, canonical, walk);
 }
 

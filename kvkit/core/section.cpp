@@ -188,13 +188,10 @@ bool Section::remove()
 QList<Section> Section::findAll(QString const& folder)
 {
     QList<Section> sections;
-    QDir const root(folder);
-    walkFolders(folder, [&sections, &root](QString const& path) {
-        for (QFileInfo const& file : filesInNameOrder(QDir(path), QStringLiteral("*.kvs"))) {
-            // A section reached through a link leading out of the folder would later be saved
-            // or removed out there.
-            if (pathInside(root, root.relativeFilePath(file.absoluteFilePath())).isEmpty())
-                continue;
+    // One listing per folder; a section reached through a link leading out of the folder, which
+    // would later be saved or removed out there, is left out by the walk.
+    walkFolderFiles(folder, QStringLiteral("*.kvs"), [&sections](QString const&, QFileInfoList const& files) {
+        for (QFileInfo const& file : files) {
             Section section;
             section.filePath = file.absoluteFilePath();
             if (section.open())

@@ -25,12 +25,6 @@ QString const restoredDraftText = QStringLiteral("Восстановлен не�
 QString const draftSavedText = QStringLiteral("Черновик сохранён в %1");
 QString const draftFailedText = QStringLiteral("Не удалось сохранить черновик");
 
-// Interim versions stay below FinalVersion, so that no draft ever passes for an entered answer.
-int nextInterimVersion(int version)
-{
-    return version < FinalVersion - 1 ? version + 1 : FinalVersion - 1;
-}
-
 } // namespace
 
 QuestionPage::QuestionPage(QWidget* parent, Tree tree)

@@ -61,12 +61,6 @@ bool isWanted(Answer const& answer, Solution const* local)
     return answer.isFinal() && held != nullptr && held->isFinal() && isLost(*local, *held);
 }
 
-// Counted as the question page counts: interim versions stay below FinalVersion.
-int nextInterimVersion(int version)
-{
-    return version < FinalVersion - 1 ? version + 1 : FinalVersion - 1;
-}
-
 // The shared answer to `written`'s case, set as the question page's writeAnswer would set it in
 // that copy, with the document from the bytes given. False, nothing changed, when refused or when
 // the document could not be written.

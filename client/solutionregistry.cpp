@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <functional>
+#include <utility>
 
 namespace SolutionRegistry {
 namespace {
@@ -396,8 +398,12 @@ void workWithoutShared()
         endLoading();
 }
 
-void queueSharedStore(Solution const& local, QList<SharedPlace::WrittenAnswer> const& written,
-    QObject* context, std::function<void(bool)> done)
+namespace {
+
+// Runs `work` on the share thread over the shared copy of `local`'s section, starting from the
+// copy the registry knows; the copy it leaves is registered and `done` is told its result here.
+void queueOnSharedCopy(Solution const& local, QObject* context, std::function<void(bool)> done,
+    std::function<bool(SharedPlace::Where const&, Solution&)> work)
 {
     if (placeClosed(Server) || !local.isValid()) {
         done(false);
@@ -407,47 +413,43 @@ void queueSharedStore(Solution const& local, QList<SharedPlace::WrittenAnswer> c
     int const generation = sharedGeneration;
     Solution const* const known = registered(Server, local.sectionId);
     Solution const hint = known != nullptr ? *known : Solution();
-    ShareQueue::post(context, [local, written, hint, where, generation, done]() -> ShareQueue::Finish {
+    ShareQueue::post(context, [hint, where, generation, done, work]() -> ShareQueue::Finish {
         Solution server = hint;
-        bool const stored = SharedPlace::storeAnswers(where, local, written, server);
-        return [stored, server, generation, done]() {
+        bool const result = work(where, server);
+        return [result, server, generation, done]() {
             if (!isCurrent(generation))
                 return;
             if (server.isValid())
                 table.insert(Key { Server, server.sectionId }, server);
-            done(stored);
+            done(result);
         };
     });
+}
+
+} // namespace
+
+void queueSharedStore(Solution const& local, QList<SharedPlace::WrittenAnswer> const& written,
+    QObject* context, std::function<void(bool)> done)
+{
+    queueOnSharedCopy(
+        local, context, std::move(done), [local, written](SharedPlace::Where const& where, Solution& server) {
+            return SharedPlace::storeAnswers(where, local, written, server);
+        });
 }
 
 void queueTransfer(Solution const& local, Section const& section, bool unlessEqual, QObject* context,
     std::function<void(bool)> done)
 {
-    if (placeClosed(Server) || !local.isValid()) {
-        done(false);
-        return;
-    }
-    SharedPlace::Where const where = sharedWhere();
-    int const generation = sharedGeneration;
-    Solution const* const known = registered(Server, local.sectionId);
-    Solution const hint = known != nullptr ? *known : Solution();
-    ShareQueue::post(
-        context, [local, hint, section, unlessEqual, where, generation, done]() -> ShareQueue::Finish {
-            Solution server = hint;
+    queueOnSharedCopy(local, context, std::move(done),
+        [local, section, unlessEqual](SharedPlace::Where const& where, Solution& server) {
             bool const pushed = SharedPlace::push(where, local,
                 unlessEqual ? SharedPlace::Merge::UnlessEqual : SharedPlace::Merge::Always, server);
-            bool transferred = pushed && SharedPlace::holdsEveryEnteredAnswer(server, section);
+            if (pushed && SharedPlace::holdsEveryEnteredAnswer(server, section))
+                return true;
             // Equal answers are not enough: one may be final here and its text broken there.
-            if (!transferred && pushed && unlessEqual)
-                transferred = SharedPlace::push(where, local, SharedPlace::Merge::Always, server)
-                    && SharedPlace::holdsEveryEnteredAnswer(server, section);
-            return [transferred, server, generation, done]() {
-                if (!isCurrent(generation))
-                    return;
-                if (server.isValid())
-                    table.insert(Key { Server, server.sectionId }, server);
-                done(transferred);
-            };
+            return pushed && unlessEqual
+                && SharedPlace::push(where, local, SharedPlace::Merge::Always, server)
+                && SharedPlace::holdsEveryEnteredAnswer(server, section);
         });
 }
 

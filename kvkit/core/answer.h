@@ -11,6 +11,13 @@
 // interim version.
 constexpr int FinalVersion = 0x100000;
 
+// The interim version that follows `version`; it stays below FinalVersion, so that no interim
+// answer ever passes for an entered one.
+constexpr int nextInterimVersion(int version)
+{
+    return version < FinalVersion - 1 ? version + 1 : FinalVersion - 1;
+}
+
 // A user's answer to one case: the answer document in the solution folder and its version.
 struct KVKIT_EXPORT Answer {
     // For `c`: its id, its answer document name, version 0.

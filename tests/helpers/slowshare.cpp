@@ -51,5 +51,5 @@ void SlowShare::resetCount()
 
 long long SlowShare::operations(Kind kind)
 {
-    return slowsharecore::operations(static_cast<slowsharecore::Kind>(kind));
+    return slowsharecore::operations(kind);
 }

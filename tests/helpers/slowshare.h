@@ -1,5 +1,7 @@
 #pragma once
 
+#include "slowsharecore.h"
+
 #include <QString>
 
 // A slow, hanging, failing or read-only network share, in process: while started, the C library's
@@ -34,19 +36,7 @@
 class SlowShare {
 public:
     // What a call on the share did, for operations(Kind).
-    enum class Kind {
-        Open, // open, openat, creat, opendir
-        Close, // close, closedir
-        Read, // read, pread, sendfile out of a share file
-        Write, // write, pwrite, sendfile into a share file
-        Sync, // fsync, fdatasync
-        Stat, // stat family, statx, access, readlink, realpath
-        MakeDir, // mkdir, mkdirat
-        Remove, // unlink, unlinkat, rmdir
-        Rename, // rename, renameat, renameat2
-        Link, // link, linkat, symlink
-        Change // chmod, fchmod, truncate, ftruncate, utimensat, futimens
-    };
+    using Kind = slowsharecore::Kind;
 
     static void start(QString const& folder);
     static void stop();

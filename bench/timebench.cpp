@@ -100,8 +100,9 @@ int save(QString const& folder)
             ->setPlainText(QString::fromUtf8(BenchData::documentHtml(index)));
         QApplication::processEvents();
         int const saved = client.size();
+        auto* const enterButton = page->findChild<QPushButton*>(QStringLiteral("enterButton"));
         timer.start();
-        page->findChild<QPushButton*>(QStringLiteral("enterButton"))->click();
+        enterButton->click();
         wholeClick.append(elapsedMs(timer));
         if (client.size() != saved + 1)
             return 1;

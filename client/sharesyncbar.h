@@ -2,9 +2,9 @@
 
 #include <QWidget>
 
-class QLabel;
-class QProgressBar;
-class QPushButton;
+namespace Ui {
+class ShareSyncBar;
+}
 
 // A line on the list of sections while the shared solutions folder is read and agreed with the
 // local one after the login: how far it has come, and the choice to work without it.
@@ -13,6 +13,7 @@ class ShareSyncBar : public QWidget {
 
 public:
     explicit ShareSyncBar(QWidget* parent = nullptr);
+    ~ShareSyncBar() override;
 
     void showLoading();
     void showProgress(int done, int total);
@@ -23,8 +24,5 @@ signals:
     void requestedWorkWithoutShare();
 
 private:
-    QLabel* label;
-    QLabel* waitLabel;
-    QProgressBar* progress;
-    QPushButton* withoutShareButton;
+    Ui::ShareSyncBar* ui;
 };

@@ -1,11 +1,15 @@
 #include "groupregistry.h"
 
 #include "settings.h"
+#include "sharequeue.h"
 
+#include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <QTimer>
 #include <utility>
 
 namespace {
@@ -35,14 +39,38 @@ QList<Group> loadedIfPresent(QString const& path)
     return QFile::exists(path) ? Group::load(path) : QList<Group>();
 }
 
+// The shared file usually lies on the file server, which may hang before the window has shown
+// anything: it is read on the share thread and waited for this long, with the window painting
+// meanwhile and the learner's input held back until the list is there. Unanswered by then, it
+// counts as unreachable, and its late answer is dropped.
+int const sharedGroupsTimeout = 3000;
+
+QList<Group> sharedGroupsInTime(QString const& sharedPath)
+{
+    // Resolved here: the working folder is the GUI thread's to change.
+    QString const path = QDir::current().absoluteFilePath(sharedPath);
+    QList<Group> shared;
+    QEventLoop wait;
+    ShareQueue::post(&wait, [path, &shared, &wait]() -> ShareQueue::Finish {
+        QList<Group> const read = QFileInfo::exists(path) ? Group::load(path) : QList<Group>();
+        // Runs only while `wait` lives, so the references still hold then.
+        return [read, &shared, &wait]() {
+            shared = read;
+            wait.quit();
+        };
+    });
+    QTimer::singleShot(sharedGroupsTimeout, &wait, &QEventLoop::quit);
+    wait.exec(QEventLoop::ExcludeUserInputEvents);
+    return shared;
+}
+
 // A shared group replaces a local one of the same id whole: its members are not united.
 QList<Group> mergedGroups(QString const& localPath, QString const& sharedPath)
 {
     QList<Group> merged;
     QHash<QUuid, int> places;
     putInto(merged, places, loadedIfPresent(localPath));
-    if (QFileInfo::exists(sharedPath))
-        putInto(merged, places, Group::load(sharedPath));
+    putInto(merged, places, sharedGroupsInTime(sharedPath));
     return merged;
 }
 

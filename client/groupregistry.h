@@ -10,7 +10,9 @@
 namespace GroupRegistry {
 
 // Rebuilds the list from the groups files; with shared groups in use it also rewrites the
-// local copy with what was merged.
+// local copy with what was merged. The shared file is read on the share thread and waited for
+// a few seconds, the event loop running without user input; one not read by then counts as
+// unreachable.
 void loadGroups();
 
 QList<Group> const& groups();

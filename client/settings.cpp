@@ -15,7 +15,9 @@ TrainingSettings& settings()
 
 bool readSettings()
 {
-    bool const read = settings().read();
+    // The solutions folder may lie on a server that hangs: whether it is there is learned by the
+    // login's loading on the share thread.
+    bool const read = settings().readWithoutFolderCheck();
     settingsMayBeSaved = read || !QFileInfo::exists(settings().filePath);
     return read;
 }

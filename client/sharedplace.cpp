@@ -90,11 +90,13 @@ bool putAnswer(Solution& shared, WrittenAnswer const& written)
 
 } // namespace
 
-bool load(Where const& where, QList<Solution>& found)
+bool load(Where const& where, QList<Solution>& found, bool& isFolder)
 {
     kept.clear();
     found.clear();
-    QString const user = userFolderIn(where);
+    isFolder = QFileInfo(where.solutionsPath).isDir();
+    QString const user
+        = isFolder ? SolutionRegistry::userFolderOf(where.solutionsPath, where.userName) : QString();
     if (user.isNull())
         return false;
     for (Solution const& solution : Solution::findAll(user))

@@ -22,8 +22,8 @@ struct Where {
 
 // Registers the user's solutions found in the shared place, replacing what was kept; false, with
 // nothing kept, when the solutions path is no folder or the user folder can be neither found
-// nor made.
-bool load(Where const& where, QList<Solution>& found);
+// nor made. `isFolder` tells whether the solutions path is a folder.
+bool load(Where const& where, QList<Solution>& found, bool& isFolder);
 
 // Copies into a new temporary folder `staging` (outside every place) the documents of `server`
 // that merging it into `local` would take over or bring back, and gives `server` as if it lay

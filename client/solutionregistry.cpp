@@ -377,10 +377,14 @@ void startLoading(std::function<void(int, int)> progress, std::function<void()> 
     int const generation = sharedGeneration;
     ShareQueue::post(nullptr, [where, generation]() -> ShareQueue::Finish {
         QList<Solution> found;
-        bool const available = SharedPlace::load(where, found);
-        return [available, found, generation]() {
-            if (isCurrent(generation))
-                sharedLoaded(available, found);
+        bool isFolder = false;
+        bool const available = SharedPlace::load(where, found, isFolder);
+        return [available, found, isFolder, generation]() {
+            if (!isCurrent(generation))
+                return;
+            // Learned here, off the window's thread: the folder may lie on a server that hangs.
+            settings().solutionsDirExists = isFolder;
+            sharedLoaded(available, found);
         };
     });
 }
@@ -394,6 +398,8 @@ void workWithoutShared()
 {
     ++sharedGeneration;
     serverAvailable = false;
+    // Answers stay local and a finished section offers its archive, as with no shared folder.
+    settings().solutionsDirExists = false;
     if (loadingShared)
         endLoading();
 }

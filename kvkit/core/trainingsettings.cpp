@@ -74,6 +74,14 @@ TrainingSettings::TrainingSettings(QString settingsFilePath)
 
 bool TrainingSettings::read()
 {
+    if (!readWithoutFolderCheck())
+        return false;
+    solutionsDirExists = !solutionsPath.isEmpty() && QFileInfo(solutionsPath).isDir();
+    return true;
+}
+
+bool TrainingSettings::readWithoutFolderCheck()
+{
     QJsonObject object;
     if (!readJSON(filePath, object))
         return false;
@@ -82,7 +90,7 @@ bool TrainingSettings::read()
     readString(object, lastSurnameKey, lastSurname);
     readString(object, sectionsPathKey, sectionsPath);
     readString(object, solutionsPathKey, solutionsPath);
-    solutionsDirExists = !solutionsPath.isEmpty() && QFileInfo(solutionsPath).isDir();
+    solutionsDirExists = false;
     readString(object, groupsPathKey, groupsPath);
     loginType = loginTypeFromName(object.value(loginTypeKey).toString());
     areAllGroupsAllowed = object.value(areAllGroupsAllowedKey).toBool(areAllGroupsAllowed);

@@ -27,6 +27,9 @@ struct KVKIT_EXPORT TrainingSettings {
     explicit TrainingSettings(QString settingsFilePath);
 
     bool read();
+    // read() without looking at the solutions folder, which may lie on a server that hangs:
+    // `solutionsDirExists` is false afterwards until the caller sets it.
+    bool readWithoutFolderCheck();
     bool write() const;
 
     // Absolute path of "localData" in the working folder, made when missing; empty when it cannot be made.

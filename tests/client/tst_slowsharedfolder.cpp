@@ -1,3 +1,4 @@
+#include "groupregistry.h"
 #include "mainwindow.h"
 #include "settings.h"
 #include "sharequeue.h"
@@ -17,6 +18,7 @@
 #include "workingfolder.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -123,6 +125,41 @@ bool holdsFinal(Solution const& solution, Case const& c, QString const& text)
     return answer.isFinal() && plainTextOf(solution.dir().absoluteFilePath(answer.fileName)) == text;
 }
 
+QByteArray const localGroups = R"json({"groups": [
+    {"id": "{6f1c7a52-3d0e-4b8a-9c51-0a2f4e6d8b10}", "name": "Математики (местная)", "userNames": ["Абрамов"]},
+    {"id": "{0b9e2d44-71a3-4c6f-8e25-d3c1b7a90f62}", "name": "Историки", "userNames": ["Быкова"]}
+]})json";
+
+QByteArray const sharedGroups = R"({"groups": [
+    {"id": "{6f1c7a52-3d0e-4b8a-9c51-0a2f4e6d8b10}", "name": "Математики", "userNames": ["Волков"]},
+    {"id": "{c3a5e7f9-1b2d-4e6f-8a0c-2e4f6a8c0e12}", "name": "Художники", "userNames": ["Гусев"]}
+]})";
+
+QStringList groupNames(QList<Group> const& groups)
+{
+    QStringList names;
+    for (Group const& group : groups)
+        names << group.name;
+    return names;
+}
+
+// The groups the login form offers, without its prompt and its "out of the list" entry.
+QStringList offeredGroups(MainWindow const& window)
+{
+    auto* box = window.findChild<QComboBox*>(QStringLiteral("groupNameComboBox"));
+    QStringList names;
+    for (int i = 0; i < box->count(); ++i)
+        if (!box->itemData(i).toUuid().isNull())
+            names << box->itemText(i);
+    return names;
+}
+
+void logInOutOfTheList(MainWindow& window)
+{
+    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("notInListButton")), Qt::LeftButton);
+    submitLogInByName(window, QStringLiteral("Иванов"), QStringLiteral("Иван"));
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Fault)
@@ -136,6 +173,9 @@ private slots:
 
     void loginAgreesASlowShareWhileTheWindowAnswers();
     void sectionWaitsForTheAgreementUntilTheLearnerWorksWithoutTheShare();
+    void startUpOverAHangingServerOffersTheLocalGroupsAndWorksWithoutTheShare();
+    void startUpOverAnAnsweringServerMergesTheGroupsAndLearnsTheAnswerType_data();
+    void startUpOverAnAnsweringServerMergesTheGroupsAndLearnsTheAnswerType();
     void enteredAnswerGoesOnAtOnceAndItsSharedFailureIsReported_data();
     void enteredAnswerGoesOnAtOnceAndItsSharedFailureIsReported();
     void transferShowsItIsRunningAndCompletesTheSharedCopyOnceTheShareIsBack();
@@ -151,6 +191,10 @@ private:
     std::unique_ptr<TrainingForm> openForm();
     // A settings file and the section file on disk, for the tests that start the whole window.
     void layOutTraining();
+    QString serverPath() const { return m_learner->work.filePath(QStringLiteral("server")); }
+    // The training of layOutTraining with a server folder holding the shared groups file and
+    // the solutions folder "solutions" (made only when `withSolutions`), and the local groups.
+    void layOutTrainingOnAServer(bool withSolutions);
     // The child's part: the whole client over the working folder `folder`, driven from its own
     // event loop, the share hanging when the window closes.
     void runClientClosedWhileTheShareHangs(QString const& folder);
@@ -204,6 +248,21 @@ void TestSlowSharedFolder::layOutTraining()
         QStringLiteral(R"({ "loginType": "FirstNameAndSurname", "sectionsPath": "sections",
                             "solutionsPath": "%1" })")
             .arg(sharedPath())
+            .toUtf8()));
+}
+
+void TestSlowSharedFolder::layOutTrainingOnAServer(bool withSolutions)
+{
+    QVERIFY(m_learner->fixture.section.save());
+    QVERIFY(QDir().mkpath(serverPath()));
+    if (withSolutions)
+        QVERIFY(QDir().mkpath(serverPath() + QStringLiteral("/solutions")));
+    QVERIFY(writeFile(serverPath() + QStringLiteral("/Groups.json"), sharedGroups));
+    QVERIFY(writeFile(QStringLiteral("localData/Groups.json"), localGroups));
+    QVERIFY(writeFile(QStringLiteral("Settings.json"),
+        QStringLiteral(R"({ "loginType": "FirstNameAndSurname", "sectionsPath": "sections",
+                            "solutionsPath": "%1/solutions", "groupsPath": "%1/Groups.json" })")
+            .arg(serverPath())
             .toUtf8()));
 }
 
@@ -291,12 +350,13 @@ void TestSlowSharedFolder::sectionWaitsForTheAgreementUntilTheLearnerWorksWithou
     m_answerer->answer(QMessageBox::Ok);
     typeIntoCase(form, QStringLiteral("Второй"), QStringLiteral("Только локально"));
     VERIFY_QUICK(clickOnShownPage(form, QStringLiteral("enterButton")));
-    // The share given up is not asked: the warning came in the click, the login's job still hangs.
+    // The share given up is not asked and its store is no failure: the answer stays local, as
+    // with no shared folder, while the login's job still hangs.
     LoopWatch const afterEntering;
-    QTRY_COMPARE(m_answerer->boxes().size(), 1);
-    QCOMPARE(m_answerer->boxes().first().text, serverFailedSavedLocally);
     QVERIFY(SlowShare::waitUntilBlocked(1000));
     QTest::qWait(watchedMs);
+    QVERIFY2(m_answerer->boxes().isEmpty(), qPrintable(m_answerer->boxes().value(0).text));
+    QCOMPARE(shownPageName(form), QStringLiteral("MentorAnswerPage"));
     QVERIFY2(afterEntering.longestGapMs() < longestAllowedGapMs,
         qPrintable(QString::number(afterEntering.longestGapMs())));
 
@@ -307,6 +367,105 @@ void TestSlowSharedFolder::sectionWaitsForTheAgreementUntilTheLearnerWorksWithou
     QVERIFY(!QFileInfo::exists(local.dir().absoluteFilePath(first.answerFileName)));
     QCOMPARE(local.finalAnswersNum(), 1);
     QVERIFY(!SolutionRegistry::isServerAvailable());
+}
+
+// A server that hangs before the window is up: the login page comes with the local groups after a
+// bounded wait; the login's loading waits behind the groups' read until the learner gives the
+// share up, and then the answers stay local as with no shared folder.
+void TestSlowSharedFolder::startUpOverAHangingServerOffersTheLocalGroupsAndWorksWithoutTheShare()
+{
+    Case const a = m_learner->fixture.addCase(QStringLiteral("A"));
+    layOutTrainingOnAServer(true);
+    SlowShare::start(serverPath());
+    SlowShare::hang();
+    MainWindow window;
+    std::unique_ptr<LoopWatch> watch;
+
+    // A start-up that waited on the share would never end: the share is let go late then.
+    qint64 const startingUpMs = timedAction([&]() {
+        window.show();
+        watch = std::make_unique<LoopWatch>();
+        QTRY_VERIFY_WITH_TIMEOUT(!offeredGroups(window).isEmpty(), 4000);
+    });
+    QVERIFY2(startingUpMs < 4000, qPrintable(QString::number(startingUpMs)));
+    QVERIFY2(watch->longestGapMs() < longestAllowedGapMs, qPrintable(QString::number(watch->longestGapMs())));
+    QStringList const local { QStringLiteral("Математики (местная)"), QStringLiteral("Историки") };
+    QCOMPARE(offeredGroups(window), local);
+    QCOMPARE(groupNames(GroupRegistry::groups()), local);
+    QCOMPARE(foundSections(window).size(), 1);
+    QVERIFY(SlowShare::waitUntilBlocked(1000));
+    QByteArray const localCopy = fileBytes(QStringLiteral("localData/Groups.json"));
+    QCOMPARE(groupNames(Group::load(QStringLiteral("localData/Groups.json"))), local);
+
+    logInOutOfTheList(window);
+    auto* bar = window.findChild<ShareSyncBar*>();
+    VERIFY_QUICK(openEntry(window, 0));
+    LoopWatch const afterLogin;
+    QTest::qWait(watchedMs);
+    QVERIFY(currentForm(window) == nullptr);
+    QVERIFY(bar->findChild<QLabel*>(QStringLiteral("shareSyncWaitLabel"))->isVisible());
+    QVERIFY2(afterLogin.longestGapMs() < longestAllowedGapMs,
+        qPrintable(QString::number(afterLogin.longestGapMs())));
+
+    QTest::mouseClick(bar->findChild<QPushButton*>(QStringLiteral("workWithoutShareButton")), Qt::LeftButton);
+    QTRY_VERIFY(currentForm(window) != nullptr);
+    TrainingForm& form = *currentForm(window);
+    m_answerer->answer(QMessageBox::Ok);
+    VERIFY_QUICK(typeAndEnter(form, QStringLiteral("A"), QStringLiteral("Ответ")));
+    QTRY_COMPARE(transferState(form), QStringLiteral("createArchiveWidget"));
+    QVERIFY2(m_answerer->boxes().isEmpty(), qPrintable(m_answerer->boxes().value(0).text));
+    QVERIFY(holdsFinal(solutionOnDisk(settings().localDataPath()), a, QStringLiteral("Ответ")));
+
+    // The late answers of the groups' read and of the loading change nothing.
+    SlowShare::release();
+    QVERIFY(ShareQueue::waitUntilIdle(20000));
+    QTest::qWait(50);
+    QCOMPARE(fileBytes(QStringLiteral("localData/Groups.json")), localCopy);
+    QCOMPARE(groupNames(GroupRegistry::groups()), local);
+    QCOMPARE(settings().answerType(), int(LocalAnswers));
+    QVERIFY(!SolutionRegistry::isServerAvailable());
+    QVERIFY(!solutionOnDisk(serverPath() + QStringLiteral("/solutions")).isValid());
+}
+
+void TestSlowSharedFolder::startUpOverAnAnsweringServerMergesTheGroupsAndLearnsTheAnswerType_data()
+{
+    QTest::addColumn<bool>("withSolutions");
+    QTest::addColumn<int>("answerType");
+    QTest::newRow("a solutions folder that is there takes the answers to the share")
+        << true << int(ServerAnswers);
+    QTest::newRow("a solutions folder that is missing leaves the answers local")
+        << false << int(LocalAnswers);
+}
+
+// A slow server that still answers within the wait: the groups and the answer type as without one.
+void TestSlowSharedFolder::startUpOverAnAnsweringServerMergesTheGroupsAndLearnsTheAnswerType()
+{
+    QFETCH(bool, withSolutions);
+    QFETCH(int, answerType);
+    Case const a = m_learner->fixture.addCase(QStringLiteral("A"));
+    layOutTrainingOnAServer(withSolutions);
+    SlowShare::start(serverPath());
+    SlowShare::setDelay(100);
+    MainWindow window;
+    window.show();
+
+    QTRY_VERIFY_WITH_TIMEOUT(!offeredGroups(window).isEmpty(), 4000);
+    QStringList const merged { QStringLiteral("Математики"), QStringLiteral("Историки"),
+        QStringLiteral("Художники") };
+    QCOMPARE(offeredGroups(window), merged);
+    QCOMPARE(groupNames(Group::load(QStringLiteral("localData/Groups.json"))), merged);
+    SlowShare::stop();
+    logInOutOfTheList(window);
+    waitForSharedFolder(window);
+    QCOMPARE(settings().answerType(), answerType);
+    openEntry(window, 0);
+    TrainingForm* const form = currentForm(window);
+    QVERIFY(form != nullptr);
+    enterAnswer(*form, QStringLiteral("A"), QStringLiteral("Ответ"));
+    QCOMPARE(transferState(*form),
+        QString::fromLatin1(answerType == ServerAnswers ? "successWidget" : "createArchiveWidget"));
+    QCOMPARE(solutionOnDisk(serverPath() + QStringLiteral("/solutions")).answer(a).isFinal(),
+        answerType == ServerAnswers);
 }
 
 void TestSlowSharedFolder::enteredAnswerGoesOnAtOnceAndItsSharedFailureIsReported_data()

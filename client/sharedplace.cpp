@@ -38,17 +38,13 @@ bool makeShared(Where const& where, Solution const& local, Solution& server)
     return true;
 }
 
-bool isLost(Solution const& solution, Answer const& answer)
+// The index of the answer `solution` holds for the case, -1 when it holds none.
+int indexOfCase(Solution const& solution, QUuid const& caseId)
 {
-    return !solution.hasDocument(answer);
-}
-
-Answer const* answerFor(Solution const& solution, QUuid const& caseId)
-{
-    for (Answer const& answer : solution.answers)
-        if (answer.caseId == caseId)
-            return &answer;
-    return nullptr;
+    for (int index = 0; index < solution.answers.size(); ++index)
+        if (solution.answers.at(index).caseId == caseId)
+            return index;
+    return -1;
 }
 
 // What a merge of `server` into `local` reads of the server's folder: the documents of answers
@@ -57,8 +53,9 @@ bool isWanted(Answer const& answer, Solution const* local)
 {
     if (local == nullptr || local->indexOfOldAnswer(answer) >= 0)
         return true;
-    Answer const* const held = answerFor(*local, answer.caseId);
-    return answer.isFinal() && held != nullptr && held->isFinal() && isLost(*local, *held);
+    int const held = indexOfCase(*local, answer.caseId);
+    return answer.isFinal() && held >= 0 && local->answers.at(held).isFinal()
+        && !local->hasDocument(local->answers.at(held));
 }
 
 // The shared answer to `written`'s case, set as the question page's writeAnswer would set it in
@@ -66,12 +63,8 @@ bool isWanted(Answer const& answer, Solution const* local)
 // the document could not be written.
 bool putAnswer(Solution& shared, WrittenAnswer const& written)
 {
-    Answer* held = nullptr;
-    for (Answer& answer : shared.answers)
-        if (answer.caseId == written.caseId) {
-            held = &answer;
-            break;
-        }
+    int const index = indexOfCase(shared, written.caseId);
+    Answer* const held = index >= 0 ? &shared.answers[index] : nullptr;
     if (!written.entered && held != nullptr && held->version == FinalVersion)
         return false;
     Answer answer;

@@ -47,8 +47,10 @@ MainWindow::MainWindow(QWidget* parent)
 
     loginForm = new LoginForm(this);
     ui->stackedWidget->addWidget(loginForm);
+    // It joins the tab widget at login: a tab page is laid out when added, which would cost the
+    // login page a font and the layout of a page that cannot be seen yet.
     sectionsForm = new SectionsForm(this);
-    addSectionsTab();
+    sectionsForm->hide();
     ui->stackedWidget->setCurrentWidget(loginForm);
     connect(loginForm, SIGNAL(login()), this, SLOT(onLogin()));
     connect(sectionsForm, SIGNAL(requestedOpen(Section)), this, SLOT(openSection(Section)));
@@ -92,6 +94,8 @@ void MainWindow::onLogin()
     loadUserPreferences();
     sectionsForm->setUserName(loginForm->userName());
     sectionsForm->updateProgress();
+    if (ui->tabWidget->indexOf(sectionsForm) < 0)
+        addSectionsTab();
     ui->tabWidget->setCurrentWidget(sectionsForm);
     ui->stackedWidget->setCurrentWidget(ui->mainPage);
 }

@@ -5,7 +5,8 @@
 void substituteDesktopFonts()
 {
 #ifndef Q_OS_WIN
-    QFont::insertSubstitution(QStringLiteral("Segoe UI"), QStringLiteral("Noto Sans"));
+    // "Segoe UI" is left to fontconfig, which draws it with Noto Sans. A substitute of Qt's own
+    // would do the same and cost each form font a second lookup of its fallbacks at first use.
     QFont::insertSubstitution(QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"));
 #endif
 }

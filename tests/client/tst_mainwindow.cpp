@@ -125,7 +125,7 @@ private slots:
     void warnsOnceAfterShownWhenSettingsUnreadable();
     void readsGoodSettingsSilently();
 
-    void startsOnTheLoginPageWithAPermanentSectionsTab();
+    void startsOnTheLoginPageAndGetsAPermanentSectionsTabAtLogin();
     void findsTheSectionsBeforeTheLoginAndListsThemAfter();
     void loginGreetsTheUserAndShowsTheSyncedProgress();
     void loginWithoutSettingsShowsAnEmptyList();
@@ -245,19 +245,27 @@ void TestMainWindow::readsGoodSettingsSilently()
     QCOMPARE(fileBytes(QStringLiteral("Settings.json")), content);
 }
 
-void TestMainWindow::startsOnTheLoginPageWithAPermanentSectionsTab()
+void TestMainWindow::startsOnTheLoginPageAndGetsAPermanentSectionsTabAtLogin()
 {
+    QVERIFY(writeFile(QStringLiteral("Settings.json"), trainingSettings));
     MainWindow window;
+    window.show();
     auto* stack = child<QStackedWidget>(window, "stackedWidget");
     auto* tabs = child<QTabWidget>(window, "tabWidget");
+    auto* sectionsForm = window.findChild<SectionsForm*>();
+    QVERIFY(sectionsForm);
     QCOMPARE(stack->count(), 2);
     QVERIFY(qobject_cast<LoginForm*>(stack->currentWidget()));
     QCOMPARE(stack->widget(0), child<QWidget>(window, "mainPage"));
+    QVERIFY(!sectionsForm->isVisible());
+
+    logInByName(window, QStringLiteral("Иванов"), QStringLiteral("Иван"));
     QCOMPARE(tabs->count(), 1);
-    QVERIFY(qobject_cast<SectionsForm*>(tabs->widget(0)));
+    QCOMPARE(tabs->widget(0), sectionsForm);
     QCOMPARE(tabs->tabText(0), QStringLiteral("Список разделов"));
     QVERIFY(!tabs->tabBar()->tabButton(0, QTabBar::LeftSide));
     QVERIFY(!tabs->tabBar()->tabButton(0, QTabBar::RightSide));
+    QVERIFY(sectionsForm->isVisible());
 }
 
 void TestMainWindow::findsTheSectionsBeforeTheLoginAndListsThemAfter()

@@ -52,6 +52,8 @@ LoginForm::LoginForm(QWidget* parent)
     : QWidget(parent)
     , ui(new Ui::LoginForm)
 {
+    // The form names only sizes: its family is the main window's. Named again here, Qt would load
+    // each of the page's fonts a second time and look up their fallbacks before they are needed.
     ui->setupUi(this);
     giveValidator(ui->firstNameEdit, firstNameValidator());
     giveValidator(ui->surnameEdit, surnameValidator());

@@ -134,7 +134,7 @@ int archive(QString const& folder)
     KVKit::instance()->init();
     QList<double> client;
     QList<double> floor;
-    for (int run = 0; run < 7; ++run) {
+    for (int run = 0; run < 15; ++run) {
         QString const ours = dir.absoluteFilePath(QStringLiteral("ours.zip"));
         QString const theirs = dir.absoluteFilePath(QStringLiteral("plain.zip"));
         QFile::remove(ours);

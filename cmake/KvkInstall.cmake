@@ -8,6 +8,25 @@ set(KVK_EDITOR_APP_ID ${KVK_APP_ID}.Editor)
 # own, which the loader does not search, and the programs find it through their RUNPATH.
 set(KVK_PRIVATE_LIBDIR ${CMAKE_INSTALL_LIBDIR}/praxel)
 
+# On Windows everything goes into the one folder the installer chooses: the programs and their
+# DLLs side by side, the demo below them.
+if(WIN32)
+    set(KVK_BINDIR .)
+    set(KVK_LIBDIR .)
+    set(KVK_DEMO_DESTINATION demo)
+else()
+    set(KVK_BINDIR ${CMAKE_INSTALL_BINDIR})
+    set(KVK_LIBDIR ${KVK_PRIVATE_LIBDIR})
+    set(KVK_DEMO_DESTINATION ${CMAKE_INSTALL_DATADIR}/praxel/demo)
+endif()
+
+# Tests that run under Wine reach the build's Linux paths through Wine's drive Z:.
+if(WIN32 AND CMAKE_CROSSCOMPILING)
+    set(KVK_HOST_DRIVE "Z:")
+else()
+    set(KVK_HOST_DRIVE "")
+endif()
+
 find_program(KVK_GZIP gzip REQUIRED)
 
 # kvk_install_man_page(page.N): the hand-written page, compressed at build time (no name or time

@@ -1,8 +1,11 @@
 # Qt's own Russian translation is taken from the system at configure time, never committed.
-get_target_property(kvk_qmake Qt5::qmake IMPORTED_LOCATION)
-execute_process(COMMAND ${kvk_qmake} -query QT_INSTALL_TRANSLATIONS
-    OUTPUT_VARIABLE kvk_qt_translations_dir OUTPUT_STRIP_TRAILING_WHITESPACE)
-set(KVK_QTBASE_RU_QM "${kvk_qt_translations_dir}/qtbase_ru.qm")
+# A cross build names it beforehand (KvkWindowsDeps.cmake).
+if(NOT KVK_QTBASE_RU_QM)
+    get_target_property(kvk_qmake Qt5::qmake IMPORTED_LOCATION)
+    execute_process(COMMAND ${kvk_qmake} -query QT_INSTALL_TRANSLATIONS
+        OUTPUT_VARIABLE kvk_qt_translations_dir OUTPUT_STRIP_TRAILING_WHITESPACE)
+    set(KVK_QTBASE_RU_QM "${kvk_qt_translations_dir}/qtbase_ru.qm")
+endif()
 if(NOT EXISTS "${KVK_QTBASE_RU_QM}")
     message(FATAL_ERROR "Qt's Russian translation is missing: ${KVK_QTBASE_RU_QM} (package qttranslations5-l10n)")
 endif()

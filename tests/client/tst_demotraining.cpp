@@ -25,7 +25,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#ifndef Q_OS_WIN
 #include <QDBusConnection>
+#endif
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -202,7 +204,9 @@ void TestDemoTraining::initTestCase()
     // Each test closes its window; the application must not quit with it.
     QApplication::setQuitOnLastWindowClosed(false);
     QVERIFY(m_fileManager.isReady());
+#ifndef Q_OS_WIN
     QVERIFY(!QDBusConnection::sessionBus().isConnected());
+#endif
 }
 
 // A fresh copy of the demo as the working folder, with its Settings.json.

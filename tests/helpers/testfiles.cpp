@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#ifndef Q_OS_WIN
 #include <sys/stat.h>
+#endif
 
 bool writeFile(QString const& path, QByteArray const& bytes)
 {
@@ -29,7 +31,13 @@ bool writeSparseFile(QString const& path, QByteArray const& head, qint64 size)
 
 bool makePipe(QString const& path)
 {
+#ifdef Q_OS_WIN
+    // Windows has no named pipes in the file system: the callers skip.
+    Q_UNUSED(path)
+    return false;
+#else
     return mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+#endif
 }
 
 QStringList treeState(QString const& root)

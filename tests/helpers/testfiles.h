@@ -14,8 +14,20 @@ QByteArray fileBytes(QString const& path);
 // no disk space.
 bool writeSparseFile(QString const& path, QByteArray const& head, qint64 size);
 
-// A named pipe: opening it to read waits for a writer that never comes.
+// A named pipe: opening it to read waits for a writer that never comes. Never on Windows.
 bool makePipe(QString const& path);
+
+// Symbolic links, named pipes and device files as a Unix file system has them: Windows has no
+// pipes or devices in a folder, Qt's link() makes a shortcut (a plain file) there, and a real
+// symbolic link needs a privilege. A test built on them skips on Windows, saying so.
+#ifdef Q_OS_WIN
+#define KVK_SKIP_WITHOUT_UNIX_FILES() \
+    QSKIP("needs Unix symbolic links, named pipes or device files, which Windows does not make here")
+#else
+#define KVK_SKIP_WITHOUT_UNIX_FILES() \
+    do {                                \
+    } while (false)
+#endif
 
 // Every file below `root`, hidden ones included, with its bytes and modification time: what a
 // step that must write nothing has to leave exactly as it was.

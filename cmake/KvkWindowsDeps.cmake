@@ -55,7 +55,12 @@ foreach(entry ${kvk_runtime_files})
         DEPENDS "${source}" VERBATIM)
     list(APPEND kvk_runtime_copies "${copy}")
 endforeach()
-add_custom_target(windows_runtime ALL DEPENDS ${kvk_runtime_copies})
+# The tests also need QtTest beside them; it is not installed.
+set(kvk_qttest_copy "${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/Qt5Test.dll")
+add_custom_command(OUTPUT "${kvk_qttest_copy}"
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different "${kvk_qt}/bin/Qt5Test.dll" "${kvk_qttest_copy}"
+    DEPENDS "${kvk_qt}/bin/Qt5Test.dll" VERBATIM)
+add_custom_target(windows_runtime ALL DEPENDS ${kvk_runtime_copies} "${kvk_qttest_copy}")
 
 # kvk_install_windows_runtime(): the same files in the installed folder.
 function(kvk_install_windows_runtime)

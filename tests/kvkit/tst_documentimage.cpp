@@ -1,4 +1,5 @@
 #include "documentimage.h"
+#include "testfiles.h"
 
 #include <QApplication>
 #include <QFile>
@@ -13,7 +14,6 @@
 #include <QUrl>
 
 #include <memory>
-#include <sys/stat.h>
 
 namespace {
 
@@ -239,8 +239,11 @@ void TestDocumentImage::unreadablePictureLeavesEmptyAreaOfStatedSize_data()
     QTest::newRow("a missing picture file") << QStringLiteral("missing.png");
     QTest::newRow("a file that is no picture") << QStringLiteral("text.png");
     QTest::newRow("a folder") << QStringLiteral("folder.png");
+#ifndef Q_OS_WIN
+    // Windows has neither in a folder.
     QTest::newRow("a device that never ends") << QStringLiteral("/dev/zero");
     QTest::newRow("a named pipe without writer") << QStringLiteral("pipe.png");
+#endif
 }
 
 void TestDocumentImage::unreadablePictureLeavesEmptyAreaOfStatedSize()
@@ -250,7 +253,9 @@ void TestDocumentImage::unreadablePictureLeavesEmptyAreaOfStatedSize()
     QVERIFY(text.open(QIODevice::WriteOnly) && text.write("no picture here") > 0);
     text.close();
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("folder.png")));
-    QVERIFY(mkfifo(QFile::encodeName(m_dir->filePath(QStringLiteral("pipe.png"))).constData(), 0600) == 0);
+#ifndef Q_OS_WIN
+    QVERIFY(makePipe(m_dir->filePath(QStringLiteral("pipe.png"))));
+#endif
 
     QTextEdit edit;
     setImageAndHTML(QDir(m_dir->path()), picture(fileName, Center, Top, 120, 80), html, &edit);

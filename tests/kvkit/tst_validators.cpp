@@ -204,6 +204,7 @@ void TestValidators::folderNamesWithinTheFileSystemLimit()
     QFETCH(bool, plainWhereBytesCount);
     QFETCH(bool, plainOnWindows);
 #ifdef Q_OS_WIN
+    Q_UNUSED(plainWhereBytesCount);
     QCOMPARE(isPlainFolderName(name), plainOnWindows);
 #else
     Q_UNUSED(plainOnWindows);

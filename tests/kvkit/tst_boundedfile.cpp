@@ -52,6 +52,7 @@ private slots:
     void aLinkInsideGivesTheFileItLeadsTo();
 
 private:
+    void makeUnixFiles();
     QString path(QString const& name) const { return m_root.filePath(name); }
     QDir section() const { return QDir(path(QStringLiteral("section"))); }
 
@@ -80,6 +81,14 @@ void TestBoundedFile::initTestCase()
         writeSparseFile(path(QStringLiteral("section/big.html")), insideDocument, MaxDocumentFileSize + 1));
     QVERIFY(writeSparseFile(path(QStringLiteral("section/big.png")), insidePicture, MaxPictureFileSize + 1));
 
+    makeUnixFiles();
+}
+
+// Links, the endless device and pipes, only where the file system has them; the rows that use
+// them skip elsewhere.
+void TestBoundedFile::makeUnixFiles()
+{
+#ifndef Q_OS_WIN
     for (QString const& suffix : { QStringLiteral(".html"), QStringLiteral(".png") }) {
         QVERIFY(QFile::link(path(QStringLiteral("section/inside") + suffix),
             path(QStringLiteral("section/inner-link") + suffix)));
@@ -89,32 +98,41 @@ void TestBoundedFile::initTestCase()
         QVERIFY(makePipe(path(QStringLiteral("section/pipe") + suffix)));
     }
     QVERIFY(QFile::link(path(QStringLiteral("outside")), path(QStringLiteral("section/outdir"))));
+#endif
 }
 
 void TestBoundedFile::readBoundedFileTakesOnlySmallRegularFiles_data()
 {
     QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("unixFile");
     QTest::addColumn<bool>("taken");
     QTest::addColumn<qint64>("size");
 
-    QTest::newRow("a small regular file is taken whole") << QStringLiteral("small") << true << qint64(5);
+    QTest::newRow("a small regular file is taken whole")
+        << QStringLiteral("small") << false << true << qint64(5);
     QTest::newRow("an empty file gives no bytes but is taken")
-        << QStringLiteral("empty") << true << qint64(0);
-    QTest::newRow("a file exactly at the limit is taken") << QStringLiteral("limit") << true << qint64(1024);
+        << QStringLiteral("empty") << false << true << qint64(0);
+    QTest::newRow("a file exactly at the limit is taken")
+        << QStringLiteral("limit") << false << true << qint64(1024);
     QTest::newRow("a file one byte over the limit is refused")
-        << QStringLiteral("over") << false << qint64(0);
-    QTest::newRow("the endless device is refused") << QStringLiteral("/dev/zero") << false << qint64(0);
-    QTest::newRow("a named pipe is refused") << QStringLiteral("section/pipe.html") << false << qint64(0);
-    QTest::newRow("a folder is refused") << QStringLiteral("section") << false << qint64(0);
-    QTest::newRow("a missing file is refused") << QStringLiteral("missing") << false << qint64(0);
-    QTest::newRow("an empty path is refused") << QString() << false << qint64(0);
+        << QStringLiteral("over") << false << false << qint64(0);
+    QTest::newRow("the endless device is refused")
+        << QStringLiteral("/dev/zero") << true << false << qint64(0);
+    QTest::newRow("a named pipe is refused")
+        << QStringLiteral("section/pipe.html") << true << false << qint64(0);
+    QTest::newRow("a folder is refused") << QStringLiteral("section") << false << false << qint64(0);
+    QTest::newRow("a missing file is refused") << QStringLiteral("missing") << false << false << qint64(0);
+    QTest::newRow("an empty path is refused") << QString() << false << false << qint64(0);
 }
 
 void TestBoundedFile::readBoundedFileTakesOnlySmallRegularFiles()
 {
     QFETCH(QString, name);
+    QFETCH(bool, unixFile);
     QFETCH(bool, taken);
     QFETCH(qint64, size);
+    if (unixFile)
+        KVK_SKIP_WITHOUT_UNIX_FILES();
     QVERIFY(writeFile(path(QStringLiteral("small")), "12345"));
     QVERIFY(writeFile(path(QStringLiteral("empty")), QByteArray()));
     QVERIFY(writeSparseFile(path(QStringLiteral("limit")), QByteArray(), 1024));
@@ -130,47 +148,55 @@ void TestBoundedFile::nothingIsReadFromOutsideTheFolder_data()
 {
     QTest::addColumn<QString>("documentName");
     QTest::addColumn<QString>("pictureName");
+    QTest::addColumn<bool>("unixFile");
     QTest::addColumn<bool>("taken");
 
     QTest::newRow("a file in the folder is read")
-        << QStringLiteral("inside.html") << QStringLiteral("inside.png") << true;
+        << QStringLiteral("inside.html") << QStringLiteral("inside.png") << false << true;
     QTest::newRow("a file in a subfolder is read")
-        << QStringLiteral("sub/deeper.html") << QStringLiteral("sub/deeper.png") << true;
+        << QStringLiteral("sub/deeper.html") << QStringLiteral("sub/deeper.png") << false << true;
     QTest::newRow("a link to a file in the folder is read")
-        << QStringLiteral("inner-link.html") << QStringLiteral("inner-link.png") << true;
+        << QStringLiteral("inner-link.html") << QStringLiteral("inner-link.png") << true << true;
     QTest::newRow("a file exactly at the cap is read")
-        << QStringLiteral("full.html") << QStringLiteral("full.png") << true;
+        << QStringLiteral("full.html") << QStringLiteral("full.png") << false << true;
 
     QTest::newRow("a name climbing out with two dots is refused")
-        << QStringLiteral("../outside/secret.html") << QStringLiteral("../outside/secret.png") << false;
+        << QStringLiteral("../outside/secret.html") << QStringLiteral("../outside/secret.png") << false
+        << false;
     QTest::newRow("a name climbing out with backslashes is refused")
-        << QStringLiteral("..\\outside\\secret.html") << QStringLiteral("..\\outside\\secret.png") << false;
+        << QStringLiteral("..\\outside\\secret.html") << QStringLiteral("..\\outside\\secret.png") << false
+        << false;
     QTest::newRow("an absolute path outside is refused")
-        << QStringLiteral("@/outside/secret.html") << QStringLiteral("@/outside/secret.png") << false;
+        << QStringLiteral("@/outside/secret.html") << QStringLiteral("@/outside/secret.png") << false
+        << false;
     QTest::newRow("an absolute path, even into the folder, is refused")
-        << QStringLiteral("@/section/inside.html") << QStringLiteral("@/section/inside.png") << false;
+        << QStringLiteral("@/section/inside.html") << QStringLiteral("@/section/inside.png") << false
+        << false;
     QTest::newRow("a file link leading out is refused")
-        << QStringLiteral("out.html") << QStringLiteral("out.png") << false;
+        << QStringLiteral("out.html") << QStringLiteral("out.png") << true << false;
     QTest::newRow("a name through a folder link leading out is refused")
-        << QStringLiteral("outdir/secret.html") << QStringLiteral("outdir/secret.png") << false;
+        << QStringLiteral("outdir/secret.html") << QStringLiteral("outdir/secret.png") << true << false;
     QTest::newRow("a named pipe is refused without waiting")
-        << QStringLiteral("pipe.html") << QStringLiteral("pipe.png") << false;
+        << QStringLiteral("pipe.html") << QStringLiteral("pipe.png") << true << false;
     QTest::newRow("the endless device behind a link is refused")
-        << QStringLiteral("zero.html") << QStringLiteral("zero.png") << false;
+        << QStringLiteral("zero.html") << QStringLiteral("zero.png") << true << false;
     QTest::newRow("the endless device by its name is refused")
-        << QStringLiteral("/dev/zero") << QStringLiteral("/dev/zero") << false;
+        << QStringLiteral("/dev/zero") << QStringLiteral("/dev/zero") << true << false;
     QTest::newRow("a folder is refused")
-        << QStringLiteral("folder.html") << QStringLiteral("folder.png") << false;
+        << QStringLiteral("folder.html") << QStringLiteral("folder.png") << false << false;
     QTest::newRow("a file one byte over the cap is refused")
-        << QStringLiteral("big.html") << QStringLiteral("big.png") << false;
-    QTest::newRow("an empty name is refused") << QString() << QString() << false;
+        << QStringLiteral("big.html") << QStringLiteral("big.png") << false << false;
+    QTest::newRow("an empty name is refused") << QString() << QString() << false << false;
 }
 
 void TestBoundedFile::nothingIsReadFromOutsideTheFolder()
 {
     QFETCH(QString, documentName);
     QFETCH(QString, pictureName);
+    QFETCH(bool, unixFile);
     QFETCH(bool, taken);
+    if (unixFile)
+        KVK_SKIP_WITHOUT_UNIX_FILES();
     documentName.replace(QLatin1Char('@'), m_root.path());
     pictureName.replace(QLatin1Char('@'), m_root.path());
 
@@ -187,6 +213,7 @@ void TestBoundedFile::nothingIsReadFromOutsideTheFolder()
 
 void TestBoundedFile::aLinkInsideGivesTheFileItLeadsTo()
 {
+    KVK_SKIP_WITHOUT_UNIX_FILES();
     QString const target = QFileInfo(path(QStringLiteral("section/inside.html"))).canonicalFilePath();
     QCOMPARE(regularFileInside(section(), QStringLiteral("inner-link.html")), target);
 }

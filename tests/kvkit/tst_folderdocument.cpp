@@ -100,9 +100,12 @@ void TestFolderDocument::init()
     QByteArray const red = "p { color: #ff0000; }";
     QVERIFY(writeFile(path(QStringLiteral("section/style.css")), red));
     QVERIFY(writeFile(path(QStringLiteral("outside.css")), red));
+#ifndef Q_OS_WIN
+    // The rows that use these skip where the file system has no links or pipes.
     QVERIFY(QFile::link(path(QStringLiteral("outside.png")), path(QStringLiteral("section/link.png"))));
     QVERIFY(QFile::link(path(QStringLiteral("outside.css")), path(QStringLiteral("section/link.css"))));
     QVERIFY(makePipe(path(QStringLiteral("section/pipe.png"))));
+#endif
     QVERIFY(writeSparseFile(path(QStringLiteral("section/big.png")), QByteArray(), MaxPictureFileSize + 1));
 }
 
@@ -138,26 +141,31 @@ void TestFolderDocument::readPictureRefusesWhatItCannotSafelyDecode()
 void TestFolderDocument::picturesComeOnlyFromInsideTheFolder_data()
 {
     QTest::addColumn<QString>("source");
+    QTest::addColumn<bool>("unixFile");
     QTest::addColumn<QSize>("size");
 
-    QTest::newRow("a picture in the folder") << QStringLiteral("inside.png") << QSize(20, 10);
-    QTest::newRow("a picture in a subfolder") << QStringLiteral("sub/inside.png") << QSize(30, 15);
-    QTest::newRow("a relative path climbing out") << QStringLiteral("../outside.png") << QSize();
-    QTest::newRow("an absolute path outside") << QStringLiteral("@/outside.png") << QSize();
+    QTest::newRow("a picture in the folder") << QStringLiteral("inside.png") << false << QSize(20, 10);
+    QTest::newRow("a picture in a subfolder") << QStringLiteral("sub/inside.png") << false << QSize(30, 15);
+    QTest::newRow("a relative path climbing out") << QStringLiteral("../outside.png") << false << QSize();
+    QTest::newRow("an absolute path outside") << QStringLiteral("@/outside.png") << false << QSize();
     QTest::newRow("an absolute path, even into the folder")
-        << QStringLiteral("@/section/inside.png") << QSize();
-    QTest::newRow("a link in the folder leading out") << QStringLiteral("link.png") << QSize();
-    QTest::newRow("the endless device") << QStringLiteral("/dev/zero") << QSize();
-    QTest::newRow("the endless device as a file address") << QStringLiteral("file:///dev/zero") << QSize();
-    QTest::newRow("a named pipe in the folder") << QStringLiteral("pipe.png") << QSize();
-    QTest::newRow("an oversized file in the folder") << QStringLiteral("big.png") << QSize();
-    QTest::newRow("a web address") << QStringLiteral("http://127.0.0.1:9/inside.png") << QSize();
+        << QStringLiteral("@/section/inside.png") << false << QSize();
+    QTest::newRow("a link in the folder leading out") << QStringLiteral("link.png") << true << QSize();
+    QTest::newRow("the endless device") << QStringLiteral("/dev/zero") << true << QSize();
+    QTest::newRow("the endless device as a file address")
+        << QStringLiteral("file:///dev/zero") << true << QSize();
+    QTest::newRow("a named pipe in the folder") << QStringLiteral("pipe.png") << true << QSize();
+    QTest::newRow("an oversized file in the folder") << QStringLiteral("big.png") << false << QSize();
+    QTest::newRow("a web address") << QStringLiteral("http://127.0.0.1:9/inside.png") << false << QSize();
 }
 
 void TestFolderDocument::picturesComeOnlyFromInsideTheFolder()
 {
     QFETCH(QString, source);
+    QFETCH(bool, unixFile);
     QFETCH(QSize, size);
+    if (unixFile)
+        KVK_SKIP_WITHOUT_UNIX_FILES();
     source.replace(QStringLiteral("@"), m_root->path());
 
     FolderDocument document;
@@ -175,19 +183,24 @@ void TestFolderDocument::picturesComeOnlyFromInsideTheFolder()
 void TestFolderDocument::styleSheetsComeOnlyFromInsideTheFolder_data()
 {
     QTest::addColumn<QString>("href");
+    QTest::addColumn<bool>("unixFile");
     QTest::addColumn<bool>("applied");
 
-    QTest::newRow("a style sheet in the folder applies") << QStringLiteral("style.css") << true;
-    QTest::newRow("a style sheet climbing out does not") << QStringLiteral("../outside.css") << false;
-    QTest::newRow("a link leading out does not") << QStringLiteral("link.css") << false;
-    QTest::newRow("the endless device is not read") << QStringLiteral("/dev/zero") << false;
-    QTest::newRow("a named pipe is not read") << QStringLiteral("pipe.png") << false;
+    QTest::newRow("a style sheet in the folder applies") << QStringLiteral("style.css") << false << true;
+    QTest::newRow("a style sheet climbing out does not")
+        << QStringLiteral("../outside.css") << false << false;
+    QTest::newRow("a link leading out does not") << QStringLiteral("link.css") << true << false;
+    QTest::newRow("the endless device is not read") << QStringLiteral("/dev/zero") << true << false;
+    QTest::newRow("a named pipe is not read") << QStringLiteral("pipe.png") << true << false;
 }
 
 void TestFolderDocument::styleSheetsComeOnlyFromInsideTheFolder()
 {
     QFETCH(QString, href);
+    QFETCH(bool, unixFile);
     QFETCH(bool, applied);
+    if (unixFile)
+        KVK_SKIP_WITHOUT_UNIX_FILES();
 
     FolderDocument document;
     document.setFolder(QDir(path(QStringLiteral("section"))));

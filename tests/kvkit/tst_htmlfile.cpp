@@ -120,26 +120,33 @@ void TestHtmlFile::readTellsMarkupAsQtDoes()
 void TestHtmlFile::readTakesOnlyRegularFilesWithinTheCap_data()
 {
     QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("unixFile");
     QTest::addColumn<bool>("taken");
 
-    QTest::newRow("a document exactly at the cap is read") << QStringLiteral("full.html") << true;
-    QTest::newRow("a document one byte over the cap is refused") << QStringLiteral("big.html") << false;
-    QTest::newRow("a named pipe is refused without waiting") << QStringLiteral("pipe.html") << false;
-    QTest::newRow("the endless device is refused") << QStringLiteral("/dev/zero") << false;
-    QTest::newRow("a link to the endless device is refused") << QStringLiteral("zero.html") << false;
+    QTest::newRow("a document exactly at the cap is read") << QStringLiteral("full.html") << false << true;
+    QTest::newRow("a document one byte over the cap is refused")
+        << QStringLiteral("big.html") << false << false;
+    QTest::newRow("a named pipe is refused without waiting") << QStringLiteral("pipe.html") << true << false;
+    QTest::newRow("the endless device is refused") << QStringLiteral("/dev/zero") << true << false;
+    QTest::newRow("a link to the endless device is refused") << QStringLiteral("zero.html") << true << false;
 }
 
 void TestHtmlFile::readTakesOnlyRegularFilesWithinTheCap()
 {
     QFETCH(QString, name);
+    QFETCH(bool, unixFile);
     QFETCH(bool, taken);
+    if (unixFile)
+        KVK_SKIP_WITHOUT_UNIX_FILES();
     QTemporaryDir dir;
     // Markup first, then a hole: were the cap not kept, the oversized file would read as a document.
     QByteArray const head = "<html><body><p>" + cyrillic.toUtf8() + "</p>";
     QVERIFY(writeSparseFile(dir.filePath(QStringLiteral("full.html")), head, MaxDocumentFileSize));
     QVERIFY(writeSparseFile(dir.filePath(QStringLiteral("big.html")), head, MaxDocumentFileSize + 1));
-    QVERIFY(makePipe(dir.filePath(QStringLiteral("pipe.html"))));
-    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), dir.filePath(QStringLiteral("zero.html"))));
+    if (unixFile) {
+        QVERIFY(makePipe(dir.filePath(QStringLiteral("pipe.html"))));
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), dir.filePath(QStringLiteral("zero.html"))));
+    }
 
     QString const text = readHTML(QDir(dir.path()).absoluteFilePath(name));
     QCOMPARE(text.contains(cyrillic), taken);

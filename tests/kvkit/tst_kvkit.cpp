@@ -1,12 +1,10 @@
+#include "archive.h"
 #include "kvkit.h"
+#include "testfiles.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCodec>
-
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
 
 namespace {
 
@@ -50,24 +48,19 @@ void TestKVKit::hostVersionIsEmptyWithoutHostResource()
     QCOMPARE(messagesSeen, QStringList());
 }
 
+// Through the library's own archive writer: on Windows QuaZip is linked statically into the
+// library, so a QuaZip used here directly would be a second copy that init() never reaches.
 void TestKVKit::initMakesZipEntryNamesIbm866()
 {
     KVKit::instance()->init();
-    QTemporaryDir dir;
-    QString const archivePath = dir.filePath(QStringLiteral("names.zip"));
+    QTemporaryDir source;
+    QTemporaryDir work;
     QString const entryName = QStringLiteral("Ответ.html");
-    {
-        QuaZip zip(archivePath);
-        QVERIFY(zip.open(QuaZip::mdCreate));
-        QuaZipFile entry(&zip);
-        QVERIFY(entry.open(QIODevice::WriteOnly, QuaZipNewInfo(entryName)));
-        entry.write("x");
-        entry.close();
-        zip.close();
-    }
-    QFile archive(archivePath);
-    QVERIFY(archive.open(QIODevice::ReadOnly));
-    QByteArray const bytes = archive.readAll();
+    QVERIFY(writeFile(source.filePath(entryName), "x"));
+    QString const archivePath = work.filePath(QStringLiteral("names.zip"));
+    QVERIFY(compress(source.path(), archivePath));
+
+    QByteArray const bytes = fileBytes(archivePath);
     QByteArray const ibm866 = QTextCodec::codecForName("IBM 866")->fromUnicode(entryName);
     QVERIFY(bytes.contains(ibm866));
     QVERIFY(!bytes.contains(entryName.toUtf8()));

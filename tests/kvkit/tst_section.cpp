@@ -442,6 +442,8 @@ void TestSection::saveAsCopiesOnlyRegularFiles()
 {
     QFETCH(int, field);
     QFETCH(QString, kind);
+    if (kind != QLatin1String("folder"))
+        KVK_SKIP_WITHOUT_UNIX_FILES();
     QTemporaryDir source;
     QTemporaryDir target;
     Section section = writeFullSection(source.path());
@@ -578,7 +580,10 @@ void TestSection::findAllSkipsTemporaryFilesAndLinkLoops()
     QVERIFY(
         writeFile(dir.filePath(QStringLiteral("a.kvs.Xy12Zq")), validSectionFile(QStringLiteral("temp"))));
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+#ifndef Q_OS_WIN
+    // Windows makes a shortcut here, no loop; the temporary file is still left out there.
     QVERIFY(QFile::link(dir.path(), dir.filePath(QStringLiteral("sub/loop"))));
+#endif
     QList<Section> const sections = Section::findAll(dir.path());
     QCOMPARE(sections.size(), 1);
     QCOMPARE(sections.at(0).name, QStringLiteral("Р"));
@@ -586,6 +591,7 @@ void TestSection::findAllSkipsTemporaryFilesAndLinkLoops()
 
 void TestSection::findAllSkipsSectionsReachedThroughLinksLeadingOut()
 {
+    KVK_SKIP_WITHOUT_UNIX_FILES();
     QTemporaryDir dir;
     QDir root(dir.path());
     QVERIFY(root.mkpath(QStringLiteral("sections/own")));

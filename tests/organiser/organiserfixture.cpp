@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTest>
+#include <QThread>
 
 QStringList ToolRun::lines() const
 {
@@ -17,6 +18,16 @@ QStringList ToolRun::lines() const
         text.chop(1);
     return text.split(QLatin1Char('\n'));
 }
+
+namespace {
+
+// A Windows program's standard streams are in text mode, which ends each line with "\r\n".
+QString withUnixLineEnds(QString text)
+{
+    return text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+}
+
+} // namespace
 
 ToolRun runOrganiser(QStringList const& arguments, QString const& workingFolder)
 {
@@ -28,8 +39,8 @@ ToolRun runOrganiser(QStringList const& arguments, QString const& workingFolder)
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
         return run;
     run.exitCode = process.exitCode();
-    run.output = QString::fromUtf8(process.readAllStandardOutput());
-    run.errors = QString::fromUtf8(process.readAllStandardError());
+    run.output = withUnixLineEnds(QString::fromUtf8(process.readAllStandardOutput()));
+    run.errors = withUnixLineEnds(QString::fromUtf8(process.readAllStandardError()));
     return run;
 }
 
@@ -44,6 +55,16 @@ QByteArray htmlDocument(QString const& text)
 TrainingFixture::TrainingFixture()
 {
     writeSettings();
+}
+
+TrainingFixture::~TrainingFixture()
+{
+#ifdef Q_OS_WIN
+    // Under Wine a finished tool keeps its working folder, this one, for some milliseconds more,
+    // and a folder in use cannot be removed: try again briefly before the temporary folder does.
+    for (int attempt = 0; attempt < 100 && !QDir(path()).removeRecursively(); ++attempt)
+        QThread::msleep(10);
+#endif
 }
 
 void TrainingFixture::writeSettings(bool withSharedFolder, bool withGroups)

@@ -31,6 +31,9 @@ QByteArray htmlDocument(QString const& text);
 class TrainingFixture {
 public:
     TrainingFixture();
+    ~TrainingFixture();
+    TrainingFixture(TrainingFixture const&) = delete;
+    TrainingFixture& operator=(TrainingFixture const&) = delete;
 
     QString path() const { return m_dir.path(); }
     QString filePath(QString const& name) const { return m_dir.filePath(name); }

@@ -215,6 +215,8 @@ void TestOrganiserCheck::eachProblemIsNamedWithItsFile()
     QFETCH(QString, fault);
     QFETCH(QString, file);
     QFETCH(QString, text);
+    if (fault == QLatin1String("document leading out through a link"))
+        KVK_SKIP_WITHOUT_UNIX_FILES();
     arrange(fault);
 
     ToolRun const run = runOrganiser({ QStringLiteral("check"), m_training->path() });
@@ -240,11 +242,12 @@ void TestOrganiserCheck::everyProblemOfOneSectionIsListed()
     ToolRun const run = runOrganiser({ QStringLiteral("check") }, m_training->path());
 
     QCOMPARE(run.exitCode, 1);
+    QString const sectionFile = QDir::toNativeSeparators(QStringLiteral("sections/s1/s1.kvs"));
     QCOMPARE(run.lines().mid(1),
         (QStringList {
-            QStringLiteral("sections/s1/s1.kvs: кейс 1: документ вопроса «s1 Кейс1 Вопрос.html» не найден"),
-            QStringLiteral("sections/s1/s1.kvs: кейс 2: нет названия"),
-            QStringLiteral("sections/s1/s1.kvs: раздел: итоговый документ «gone.html» не найден"),
+            sectionFile + QStringLiteral(": кейс 1: документ вопроса «s1 Кейс1 Вопрос.html» не найден"),
+            sectionFile + QStringLiteral(": кейс 2: нет названия"),
+            sectionFile + QStringLiteral(": раздел: итоговый документ «gone.html» не найден"),
             QStringLiteral("Найдено проблем: 3.") }));
 }
 

@@ -41,6 +41,12 @@ QStringList snapshot(QString const& folder)
     return entries;
 }
 
+// A path inside the training folder as the tool shows it: with the system's separators.
+QString shown(char const* relativePath)
+{
+    return QDir::toNativeSeparators(QString::fromUtf8(relativePath));
+}
+
 } // namespace
 
 class TestOrganiserReport : public QObject {
@@ -53,6 +59,7 @@ private slots:
     void tableShowsFinishedHalfDoneAndNotStartedLearners();
     void collectionGivenWithFromIsReadToo();
     void pageShowsEveryAnswerAsText();
+    void brokenAndMisplacedSolutionFilesGiveNotes();
     void hostileFilesGiveNotesAndNothingOutsideIsRead();
     void unusableSolutionFileGivesItsLine_data();
     void unusableSolutionFileGivesItsLine();
@@ -179,10 +186,32 @@ void TestOrganiserReport::pageShowsEveryAnswerAsText()
     QVERIFY(!lines.contains(QStringLiteral("Сидоров Семён — Конфликты")));
 }
 
-void TestOrganiserReport::hostileFilesGiveNotesAndNothingOutsideIsRead()
+void TestOrganiserReport::brokenAndMisplacedSolutionFilesGiveNotes()
 {
     QString const shared = m_training->sharedPath();
     QVERIFY(writeFile(shared + QStringLiteral("/Сломан/s1/s1.kvsol"), "{\"sectionId\": \"{"));
+    // A solution claiming another learner's name in a folder of its own.
+    m_training->addSolution(shared, QStringLiteral("Подлог"), m_section, {});
+    QVERIFY(QDir(shared).rename(QStringLiteral("Подлог"), QStringLiteral("Иванова Мария 2")));
+
+    ToolRun const run = runOrganiser({ QStringLiteral("report") }, m_training->path());
+
+    QCOMPARE(run.exitCode, 1);
+    QStringList const lines = run.lines();
+    QVERIFY2(lines.contains(QStringLiteral("  ") + shown("shared/solutions/Иванова Мария 2/s1/s1.kvsol")
+                 + QStringLiteral(": решение пользователя «Подлог» лежит не в его папке; "
+                                  "программа ученика его не видит")),
+        qPrintable(run.output));
+    QVERIFY2(lines.contains(QStringLiteral("  ") + shown("shared/solutions/Сломан/s1/s1.kvsol")
+                 + QStringLiteral(": файл решения не читается: ошибка JSON (строка 1, столбец 17): "
+                                  "строка не закрыта")),
+        qPrintable(run.output));
+}
+
+void TestOrganiserReport::hostileFilesGiveNotesAndNothingOutsideIsRead()
+{
+    KVK_SKIP_WITHOUT_UNIX_FILES();
+    QString const shared = m_training->sharedPath();
     // A solution file outside the shared one, reached through a link from inside it; a link to a
     // folder outside is not even walked into.
     TrainingFixture outside;
@@ -196,30 +225,14 @@ void TestOrganiserReport::hostileFilesGiveNotesAndNothingOutsideIsRead()
     QString const petrovA = shared + QStringLiteral("/Петров Пётр/s1/") + m_a.answerFileName;
     QVERIFY(QFile::remove(petrovA));
     QVERIFY(QFile::link(secret.dir().absoluteFilePath(m_a.answerFileName), petrovA));
-    // A solution claiming another learner's name in a folder of its own.
-    m_training->addSolution(shared, QStringLiteral("Подлог"), m_section, {});
-    QVERIFY(QDir(shared).rename(QStringLiteral("Подлог"), QStringLiteral("Иванова Мария 2")));
     QString const html = m_training->filePath(QStringLiteral("report.html"));
 
     ToolRun const run
         = runOrganiser({ QStringLiteral("report"), QStringLiteral("--html"), html }, m_training->path());
 
     QCOMPARE(run.exitCode, 1);
-    QString const sharedShown = QStringLiteral("shared/solutions/");
-    QStringList const lines = run.lines();
-    QVERIFY2(lines.contains(QStringLiteral("  ") + sharedShown
-                 + QStringLiteral(
-                     "Иванова Мария 2/s1/s1.kvsol: решение пользователя «Подлог» лежит не в его папке; "
-                     "программа ученика его не видит")),
-        qPrintable(run.output));
-    QVERIFY2(lines.contains(QStringLiteral("  ") + sharedShown
-                 + QStringLiteral(
-                     "Сломан/s1/s1.kvsol: файл решения не читается: ошибка JSON (строка 1, столбец 17): "
-                     "строка не закрыта")),
-        qPrintable(run.output));
-    QVERIFY2(lines.contains(QStringLiteral("  ") + sharedShown
-                 + QStringLiteral(
-                     "Чужой/s1/s1.kvsol: ссылка ведёт за пределы папки с решениями, файл не прочитан")),
+    QVERIFY2(run.lines().contains(QStringLiteral("  ") + shown("shared/solutions/Чужой/s1/s1.kvsol")
+                 + QStringLiteral(": ссылка ведёт за пределы папки с решениями, файл не прочитан")),
         qPrintable(run.output));
     QVERIFY(!run.output.contains(QStringLiteral("Чужой   ")));
     QString const page = QString::fromUtf8(fileBytes(html));
@@ -260,7 +273,8 @@ void TestOrganiserReport::unusableSolutionFileGivesItsLine()
     ToolRun const run = runOrganiser({ QStringLiteral("report") }, m_training->path());
 
     QCOMPARE(run.exitCode, 1);
-    QVERIFY2(run.lines().contains(QStringLiteral("  shared/solutions/Петров Пётр/s2/s2.kvsol: ") + note),
+    QVERIFY2(run.lines().contains(QStringLiteral("  ") + shown("shared/solutions/Петров Пётр/s2/s2.kvsol")
+                 + QStringLiteral(": ") + note),
         qPrintable(run.output));
     // The learner's other solution is read as ever.
     QVERIFY2(run.output.contains(QStringLiteral("Петров Пётр    Конфликты  начат      1 из 2")),
@@ -269,6 +283,7 @@ void TestOrganiserReport::unusableSolutionFileGivesItsLine()
 
 void TestOrganiserReport::solutionReachedThroughLinkInsideIsCounted()
 {
+    KVK_SKIP_WITHOUT_UNIX_FILES();
     QString const shared = m_training->sharedPath();
     Solution const kept = m_training->addSolution(m_training->filePath(QStringLiteral("shared/kept")),
         QStringLiteral("Сидоров Семён"), m_section,

@@ -97,6 +97,7 @@ LangString NoRightsToRemove ${LANG_RUSSIAN} "${PRODUCT} установлен д�
 
 Var CommandLineFolder
 Var UninstallerFolder
+Var Registered
 
 ; MultiUser sets the default folder of each mode, over /D=; a folder given with /D= wins.
 Function KeepCommandLineFolder
@@ -163,12 +164,17 @@ Function un.onInit
   StrCpy $UninstallerFolder $INSTDIR
   !insertmacro MULTIUSER_UNINIT
   StrCpy $INSTDIR $UninstallerFolder
-  ; Its mode is the one whose registration names this folder.
+  ; Its mode is the one whose registration names this folder. A folder that neither names (an
+  ; older install that a later one into another folder took the registration from) loses only
+  ; its files: the shortcuts and the registration are the other install's.
+  StrCpy $Registered ""
   ReadRegStr $0 HKCU "${UNINSTALL_KEY}" "InstallLocation"
   ReadRegStr $2 HKLM "${UNINSTALL_KEY}" "InstallLocation"
   ${If} $0 == $INSTDIR
+    StrCpy $Registered "yes"
     Call un.MultiUser.InstallMode.CurrentUser
   ${ElseIf} $2 == $INSTDIR
+    StrCpy $Registered "yes"
     ${If} $MultiUser.Privileges != "Admin"
     ${AndIf} $MultiUser.Privileges != "Power"
       MessageBox MB_OK|MB_ICONSTOP "$(NoRightsToRemove)" /SD IDOK
@@ -181,18 +187,15 @@ Function un.onInit
 FunctionEnd
 
 Section "Uninstall"
-  Delete "${START_MENU_FOLDER}\${CLIENT_SHORTCUT}.lnk"
-  Delete "${START_MENU_FOLDER}\${EDITOR_SHORTCUT}.lnk"
-  RMDir "${START_MENU_FOLDER}"
-
   !include /CHARSET=UTF8 "${UNINSTALL_LIST}"
   Delete "$INSTDIR\${UNINSTALLER}"
   ; Without /r: a folder that still holds what someone put there stays, with it.
   RMDir "$INSTDIR"
 
-  ; Only the registration of this folder: another install of the other mode keeps its own.
-  ReadRegStr $0 SHCTX "${UNINSTALL_KEY}" "InstallLocation"
-  ${If} $0 == $INSTDIR
+  ${If} $Registered == "yes"
+    Delete "${START_MENU_FOLDER}\${CLIENT_SHORTCUT}.lnk"
+    Delete "${START_MENU_FOLDER}\${EDITOR_SHORTCUT}.lnk"
+    RMDir "${START_MENU_FOLDER}"
     DeleteRegKey SHCTX "${UNINSTALL_KEY}"
   ${EndIf}
 SectionEnd

@@ -24,6 +24,9 @@ ManifestDPIAware true
 !if ! /FileExists "${SOURCE_DIR}/praxel-editor.exe"
   !error "${SOURCE_DIR} holds no praxel-editor.exe"
 !endif
+!if ! /FileExists "${SOURCE_DIR}/praxel-organiser.exe"
+  !error "${SOURCE_DIR} holds no praxel-organiser.exe"
+!endif
 !ifndef VERSION
   !searchparse /file "${__FILEDIR__}/../../CMakeLists.txt" "project(praxel VERSION " VERSION " "
 !endif
@@ -62,7 +65,6 @@ BrandingText "${PRODUCT} ${VERSION}"
 !include MultiUser.nsh
 !include MUI2.nsh
 !include LogicLib.nsh
-!include x64.nsh
 
 !define MUI_ICON "${__FILEDIR__}/../../client/resources/icons/appicon.ico"
 !define MUI_UNICON "${__FILEDIR__}/../../client/resources/icons/appicon.ico"

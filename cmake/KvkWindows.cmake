@@ -82,38 +82,3 @@ function(kvk_rc_file_type out target)
         message(FATAL_ERROR "kvk_windows_resources(${target}): a ${type} carries no resources")
     endif()
 endfunction()
-
-# kvk_windows_packages(DEPLOY_DIR <folder> [DEPENDS <target>...])
-# Adds the targets windows-installer (praxel-VERSION-setup.exe, packaging/windows/praxel.nsi
-# through makensis) and windows-portable (praxel-VERSION-portable.zip, packaging/windows/
-# make-portable), both in the top build folder and made from the deploy folder, which the
-# DEPENDS targets (the step that lays it out) must have filled.
-function(kvk_windows_packages)
-    if(NOT WIN32)
-        return()
-    endif()
-    cmake_parse_arguments(PARSE_ARGV 0 arg "" "DEPLOY_DIR" "DEPENDS")
-    if(NOT arg_DEPLOY_DIR)
-        message(FATAL_ERROR "kvk_windows_packages: DEPLOY_DIR is missing")
-    endif()
-    get_filename_component(deploy "${arg_DEPLOY_DIR}" ABSOLUTE BASE_DIR ${CMAKE_BINARY_DIR})
-    find_program(KVK_MAKENSIS makensis REQUIRED)
-    set(packaging ${PROJECT_SOURCE_DIR}/packaging/windows)
-    set(installer ${CMAKE_BINARY_DIR}/praxel-${PROJECT_VERSION}-setup.exe)
-    set(portable ${CMAKE_BINARY_DIR}/praxel-${PROJECT_VERSION}-portable.zip)
-    add_custom_target(windows-installer
-        COMMAND ${KVK_MAKENSIS} -V2 -DSOURCE_DIR=${deploy} -DVERSION=${PROJECT_VERSION}
-            -DOUTFILE=${installer} ${packaging}/praxel.nsi
-        BYPRODUCTS ${installer}
-        COMMENT "Building the installer ${installer}"
-        VERBATIM)
-    add_custom_target(windows-portable
-        COMMAND ${packaging}/make-portable --version ${PROJECT_VERSION} ${deploy} ${portable}
-        BYPRODUCTS ${portable}
-        COMMENT "Building the portable zip ${portable}"
-        VERBATIM)
-    if(arg_DEPENDS)
-        add_dependencies(windows-installer ${arg_DEPENDS})
-        add_dependencies(windows-portable ${arg_DEPENDS})
-    endif()
-endfunction()

@@ -16,9 +16,10 @@ namespace {
 // Past this many words a checker forgets its verdicts rather than grow without end.
 int const maxVerdicts = 50000;
 
+// The checkers loaded so far, by the folder a test named; the standard folders' one under an
+// empty name. The standard one stays loaded while a test uses its own.
 struct SharedChecker {
-    bool looked = false;
-    std::shared_ptr<SpellChecker> checker;
+    QHash<QString, std::shared_ptr<SpellChecker>> checkers;
     QString testFolder;
 };
 
@@ -133,21 +134,21 @@ QString SpellChecker::findDictionary(QStringList const& folders)
 std::shared_ptr<SpellChecker> SpellChecker::shared()
 {
     SharedChecker& shared = sharedChecker();
-    if (!shared.looked) {
-        shared.looked = true;
+    auto known = shared.checkers.find(shared.testFolder);
+    if (known == shared.checkers.end()) {
         QString const folder = findDictionary(dictionaryFolders());
-        if (!folder.isEmpty())
-            shared.checker = load(folder);
+        known = shared.checkers.insert(shared.testFolder, folder.isEmpty() ? nullptr : load(folder));
     }
-    return shared.checker;
+    return known.value();
 }
 
 void SpellChecker::setDictionaryFolderForTests(QString const& folder)
 {
     SharedChecker& shared = sharedChecker();
     shared.testFolder = folder;
-    shared.looked = false;
-    shared.checker.reset();
+    // A test may write another dictionary where an earlier one was.
+    if (!folder.isEmpty())
+        shared.checkers.remove(folder);
 }
 
 std::unique_ptr<SpellChecker> SpellChecker::load(QString const& folder)

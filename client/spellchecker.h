@@ -26,8 +26,9 @@ public:
 
     // The process's checker; null when no folder holds a usable dictionary.
     static std::shared_ptr<SpellChecker> shared();
-    // Makes the next shared() look in `folder` alone (in the standard folders when empty), so
-    // that a test can give its own dictionary or none. Checkers handed out stay as they are.
+    // Makes shared() look in `folder` alone, loading it anew, so that a test can give its own
+    // dictionary or none; empty goes back to the standard folders' checker, loaded once.
+    // Checkers handed out stay as they are.
     static void setDictionaryFolderForTests(QString const& folder);
 
     // Null when the files cannot be read or their encoding is unknown.

@@ -1,7 +1,6 @@
 #include "spellingwords.h"
 
 #include <QTextBoundaryFinder>
-#include <algorithm>
 
 namespace {
 
@@ -12,9 +11,9 @@ QVector<SpellingWord> unicodeWords(QString const& text)
     QVector<SpellingWord> words;
     QTextBoundaryFinder finder(QTextBoundaryFinder::Word, text);
     int start = 0;
-    for (int end = finder.toNextBoundary(); end >= 0; end = finder.toNextBoundary()) {
+    for (int end = finder.toNextBoundary(); end > start; end = finder.toNextBoundary()) {
         QChar const first = text.at(start);
-        if (end > start && (first.isLetterOrNumber() || first == QLatin1Char('_')))
+        if (first.isLetterOrNumber() || first == QLatin1Char('_'))
             words.append({ start, end - start });
         start = end;
     }
@@ -60,10 +59,10 @@ bool isForRussianDictionary(QString const& text, SpellingWord const& word)
 
 QVector<SpellingWord> spellingWords(QString const& text)
 {
-    QVector<SpellingWord> words = joinedAtHyphens(text, unicodeWords(text));
-    words.erase(std::remove_if(words.begin(), words.end(),
-                    [&text](SpellingWord const& word) { return !isForRussianDictionary(text, word); }),
-        words.end());
+    QVector<SpellingWord> words;
+    for (SpellingWord const& word : joinedAtHyphens(text, unicodeWords(text)))
+        if (isForRussianDictionary(text, word))
+            words.append(word);
     return words;
 }
 

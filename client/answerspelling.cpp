@@ -1,17 +1,16 @@
 #include "answerspelling.h"
 
+#include "spellchecker.h"
+#include "spellinghighlighter.h"
+#include "spellingwords.h"
 #include "textsize.h"
 #include "userpreferences.h"
 
 #include <QAction>
-#include <QLoggingCategory>
 #include <QMenu>
 #include <QScrollBar>
-#include <QTextCursor>
+#include <QTextBlock>
 #include <QTextEdit>
-
-#include <sonnet/highlighter.h>
-#include <sonnet/speller.h>
 
 namespace {
 
@@ -21,37 +20,24 @@ int const maxSuggestions = 8;
 
 } // namespace
 
-QString const AnswerSpelling::language = QStringLiteral("ru_RU");
-
 bool AnswerSpelling::isAvailable()
 {
-    static bool const available = [] {
-        // The checker reports on the debug stream every dictionary it looks for and lacks; the
-        // client logs nothing but its start-up line.
-        QLoggingCategory::setFilterRules(QStringLiteral("kf.sonnet.*=false"));
-        return Sonnet::Speller().availableLanguages().contains(language);
-    }();
-    return available;
+    return SpellChecker::shared() != nullptr;
 }
 
 AnswerSpelling::AnswerSpelling(QTextEdit* edit)
     : QObject(edit)
     , m_edit(edit)
+    , m_checker(SpellChecker::shared())
 {
     edit->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(edit, SIGNAL(customContextMenuRequested(QPoint)), this, SLOT(showMenu(QPoint)));
-    if (!isAvailable())
+    connect(edit, &QTextEdit::customContextMenuRequested, this, &AnswerSpelling::showMenu);
+    if (m_checker == nullptr)
         return;
-    m_highlighter = new Sonnet::Highlighter(edit);
-    // The learner writes Russian: no guessing of the language, and no switching the checking off
-    // when a text has many mistakes.
-    m_highlighter->setAutoDetectLanguageDisabled(true);
-    m_highlighter->setAutomatic(false);
-    m_highlighter->setCurrentLanguage(language);
-    for (QString const& word : userPreferences().personalWords)
-        m_highlighter->ignoreWord(word);
-    m_highlighter->setActive(true);
-    connect(&PersonalWordsNotifier::instance(), SIGNAL(wordAdded(QString)), this, SLOT(acceptWord(QString)));
+    m_checker->setPersonalWords(userPreferences().personalWords);
+    m_highlighter = new SpellingHighlighter(edit->document(), m_checker);
+    connect(&PersonalWordsNotifier::instance(), &PersonalWordsNotifier::wordAdded, this,
+        &AnswerSpelling::acceptWord);
 }
 
 bool AnswerSpelling::isChecking() const
@@ -67,14 +53,15 @@ void AnswerSpelling::setChecking(bool checking)
 
 bool AnswerSpelling::isMisspelled(QString const& word) const
 {
-    return isChecking() && m_highlighter->isWordMisspelled(word);
+    return isChecking() && !m_checker->isCorrect(word);
 }
 
 void AnswerSpelling::acceptWord(QString const& word)
 {
     if (m_highlighter == nullptr)
         return;
-    m_highlighter->ignoreWord(word);
+    // The checker is shared: the first editor told adds the word for all.
+    m_checker->addPersonalWord(word);
     m_highlighter->rehighlight();
 }
 
@@ -97,13 +84,12 @@ void AnswerSpelling::addSpellingEntries(QMenu* menu, QPoint const& pos)
 {
     if (!isChecking() || m_edit->isReadOnly())
         return;
-    QTextCursor cursor = m_edit->cursorForPosition(pos);
-    cursor.select(QTextCursor::WordUnderCursor);
-    QString const word = cursor.selectedText();
-    if (word.isEmpty() || !m_highlighter->isWordMisspelled(word))
+    QTextCursor cursor = misspeltWordAt(pos);
+    if (cursor.isNull())
         return;
+    QString const word = cursor.selectedText();
     QAction* const first = menu->actions().value(0);
-    QStringList const suggestions = m_highlighter->suggestionsForWord(word, cursor, maxSuggestions);
+    QStringList const suggestions = m_checker->suggestions(word, maxSuggestions);
     for (QString const& suggestion : suggestions) {
         auto* replace = new QAction(suggestion, menu);
         connect(replace, &QAction::triggered, m_edit,
@@ -122,6 +108,19 @@ void AnswerSpelling::addSpellingEntries(QMenu* menu, QPoint const& pos)
     });
     menu->insertAction(first, add);
     menu->insertSeparator(first);
+}
+
+QTextCursor AnswerSpelling::misspeltWordAt(QPoint const& pos) const
+{
+    QTextCursor const under = m_edit->cursorForPosition(pos);
+    QTextBlock const block = under.block();
+    SpellingWord const word = spellingWordAt(block.text(), under.positionInBlock());
+    if (!word.isValid() || m_checker->isCorrect(word.in(block.text())))
+        return QTextCursor();
+    QTextCursor cursor(block);
+    cursor.setPosition(block.position() + word.start);
+    cursor.setPosition(block.position() + word.start + word.length, QTextCursor::KeepAnchor);
+    return cursor;
 }
 
 PersonalWordsNotifier& PersonalWordsNotifier::instance()

@@ -2,14 +2,14 @@
 
 #include <QObject>
 #include <QString>
+#include <QTextCursor>
+#include <memory>
 
 class QMenu;
 class QPoint;
 class QTextEdit;
-
-namespace Sonnet {
-class Highlighter;
-}
+class SpellChecker;
+class SpellingHighlighter;
 
 // Spell checking of Russian in the answer editor, as a desktop editor does it: misspelt words
 // are underlined while typing, and the editor's context menu offers suggestions and "Добавить в
@@ -21,12 +21,10 @@ class AnswerSpelling : public QObject {
     Q_OBJECT
 
 public:
-    static QString const language;
-
-    // Whether a Russian dictionary is installed.
+    // Whether a Russian dictionary is installed (spellchecker.h says where it is looked for).
     static bool isAvailable();
 
-    // Owned by `edit`.
+    // Owned by `edit`. Takes the logged-in user's own words (userPreferences()) as spelt right.
     explicit AnswerSpelling(QTextEdit* edit);
 
     // Whether misspelt words are being marked; never without a dictionary.
@@ -35,15 +33,16 @@ public:
     void setChecking(bool checking);
     bool isMisspelled(QString const& word) const;
 
-private slots:
+private:
     void showMenu(QPoint const& pos);
     void acceptWord(QString const& word);
-
-private:
     void addSpellingEntries(QMenu* menu, QPoint const& pos);
+    // The misspelt word under `pos` selected; a null cursor when there is none.
+    QTextCursor misspeltWordAt(QPoint const& pos) const;
 
     QTextEdit* m_edit;
-    Sonnet::Highlighter* m_highlighter = nullptr;
+    std::shared_ptr<SpellChecker> m_checker;
+    SpellingHighlighter* m_highlighter = nullptr;
 };
 
 // Tells every answer editor of the run that the user added a word.

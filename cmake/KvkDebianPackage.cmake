@@ -28,8 +28,8 @@ set(CPACK_PACKAGE_HOMEPAGE_URL "https://github.com/praxel/praxel")
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
-# Loaded at run time, so no library dependency names them: the spelling plugin and dictionary.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "sonnet-plugins, hunspell-ru")
+# Read at run time, so no library dependency names it: the Russian dictionary.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "hunspell-ru")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2, fonts-noto-core, xdg-utils")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QSyntaxHighlighter>
+#include <QTextCharFormat>
+#include <memory>
+
+class SpellChecker;
+
+// Underlines the misspelt words of a document in red with the spell-check underline while it
+// is active (spellingwords.h tells which words are judged).
+class SpellingHighlighter : public QSyntaxHighlighter {
+    Q_OBJECT
+
+public:
+    SpellingHighlighter(QTextDocument* document, std::shared_ptr<SpellChecker> checker);
+
+    bool isActive() const { return m_active; }
+    // Marks the words anew, or takes the marks off.
+    void setActive(bool active);
+
+protected:
+    void highlightBlock(QString const& text) override;
+
+private:
+    std::shared_ptr<SpellChecker> m_checker;
+    QTextCharFormat m_misspeltFormat;
+    bool m_active = true;
+};

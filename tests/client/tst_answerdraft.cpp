@@ -27,7 +27,9 @@
 #include <memory>
 
 #include <csignal>
+#ifndef Q_OS_WIN
 #include <sys/types.h>
+#endif
 
 using SolutionRegistry::Local;
 using SolutionRegistry::Server;
@@ -264,7 +266,11 @@ void TestAnswerDraft::typedTextSurvivesAKilledProcess()
         if (child.waitForReadyRead(1000))
             said += child.readAllStandardOutput();
     QCOMPARE(said, QByteArray("saved\n"));
+#ifdef Q_OS_WIN
+    child.kill(); // TerminateProcess: as sudden as SIGKILL
+#else
     QVERIFY(::kill(static_cast<pid_t>(child.processId()), SIGKILL) == 0);
+#endif
     QVERIFY(child.waitForFinished(10000));
     QCOMPARE(child.exitStatus(), QProcess::CrashExit);
 

@@ -48,8 +48,8 @@ private slots:
     void renameOverFailureLeavesBothAsTheyWere_data();
     void renameOverFailureLeavesBothAsTheyWere();
     void replacingReachesPathsBeyond260Characters();
-    void replacingAFileHeldOpenFailsWithTheOldFileIntact_data();
-    void replacingAFileHeldOpenFailsWithTheOldFileIntact();
+    void replacingAFileHeldOpenFailsOnWindowsWithTheOldFileIntact_data();
+    void replacingAFileHeldOpenFailsOnWindowsWithTheOldFileIntact();
 };
 
 void TestSaveFile::retryWhileBusyTriesAgainOnlyWhileBusy_data()
@@ -182,20 +182,16 @@ void TestSaveFile::replacingReachesPathsBeyond260Characters()
     QCOMPARE(entriesOf(folder), QStringList { QStringLiteral("Раздел Кейс1 Ответ.html") });
 }
 
-void TestSaveFile::replacingAFileHeldOpenFailsWithTheOldFileIntact_data()
+void TestSaveFile::replacingAFileHeldOpenFailsOnWindowsWithTheOldFileIntact_data()
 {
     QTest::addColumn<Replacer>("replacer");
     QTest::newRow("saved whole") << Replacer::SaveWhole;
     QTest::newRow("renamed over") << Replacer::RenameOver;
 }
 
-void TestSaveFile::replacingAFileHeldOpenFailsWithTheOldFileIntact()
+void TestSaveFile::replacingAFileHeldOpenFailsOnWindowsWithTheOldFileIntact()
 {
     QFETCH(Replacer, replacer);
-#ifndef Q_OS_WIN
-    Q_UNUSED(replacer);
-    QSKIP("only Windows refuses to replace a file that another handle holds open");
-#else
     QTemporaryDir dir;
     QString const path = dir.filePath(QStringLiteral("Ответ.html"));
     QString const source = dir.filePath(QStringLiteral("new.html"));
@@ -205,19 +201,25 @@ void TestSaveFile::replacingAFileHeldOpenFailsWithTheOldFileIntact()
             return saveWhole(path, "new");
         return writeFile(source, "new") && renameOver(source, path);
     };
-    // Qt opens a file sharing reading and writing, not deletion, as most programs do.
+    // Qt opens a file sharing reading and writing, not deletion, as most programs do. Only Windows
+    // lets such a handle stand in the way; elsewhere the file is replaced under it.
+#ifdef Q_OS_WIN
+    bool const replacedWhileHeld = false;
+#else
+    bool const replacedWhileHeld = true;
+#endif
     QFile holder(path);
     QVERIFY(holder.open(QIODevice::ReadOnly));
-    QVERIFY(!replace());
+    QCOMPARE(replace(), replacedWhileHeld);
     holder.close();
-    QCOMPARE(fileBytes(path), QByteArray("old"));
+    QCOMPARE(fileBytes(path), QByteArray(replacedWhileHeld ? "new" : "old"));
     QStringList expected { QStringLiteral("Ответ.html") };
-    if (replacer == Replacer::RenameOver)
+    if (replacer == Replacer::RenameOver && !replacedWhileHeld)
         expected.prepend(QStringLiteral("new.html"));
     QCOMPARE(entriesOf(dir.path()), expected);
+    QVERIFY(writeFile(path, "old"));
     QVERIFY(replace());
     QCOMPARE(fileBytes(path), QByteArray("new"));
-#endif
 }
 
 QTEST_GUILESS_MAIN(TestSaveFile)

@@ -2,16 +2,19 @@
 
 #include "fileutils.h"
 #include "listing.h"
+#include "pathnames.h"
 #include "savefile.h"
+#include "validators.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QPair>
 #include <QStorageInfo>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
 #include <QTextCodec>
+#include <QUuid>
 #include <QtEndian>
 
 #include <quazip/JlCompress.h>
@@ -19,12 +22,6 @@
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 #include <quazip/quazipfileinfo.h>
-
-#ifdef Q_OS_WIN
-#include <windows.h>
-#else
-#include <cstdio>
-#endif
 
 namespace {
 
@@ -35,12 +32,8 @@ quint16 const utf8NameFlag = 0x0800;
 quint16 const unicodePathField = 0x7075;
 char const unicodePathVersion = 1;
 int const unicodePathHeaderSize = 5;
-
-#ifdef Q_OS_WIN
-Qt::CaseSensitivity const pathCase = Qt::CaseInsensitive;
-#else
-Qt::CaseSensitivity const pathCase = Qt::CaseSensitive;
-#endif
+int const reserveTries = 16;
+int const reservedNameLength = 12;
 
 bool hasEntry(QString const& path)
 {
@@ -48,35 +41,33 @@ bool hasEntry(QString const& path)
     return info.exists() || info.isSymLink();
 }
 
-// The nearest part of `path` that is on disk (a dangling link counts); the parts below it go
-// to `missing`, outermost first.
-QFileInfo nearestOnDisk(QString const& path, QStringList& missing)
-{
-    QFileInfo info(QFileInfo(path).absoluteFilePath());
-    while (!info.exists() && !info.isSymLink()) {
-        QString const up = info.absolutePath();
-        if (up == info.absoluteFilePath())
-            break;
-        missing.prepend(info.absoluteFilePath());
-        info.setFile(up);
-    }
-    return info;
-}
-
-bool isWithin(QString const& canonicalPath, QString const& canonicalRoot)
-{
-    QString const prefix
-        = canonicalRoot.endsWith(QLatin1Char('/')) ? canonicalRoot : canonicalRoot + QLatin1Char('/');
-    return canonicalPath.compare(canonicalRoot, pathCase) == 0 || canonicalPath.startsWith(prefix, pathCase);
-}
-
-// Whether `path` is, or through links leads to, a place inside `canonicalRoot`; a link that
-// cannot be resolved counts as leading there. `missing` gets the parts of it not on disk.
-bool leadsInto(QString const& path, QString const& canonicalRoot, QStringList& missing)
+// Where `path` will be once its missing parts are made: the part on disk with its links resolved,
+// the rest as named; empty when a link cannot be resolved. `missing` gets the parts not on disk.
+QString pathOnceMade(QString const& path, QStringList& missing)
 {
     missing.clear();
-    QString const resolved = nearestOnDisk(path, missing).canonicalFilePath();
-    return resolved.isEmpty() || isWithin(resolved, canonicalRoot);
+    QFileInfo const onDisk = nearestOnDisk(path, missing);
+    QString const resolved = onDisk.canonicalFilePath();
+    if (resolved.isEmpty() || missing.isEmpty())
+        return resolved;
+    return QDir(resolved).filePath(QDir(onDisk.absoluteFilePath()).relativeFilePath(missing.last()));
+}
+
+// Whether `path` is, or through links leads to, a place inside `canonicalRoot`, names compared as
+// Windows compares them ("src./a.zip" is inside "src" there); a link that cannot be resolved
+// counts as leading there. `missing` gets the parts of it not on disk.
+bool leadsInto(QString const& path, QString const& canonicalRoot, QStringList& missing)
+{
+    QString const made = pathOnceMade(path, missing);
+    return made.isEmpty() || mayLieWithin(made, canonicalRoot);
+}
+
+// Whether an archive at the absolute `target`, or the folder it is written in, would be inside
+// `canonicalRoot`; `missingFolders` gets the folders that writing it has to make.
+bool targetLeadsInto(QString const& target, QString const& canonicalRoot, QStringList& missingFolders)
+{
+    return canonicalRoot.isEmpty() || leadsInto(target, canonicalRoot, missingFolders)
+        || leadsInto(QFileInfo(target).absolutePath(), canonicalRoot, missingFolders);
 }
 
 void removeFolders(QStringList const& outermostFirst)
@@ -120,19 +111,6 @@ bool isCompleteArchive(QString const& path)
     return count >= 0 && read == count && zip.getZipError() == UNZ_OK;
 }
 
-// Qt's rename refuses an existing target; the system's own call replaces it in one step.
-bool renameOver(QString const& from, QString const& to)
-{
-#ifdef Q_OS_WIN
-    return MoveFileExW(reinterpret_cast<wchar_t const*>(QDir::toNativeSeparators(from).utf16()),
-               reinterpret_cast<wchar_t const*>(QDir::toNativeSeparators(to).utf16()),
-               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
-        != 0;
-#else
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-#endif
-}
-
 bool addFolderEntry(QuaZip& zip, QString const& name, QString const& path)
 {
     QuaZipFile entry(&zip);
@@ -164,28 +142,55 @@ bool packFolder(QuaZip& zip, QDir const& root, QString const& path, QStringList 
     return true;
 }
 
-bool writeVerifiedArchive(QString const& folder, QString const& target, QStringList const& skipped)
+// A new empty file of a free name beside `target`, really closed again: QTemporaryFile keeps its
+// handle open after close(), and on Windows that handle, sharing no delete access, makes the
+// rename over the target fail. Empty when none could be made.
+QString reserveBeside(QString const& target)
 {
-    QTemporaryFile beside(target + QStringLiteral(".XXXXXX"));
-    if (!beside.open())
+    for (int i = 0; i < reserveTries; ++i) {
+        QString const name
+            = target + QLatin1Char('.') + QUuid::createUuid().toString(QUuid::Id128).left(reservedNameLength);
+        QFile file(name);
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            file.close();
+            return name;
+        }
+        // Only a taken name is worth another try.
+        if (!QFileInfo::exists(name) && !QFileInfo(name).isSymLink())
+            return QString();
+    }
+    return QString();
+}
+
+// Every QuaZip object ends within, so nothing of ours holds the file afterwards.
+bool packVerified(QString const& folder, QString const& path, QStringList const& skipped)
+{
+    {
+        QuaZip zip(path);
+        if (!zip.open(QuaZip::mdCreate))
+            return false;
+        bool const packed = packFolder(zip, QDir(folder), folder, skipped);
+        zip.close();
+        if (!packed || zip.getZipError() != ZIP_OK)
+            return false;
+    }
+    if (!isCompleteArchive(path))
         return false;
-    QString const temporaryPath = beside.fileName();
-    beside.close();
-    QuaZip zip(temporaryPath);
-    if (!zip.open(QuaZip::mdCreate))
-        return false;
-    bool const packed = packFolder(zip, QDir(folder), folder, skipped);
-    zip.close();
-    if (!packed || zip.getZipError() != ZIP_OK || !isCompleteArchive(temporaryPath))
-        return false;
-    // The temporary file is private to its owner; the archive is meant to be handed on.
-    QFile::setPermissions(temporaryPath,
+    // The archive is meant to be handed on, whatever the process's umask.
+    return QFile::setPermissions(path,
         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser
             | QFileDevice::ReadGroup | QFileDevice::ReadOther);
-    if (!renameOver(temporaryPath, target))
+}
+
+bool writeVerifiedArchive(QString const& folder, QString const& target, QStringList const& skipped)
+{
+    QString const temporaryPath = reserveBeside(target);
+    if (temporaryPath.isEmpty())
         return false;
-    beside.setAutoRemove(false);
-    return true;
+    if (packVerified(folder, temporaryPath, skipped) && renameOver(temporaryPath, target))
+        return true;
+    QFile::remove(temporaryPath);
+    return false;
 }
 
 bool isSymbolicLink(QuaZipFileInfo64 const& info)
@@ -234,6 +239,8 @@ QString unicodePathName(QByteArray const& extra, QByteArray const& headerName)
 }
 
 struct PlannedEntry {
+    // As the archive names it, cleaned: "sub/a.txt", "sub" for the folder entry "sub/".
+    QString name;
     QString path;
     bool isFolder = false;
     quint64 size = 0;
@@ -274,11 +281,37 @@ bool planEntry(QuaZip& zip, QDir const& folder, ExtractLimits const& limits, Pla
     if (name.contains(QChar(0)) || name.contains(QLatin1Char('\\')) || isSymbolicLink(info)
         || isExpansionAbsurd(info, limits))
         return false;
+    planned.name = QDir::cleanPath(name);
     planned.path = pathInside(folder, name);
     planned.isFolder = name.endsWith(QLatin1Char('/'));
     planned.size = planned.isFolder ? 0 : info.uncompressedSize;
     return !planned.path.isNull() && fitsTarget(planned);
 }
+
+// Two spellings that Windows takes for one name ("Doc.txt" and "doc.txt", "a" and "a.", also as
+// folders: "Sub/a" and "sub/b") would unpack there into one file or folder where the archive
+// holds two, so an archive holding both is refused on every platform.
+class SpellingCheck {
+public:
+    // False when a part of the relative `name` was spelled otherwise before.
+    bool takes(QString const& name)
+    {
+        QString prefix;
+        for (QString const& segment : name.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+            prefix = prefix.isEmpty() ? segment : prefix + QLatin1Char('/') + segment;
+            QString const key = windowsPathKey(prefix);
+            auto const known = m_spellings.constFind(key);
+            if (known == m_spellings.constEnd())
+                m_spellings.insert(key, prefix);
+            else if (*known != prefix)
+                return false;
+        }
+        return true;
+    }
+
+private:
+    QHash<QString, QString> m_spellings;
+};
 
 qint64 freeSpaceFor(QString const& folder)
 {
@@ -299,9 +332,11 @@ bool planExtraction(QuaZip& zip, QString const& folder, ExtractLimits const& lim
     budget = static_cast<quint64>(free < 0 ? allowed : qMin(allowed, free));
     quint64 total = 0;
     QDir const target(folder);
+    SpellingCheck spellings;
     for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
         PlannedEntry entry;
-        if (!planEntry(zip, target, limits, entry) || entry.size > budget - total)
+        if (!planEntry(zip, target, limits, entry) || !spellings.takes(entry.name)
+            || entry.size > budget - total)
             return false;
         total += entry.size;
         plan.append(entry);
@@ -425,8 +460,10 @@ bool compress(QString const& folder, QString const& archivePath, QStringList con
     QString const root = QFileInfo(folder).canonicalFilePath();
     QString const target = QFileInfo(archivePath).absoluteFilePath();
     QStringList missing;
-    if (root.isEmpty() || leadsInto(target, root, missing)
-        || leadsInto(QFileInfo(target).absolutePath(), root, missing))
+    if (targetLeadsInto(target, root, missing))
+        return false;
+    // Windows would make "a./x.zip" as "a/x.zip" and open a device for "nul.zip".
+    if (!isPlainFolderName(QFileInfo(target).fileName()) || !allNamesPlain(missing))
         return false;
     if ((missing.isEmpty() || QDir().mkpath(missing.last()))
         && writeVerifiedArchive(folder, target, skippedNames))
@@ -437,11 +474,9 @@ bool compress(QString const& folder, QString const& archivePath, QStringList con
 
 bool archiveTargetIsInside(QString const& archivePath, QString const& folder)
 {
-    QString const root = QFileInfo(folder).canonicalFilePath();
-    QString const target = QFileInfo(archivePath).absoluteFilePath();
     QStringList missing;
-    return root.isEmpty() || leadsInto(target, root, missing)
-        || leadsInto(QFileInfo(target).absolutePath(), root, missing);
+    return targetLeadsInto(
+        QFileInfo(archivePath).absoluteFilePath(), QFileInfo(folder).canonicalFilePath(), missing);
 }
 
 bool extract(QString const& archivePath, QString const& folder)
@@ -460,6 +495,8 @@ bool extract(QString const& archivePath, QString const& folder, ExtractLimits co
         return false;
     QStringList created;
     nearestOnDisk(folder, created);
+    if (!allNamesPlain(created))
+        return false;
     if (QDir().mkpath(folder) && unpackAll(zip, folder, plan, budget))
         return true;
     removeFolders(created);
@@ -482,6 +519,7 @@ ArchiveCheck checkArchive(
     QDir const target(folder);
     quint64 const allowed = static_cast<quint64>(qMax<qint64>(0, limits.totalBytes));
     quint64 total = 0;
+    SpellingCheck spellings;
     for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
         QuaZipFileInfo64 info;
         if (!zip.getCurrentFileInfo(&info))
@@ -489,7 +527,7 @@ ArchiveCheck checkArchive(
         if (isExpansionAbsurd(info, limits))
             return ArchiveCheck::TooLarge;
         PlannedEntry entry;
-        if (!planEntry(zip, target, limits, entry)) {
+        if (!planEntry(zip, target, limits, entry) || !spellings.takes(entry.name)) {
             if (entryName != nullptr)
                 *entryName = info.name;
             return ArchiveCheck::UnsafeEntry;

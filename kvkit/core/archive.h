@@ -27,20 +27,27 @@ struct ExtractLimits {
 // then takes its place: on failure an older file of that name stays as it was. Missing parent
 // folders of `archivePath` are created (and removed again on failure). A target that is, or leads
 // through links to, a place inside `folder` is refused with nothing changed: the archive
-// would otherwise replace what it packs. Files whose names match one of the wildcard patterns
+// would otherwise replace what it packs; names are compared there as Windows compares them
+// (archiveTargetIsInside). An archive name or a missing folder name that is no plain folder name
+// (isPlainFolderName) is refused too. Files whose names match one of the wildcard patterns
 // `skippedNames` are left out, at any depth.
 KVKIT_EXPORT bool compress(
     QString const& folder, QString const& archivePath, QStringList const& skippedNames = QStringList());
 
 // Whether an archive written at `archivePath` would land inside `folder`, by name or through
-// links, as compress refuses it; true also when `folder` is not on disk. For callers that pack a
+// links, as compress refuses it; true also when `folder` is not on disk. Names are compared as
+// Windows compares them, on every platform: letter case aside, each segment without its trailing
+// dots and spaces ("src./a.zip" and "SRC/a.zip" land inside "src"). For callers that pack a
 // copy of `folder` and must refuse the same targets.
 KVKIT_EXPORT bool archiveTargetIsInside(QString const& archivePath, QString const& folder);
 
 // Unpacks `archivePath` into `folder`, creating it when missing. Every entry is checked first: an
 // absolute name, a drive letter, a backslash, a ".." component, a NUL character or a symbolic
-// link, more entries or more bytes than `limits` allow (or than the disk has free), or an
-// absurd expansion ratio make the result false and nothing is written. The bytes really
+// link, a segment that is no plain folder name (isPlainFolderName: "a.", "con.txt"), two names
+// that Windows takes for one (letter case aside, without trailing dots and spaces: "Doc.txt" and
+// "doc.txt", also as folders), more entries or more bytes than `limits` allow (or than the disk
+// has free), or an absurd expansion ratio make the result false and nothing is written. Missing
+// folders of `folder` are made only when their names are plain. The bytes really
 // unpacked must match what each entry claims. An entry without the UTF-8 flag whose Unicode
 // Path extra field matches its header name takes the name from that field. On any failure the
 // target is left as it was. An archive without entries or that cannot be read also gives false.

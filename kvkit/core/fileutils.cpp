@@ -1,11 +1,12 @@
 #include "fileutils.h"
 
 #include "listing.h"
+#include "pathnames.h"
 #include "savefile.h"
+#include "validators.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -41,24 +42,21 @@ bool staysBelowLexically(QString const& name)
     return !unified.split(QLatin1Char('/')).contains(QStringLiteral(".."));
 }
 
-bool isWithin(QString const& canonicalPath, QString const& canonicalRoot)
+// The name stays below the folder and Windows takes each of its segments as it is written.
+bool isUsableRelativeName(QString const& name)
 {
-    QString const prefix
-        = canonicalRoot.endsWith(QLatin1Char('/')) ? canonicalRoot : canonicalRoot + QLatin1Char('/');
-    return canonicalPath == canonicalRoot || canonicalPath.startsWith(prefix);
+    return staysBelowLexically(name) && hasPlainSegments(name);
 }
 
 // The nearest part of `path` that is on disk (a dangling link counts), with every link resolved;
 // empty when a link cannot be resolved.
 QString resolvedExistingPart(QString const& path)
 {
-    QFileInfo probe(path);
-    while (!probe.exists() && !probe.isSymLink())
-        probe.setFile(probe.absolutePath());
-    return probe.canonicalFilePath();
+    QStringList missing;
+    return nearestOnDisk(path, missing).canonicalFilePath();
 }
 
-bool copyContent(QFile& source, QSaveFile& target)
+bool copyContent(QFile& source, QIODevice& target)
 {
     for (;;) {
         QByteArray const chunk = source.read(copyChunkSize);
@@ -74,15 +72,20 @@ bool copyContent(QFile& source, QSaveFile& target)
 QDir getDir(QString const& path)
 {
     QDir const dir(path);
-    if (!dir.exists())
+    if (dir.exists())
+        return dir;
+    QStringList missing;
+    nearestOnDisk(dir.absolutePath(), missing);
+    if (allNamesPlain(missing))
         QDir().mkpath(dir.absolutePath());
     return dir;
 }
 
 QString getNewDir(QString const& parent, QString const& name)
 {
-    // A name from a data file (a user name) must not make a folder outside `parent`.
-    if (!isSingleName(name))
+    // A name from a data file (a user name) must not make a folder outside `parent`, nor one
+    // that Windows would name otherwise ("a." as "a") or take for a device.
+    if (!isPlainFolderName(name))
         return QString();
     QDir dir(parent);
     // Only a taken name is worth another try: a folder that cannot be written to, or is gone,
@@ -113,7 +116,7 @@ QString getNewFileName(QString const& dir, QString const& fileName)
     int const lastSeparator
         = qMax(fileName.lastIndexOf(QLatin1Char('/')), fileName.lastIndexOf(QLatin1Char('\\')));
     QString const name = fileName.mid(lastSeparator + 1);
-    if (name.isEmpty())
+    if (!isPlainFolderName(name))
         return QString();
     QDir const folder(dir);
     if (!hasEntry(folder, name))
@@ -121,8 +124,10 @@ QString getNewFileName(QString const& dir, QString const& fileName)
     int const firstDot = name.indexOf(QLatin1Char('.'));
     QString const base = firstDot < 0 ? name : name.left(firstDot);
     QString const suffix = firstDot < 0 ? QString() : name.mid(firstDot + 1);
+    // Without a suffix no dot follows the number: Windows would drop it.
+    QString const pattern = firstDot < 0 ? QStringLiteral("%1_%2") : QStringLiteral("%1_%2.%3");
     for (int i = 0; i < numberedCandidates; ++i) {
-        QString const candidate = QStringLiteral("%1_%2.%3").arg(base, QString::number(i), suffix);
+        QString const candidate = pattern.arg(base, QString::number(i), suffix);
         if (!hasEntry(folder, candidate))
             return folder.absoluteFilePath(candidate);
     }
@@ -142,18 +147,12 @@ bool isDirEmpty(QString const& path)
 bool copyWithOverwrite(QString const& source, QString const& target)
 {
     // The copy is made beside the target and only a complete one takes its place, so the old
-    // target survives a missing source, a read error or a full disk.
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        return false;
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    if (!copyContent(in, out)) {
-        out.cancelWriting();
-        return false;
-    }
-    return out.commit();
+    // target survives a missing source, a read error or a full disk. The source is closed before
+    // that: on Windows its open handle would stop the rename over it when both are one file.
+    return saveWritten(target, [&source](QIODevice& out) {
+        QFile in(source);
+        return in.open(QIODevice::ReadOnly) && copyContent(in, out);
+    });
 }
 
 namespace {
@@ -165,7 +164,7 @@ bool copyTree(QDir const& source, QDir const& target, QStringList& copying)
     if (!source.exists() || !target.exists())
         return false;
     QString const sourcePath = source.canonicalPath();
-    if (copying.contains(sourcePath) || isWithin(target.canonicalPath(), sourcePath))
+    if (copying.contains(sourcePath) || mayLieWithin(target.canonicalPath(), sourcePath))
         return false;
     copying.append(sourcePath);
     QFileInfoList const entries
@@ -199,7 +198,7 @@ bool copyDir(QString const& source, QString const& target)
 
 QString pathInside(QDir const& folder, QString const& name)
 {
-    if (!staysBelowLexically(name))
+    if (!isUsableRelativeName(name))
         return QString();
     QString const path = QDir::cleanPath(folder.absoluteFilePath(name));
     // A plain entry of the folder that is no link cannot lead out: nothing needs resolving.
@@ -210,12 +209,12 @@ QString pathInside(QDir const& folder, QString const& name)
     if (root.isEmpty())
         return path;
     QString const resolved = resolvedExistingPart(path);
-    return !resolved.isEmpty() && isWithin(resolved, root) ? path : QString();
+    return !resolved.isEmpty() && surelyLiesWithin(resolved, root) ? path : QString();
 }
 
 qint64 regularFileSizeInside(QDir const& folder, QString const& name)
 {
-    if (!staysBelowLexically(name))
+    if (!isUsableRelativeName(name))
         return -1;
     // For an entry that is no link the one look that tells so also gives its kind and size.
     QFileInfo const entry(QDir::cleanPath(folder.absoluteFilePath(name)));

@@ -5,17 +5,20 @@
 #include <QDir>
 #include <QString>
 
-// The folder at `path`, created with its missing parents when it does not exist yet.
+// The folder at `path`, created with its missing parents when it does not exist yet and each of
+// their names is a plain folder name (isPlainFolderName).
 KVKIT_EXPORT QDir getDir(QString const& path);
 
 // Creates the folder `name` under `parent`, or the first free of "name_0" ... "name_99", and
-// gives its absolute path; empty when none could be made or `name` is not a single folder name.
+// gives its absolute path; empty when none could be made or `name` is not a plain folder name
+// (isPlainFolderName: one that Windows would change or refuse is refused on every platform).
 // Only a name that is taken leads to the next one: a refusal for another reason (a folder that is
 // read-only or gone) ends the search.
 KVKIT_EXPORT QString getNewDir(QString const& parent, QString const& name);
 
 // An absolute path in `dir` for the last component of `fileName`, or for the first free of
-// "base_0.suffix" ... "base_99.suffix"; empty when all are taken. Creates nothing.
+// "base_0.suffix" ... "base_99.suffix" ("base_0" ... without a suffix); empty when all are taken
+// or the last component is no plain folder name (isPlainFolderName). Creates nothing.
 KVKIT_EXPORT QString getNewFileName(QString const& dir, QString const& fileName);
 
 // True when the folder has no entries at all, hidden ones included (or does not exist).
@@ -23,7 +26,8 @@ KVKIT_EXPORT bool isDirEmpty(QDir const& dir);
 KVKIT_EXPORT bool isDirEmpty(QString const& path);
 
 // Makes `target` a copy of `source`. The old target is replaced only by a complete copy: on
-// any failure it stays as it was and the result is false.
+// any failure it stays as it was and the result is false. The target's name is taken as saveWhole
+// takes it.
 KVKIT_EXPORT bool copyWithOverwrite(QString const& source, QString const& target);
 
 // Copies the visible contents of the existing folder `source` into the existing folder
@@ -32,8 +36,9 @@ KVKIT_EXPORT bool copyDir(QDir const& source, QDir const& target);
 KVKIT_EXPORT bool copyDir(QString const& source, QString const& target);
 
 // The absolute path of the relative `name` inside `folder`, or a null string when the name is
-// empty or absolute, has a drive letter, climbs out with "..", or passes through a link that
-// leads out of the folder. Names taken from data files go through this before any write.
+// empty or absolute, has a drive letter, climbs out with "..", has a segment that is no plain
+// folder name (isPlainFolderName: Windows would write "a./b" as "a/b"), or passes through a link
+// that leads out of the folder. Names taken from data files go through this before any write.
 KVKIT_EXPORT QString pathInside(QDir const& folder, QString const& name);
 
 // The size of the regular file that the relative `name` names inside `folder`, as pathInside

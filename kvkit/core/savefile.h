@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 class QIODevice;
 
 // True only when `device` took every byte. A full disk can make one large write come back
@@ -12,5 +14,39 @@ class QIODevice;
 KVKIT_EXPORT bool writeAll(QIODevice& device, QByteArray const& bytes);
 
 // Replaces `fileName` by `bytes` through a temporary file beside it: either the complete new
-// content is in place, or the old file (or its absence) is left exactly as it was.
+// content is in place, or the old file (or its absence) is left exactly as it was. A file name
+// that Windows would change or refuse (isPlainFolderName) is refused on every platform. Where a
+// program holding the old file open stands in the way (Windows), the save is tried again briefly,
+// as retryWhileBusy does, before it fails.
 KVKIT_EXPORT bool saveWhole(QString const& fileName, QByteArray const& bytes);
+
+// saveWhole for content that `write` puts into the temporary file; false from `write` cancels
+// the save. `write` is called again from the start when the save is tried again.
+KVKIT_EXPORT bool saveWritten(QString const& fileName, std::function<bool(QIODevice&)> const& write);
+
+// Moves the file `from` over `to` in one step, replacing a file there: Qt's rename refuses an
+// existing target. On failure both stay as they were. On Windows absolute paths go to the system
+// as windowsLongPath gives them, and a rename that another program briefly stands in the way of
+// is tried again as retryWhileBusy does.
+KVKIT_EXPORT bool renameOver(QString const& from, QString const& to);
+
+// One try of an operation that another program can stand in the way of for a moment (an open
+// handle of an antivirus scanner or an indexer on Windows).
+enum class Attempt {
+    Done,
+    Busy,
+    Failed,
+};
+
+// Calls `attempt` until it is done or fails otherwise than by being busy, at most a few times:
+// before each new try `wait` is called with the pause in milliseconds, the pauses together at
+// most `maxBusyWaitMs`. True when an attempt was done.
+constexpr int maxBusyWaitMs = 1000;
+KVKIT_EXPORT bool retryWhileBusy(
+    std::function<Attempt()> const& attempt, std::function<void(int)> const& wait = nullptr);
+
+// `path` as the Windows API takes it beyond 260 characters: an absolute path ("C:/a/b",
+// "//server/share/b") in native separators after the prefix "\\?\" ("\\?\UNC\" for a share); any
+// other path in native separators only, as is one that has a prefix already. The path must be
+// clean (no "." or ".." segments): the prefix turns off the system's own clean-up.
+KVKIT_EXPORT QString windowsLongPath(QString const& path);

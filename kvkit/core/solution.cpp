@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPair>
 
 namespace {
 
@@ -18,13 +19,24 @@ QString const sectionIdKey = QStringLiteral("sectionId");
 QString const userNameKey = QStringLiteral("userName");
 QString const answersKey = QStringLiteral("answers");
 
+using Move = QPair<QString, QString>;
+
 // Document names come from solution files, which may lie in a folder that every learner can
 // write to: a name is usable only when it stays inside both folders.
-bool moveNamed(QDir const& from, QDir const& to, QString const& name)
+bool moveNamed(QDir const& from, QDir const& to, QString const& name, QList<Move>& moved)
 {
     QString const source = pathInside(from, name);
     QString const target = pathInside(to, name);
-    return !source.isNull() && !target.isNull() && QFile::rename(source, target);
+    if (source.isNull() || target.isNull() || !QFile::rename(source, target))
+        return false;
+    moved.append({ source, target });
+    return true;
+}
+
+void moveBack(QList<Move> const& moved)
+{
+    for (auto it = moved.crbegin(); it != moved.crend(); ++it)
+        QFile::rename(it->second, it->first);
 }
 
 Answer const* findAnswer(QList<Answer> const& answers, QUuid const& caseId)
@@ -126,11 +138,18 @@ bool Solution::moveTo(QString const& newDirPath)
     if (!target.exists())
         return false;
     QDir const from = dir();
-    if (!moveNamed(from, target, fileName))
-        return false;
+    QStringList names { fileName };
     for (Answer const& answer : qAsConst(answers))
-        if (!moveNamed(from, target, answer.fileName))
+        names << answer.fileName;
+    // A document that cannot go (held open by another program on Windows) takes back the ones
+    // moved before it: a solution is never split between two folders.
+    QList<Move> moved;
+    for (QString const& name : qAsConst(names)) {
+        if (!moveNamed(from, target, name, moved)) {
+            moveBack(moved);
             return false;
+        }
+    }
     dirPath = newDirPath;
     return true;
 }

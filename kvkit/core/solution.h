@@ -29,7 +29,9 @@ struct KVKIT_EXPORT Solution {
 
     bool open();
     bool save() const;
-    // Moves the solution file and the answer documents into the existing folder `newDirPath`.
+    // Moves the solution file and the answer documents into the existing folder `newDirPath`: all
+    // of them or, when one cannot be moved, none (those moved before it are moved back), with
+    // false.
     bool moveTo(QString const& newDirPath);
 
     int finalAnswersNum() const;

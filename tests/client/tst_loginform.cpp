@@ -35,7 +35,7 @@ QByteArray const groupsFile = R"({"groups": [
      "userNames": ["Волков", "Абрамов", " Жукова"]},
     {"id": "{0b9e2d44-71a3-4c6f-8e25-d3c1b7a90f62}", "name": "Историки", "userNames": ["Быкова"]},
     {"id": "{c3a5e7f9-1b2d-4e6f-8a0c-2e4f6a8c0e12}", "name": "Особые",
-     "userNames": ["..", "CON", "a/b", "", "Иванов.", "x\ny"]}
+     "userNames": ["..", "CON", "a/b", "", "Иванов.", "x\ny", "Nul.txt", "lpt1", "Иванов "]}
 ]})";
 QStringList const groupNames { QStringLiteral("Математики"), QStringLiteral("Историки"),
     QStringLiteral("Особые") };
@@ -475,6 +475,9 @@ void TestLoginForm::refusesTypedInputWithAWarning_data()
     QTest::newRow("a login naming a numbered device") << int(Login) << ""
                                                       << ""
                                                       << " LPT1 " << unusableTitle << unusableText;
+    QTest::newRow("a login naming a device in mixed case") << int(Login) << ""
+                                                           << ""
+                                                           << "Nul" << unusableTitle << unusableText;
 }
 
 void TestLoginForm::refusesTypedInputWithAWarning()
@@ -517,6 +520,9 @@ void TestLoginForm::refusesGroupNamesThatCannotBeFolders_data()
     QTest::addColumn<QString>("member");
     QTest::newRow("the parent folder") << "..";
     QTest::newRow("a device name") << "CON";
+    QTest::newRow("a device name with an extension in mixed case") << "Nul.txt";
+    QTest::newRow("a numbered device name in small letters") << "lpt1";
+    QTest::newRow("a trailing space") << "Иванов ";
     QTest::newRow("a path") << "a/b";
     QTest::newRow("a trailing dot") << "Иванов.";
     QTest::newRow("a line break") << "x\ny";

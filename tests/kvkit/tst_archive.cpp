@@ -223,6 +223,8 @@ private slots:
     void compressOnFullDiskKeepsOlderArchive();
     void compressCreatesMissingParentFolders();
     void compressFailureRemovesTheFoldersItMade();
+    void archiveTargetIsInsideComparesNamesAsWindows_data();
+    void archiveTargetIsInsideComparesNamesAsWindows();
     void extractNeedsReadableArchiveWithEntries_data();
     void extractNeedsReadableArchiveWithEntries();
     void extractRefusesEntriesLeavingFolder_data();
@@ -236,6 +238,14 @@ private slots:
     void extractFailureLeavesTargetAsItWas_data();
     void extractFailureLeavesTargetAsItWas();
     void extractRefusesMoreThanTheDiskHolds();
+    void extractRefusesNamesWindowsTakesForOne_data();
+    void extractRefusesNamesWindowsTakesForOne();
+    void extractRefusesNamesWindowsWouldChange_data();
+    void extractRefusesNamesWindowsWouldChange();
+    void extractKeepsNamesWindowsTellsApart_data();
+    void extractKeepsNamesWindowsTellsApart();
+    void extractMakesNoFolderWindowsWouldNameOtherwise_data();
+    void extractMakesNoFolderWindowsWouldNameOtherwise();
 };
 
 void TestArchive::initTestCase()
@@ -321,6 +331,22 @@ void TestArchive::compressFailureKeepsOlderArchive_data()
         << QStringLiteral("source") << QStringLiteral("source/out.zip");
     QTest::newRow("packed folder named through a link, archive inside it")
         << QStringLiteral("into") << QStringLiteral("source/answers.zip");
+    QTest::newRow("archive path naming another folder, which the rename cannot replace")
+        << QStringLiteral("source") << QStringLiteral("other");
+    QTest::newRow("archive name with a trailing dot, the older archive on Windows")
+        << QStringLiteral("source") << QStringLiteral("answers.zip.");
+    QTest::newRow("archive name with a trailing space")
+        << QStringLiteral("source") << QStringLiteral("answers.zip ");
+    QTest::newRow("archive named like a device") << QStringLiteral("source") << QStringLiteral("nul.zip");
+    QTest::newRow("archive name with a colon") << QStringLiteral("source") << QStringLiteral("a:b.zip");
+    QTest::newRow("archive in a missing folder with a trailing dot")
+        << QStringLiteral("source") << QStringLiteral("new./answers.zip");
+    QTest::newRow("archive in a missing folder named like a device")
+        << QStringLiteral("source") << QStringLiteral("com1/answers.zip");
+    QTest::newRow("archive in the packed folder named with a trailing dot")
+        << QStringLiteral("source") << QStringLiteral("source./answers.zip");
+    QTest::newRow("archive in the packed folder named in capitals")
+        << QStringLiteral("source") << QStringLiteral("SOURCE/answers.zip");
 }
 
 void TestArchive::compressFailureKeepsOlderArchive()
@@ -331,6 +357,7 @@ void TestArchive::compressFailureKeepsOlderArchive()
     QVERIFY(QDir(work.path()).mkdir(QStringLiteral("source")));
     QVERIFY(writeFile(work.filePath(QStringLiteral("source/a.html")), "a"));
     QVERIFY(writeFile(work.filePath(QStringLiteral("answers.zip")), "older archive"));
+    QVERIFY(writeFile(work.filePath(QStringLiteral("other/kept.txt")), "kept"));
     QVERIFY(QFile::link(work.filePath(QStringLiteral("source")), work.filePath(QStringLiteral("into"))));
     QVERIFY(QFile::link(
         work.filePath(QStringLiteral("source/a.html")), work.filePath(QStringLiteral("linked.zip"))));
@@ -396,6 +423,48 @@ void TestArchive::compressFailureRemovesTheFoldersItMade()
     QVERIFY(writeFile(source.filePath(QStringLiteral("picture.png")), randomBytes(256 * 1024)));
     QVERIFY(!compress(source.path(), disk.filePath(QStringLiteral("new/deeper/answers.zip"))));
     QVERIFY(entriesOf(disk.path()).isEmpty());
+}
+
+void TestArchive::archiveTargetIsInsideComparesNamesAsWindows_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("archive");
+    QTest::addColumn<bool>("inside");
+    QString const src = QStringLiteral("src");
+    QTest::newRow("in the folder") << src << QStringLiteral("src/out.zip") << true;
+    QTest::newRow("in the folder named with a trailing dot") << src << QStringLiteral("src./out.zip") << true;
+    QTest::newRow("in the folder named with a trailing space")
+        << src << QStringLiteral("src /out.zip") << true;
+    QTest::newRow("in the folder named with dots and spaces")
+        << src << QStringLiteral("src. ./out.zip") << true;
+    QTest::newRow("in the folder named in capitals") << src << QStringLiteral("SRC/out.zip") << true;
+    QTest::newRow("deeper below the folder named with a trailing dot")
+        << src << QStringLiteral("src./deeper/out.zip") << true;
+    QTest::newRow("in a Cyrillic folder named in capitals")
+        << QStringLiteral("Ответы") << QStringLiteral("ОТВЕТЫ/out.zip") << true;
+    QTest::newRow("beside the folder") << src << QStringLiteral("src.zip") << false;
+    QTest::newRow("in a folder whose name begins like it") << src << QStringLiteral("srcs/out.zip") << false;
+    QTest::newRow("in a folder whose name has an inner dot")
+        << src << QStringLiteral("src.d/out.zip") << false;
+    QTest::newRow("in another folder") << src << QStringLiteral("other/out.zip") << false;
+}
+
+void TestArchive::archiveTargetIsInsideComparesNamesAsWindows()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, archive);
+    QFETCH(bool, inside);
+    QTemporaryDir work;
+    QString const packed = work.filePath(folder);
+    QVERIFY(writeFile(packed + QStringLiteral("/a.html"), "a"));
+    QString const target = work.filePath(archive);
+    QCOMPARE(archiveTargetIsInside(target, packed), inside);
+    QStringList const before = entriesAndBytes(work.path());
+    QCOMPARE(compress(packed, target), !inside);
+    if (inside)
+        QCOMPARE(entriesAndBytes(work.path()), before);
+    else
+        QCOMPARE(archiveNames(target), QStringList { QStringLiteral("a.html") });
 }
 
 void TestArchive::extractNeedsReadableArchiveWithEntries_data()
@@ -666,6 +735,129 @@ void TestArchive::extractRefusesMoreThanTheDiskHolds()
     QVERIFY(writeRawArchive(archive, { deflated("zeros.bin", QByteArray(256 * 1024, '\0')) }));
     QVERIFY(!extract(archive, disk.filePath(QStringLiteral("out"))));
     QVERIFY(entriesOf(disk.path()).isEmpty());
+    QVERIFY(extract(archive, work.filePath(QStringLiteral("out"))));
+}
+
+void TestArchive::extractRefusesNamesWindowsTakesForOne_data()
+{
+    QTest::addColumn<QList<Entry>>("entries");
+    QTest::newRow("two file names differing in letter case")
+        << QList<Entry> { { QStringLiteral("Doc.txt"), "first" }, { QStringLiteral("doc.txt"), "second" } };
+    QTest::newRow("two Cyrillic names differing in letter case")
+        << QList<Entry> { { QStringLiteral("Ответ.html"), "first" },
+               { QStringLiteral("ОТВЕТ.html"), "second" } };
+    QTest::newRow("a name and the same with a trailing dot")
+        << QList<Entry> { { QStringLiteral("a"), "first" }, { QStringLiteral("a."), "second" } };
+    QTest::newRow("a name and the same with a trailing space")
+        << QList<Entry> { { QStringLiteral("a"), "first" }, { QStringLiteral("a "), "second" } };
+    QTest::newRow("two folders differing in letter case")
+        << QList<Entry> { { QStringLiteral("Sub/a.txt"), "a" }, { QStringLiteral("sub/b.txt"), "b" } };
+    QTest::newRow("a folder entry and a file below it in the other case")
+        << QList<Entry> { { QStringLiteral("Sub/"), "" }, { QStringLiteral("sub/a.txt"), "a" } };
+    QTest::newRow("a file and a folder of one name in two cases")
+        << QList<Entry> { { QStringLiteral("a"), "file" }, { QStringLiteral("A/x.txt"), "x" } };
+    QTest::newRow("a deeper folder differing in letter case")
+        << QList<Entry> { { QStringLiteral("sub/Deep/a.txt"), "a" },
+               { QStringLiteral("sub/deep/b.txt"), "b" } };
+}
+
+void TestArchive::extractRefusesNamesWindowsTakesForOne()
+{
+    QFETCH(QList<Entry>, entries);
+    QTemporaryDir work;
+    QString const archive = work.filePath(QStringLiteral("a.zip"));
+    QVERIFY(makeArchive(archive, entries));
+    QString const target = work.filePath(QStringLiteral("target"));
+    QVERIFY(writeFile(target + QStringLiteral("/keep.txt"), "kept"));
+    QStringList const before = entriesAndBytes(work.path());
+    QVERIFY(!extract(archive, target));
+    QCOMPARE(entriesAndBytes(work.path()), before);
+    QString entryName;
+    QCOMPARE(checkArchive(archive, target, ExtractLimits(), &entryName), ArchiveCheck::UnsafeEntry);
+    QCOMPARE(entryName, entries.last().name);
+}
+
+void TestArchive::extractRefusesNamesWindowsWouldChange_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("a trailing dot") << QStringLiteral("Ответ.html.");
+    QTest::newRow("a trailing space") << QStringLiteral("Ответ.html ");
+    QTest::newRow("a folder with a trailing dot") << QStringLiteral("sub./a.txt");
+    QTest::newRow("a folder entry with a trailing space") << QStringLiteral("sub /");
+    QTest::newRow("a device name with an extension") << QStringLiteral("con.txt");
+    QTest::newRow("a device name as a folder") << QStringLiteral("LPT1/a.txt");
+    QTest::newRow("a colon naming a stream") << QStringLiteral("a.txt:stream");
+    QTest::newRow("a question mark") << QStringLiteral("what?.txt");
+    QTest::newRow("an asterisk") << QStringLiteral("a*b.txt");
+    QTest::newRow("angle brackets") << QStringLiteral("<a>.txt");
+    QTest::newRow("a double quote") << QStringLiteral("\"a\".txt");
+    QTest::newRow("a vertical bar") << QStringLiteral("a|b.txt");
+}
+
+void TestArchive::extractRefusesNamesWindowsWouldChange()
+{
+    QFETCH(QString, name);
+    QTemporaryDir work;
+    QString const archive = work.filePath(QStringLiteral("a.zip"));
+    QVERIFY(makeArchive(archive, { { QStringLiteral("good.txt"), "good" }, { name, "bad" } }));
+    QString const target = work.filePath(QStringLiteral("target"));
+    QVERIFY(writeFile(target + QStringLiteral("/keep.txt"), "kept"));
+    QStringList const before = entriesAndBytes(work.path());
+    QVERIFY(!extract(archive, target));
+    QCOMPARE(entriesAndBytes(work.path()), before);
+    QString entryName;
+    QCOMPARE(checkArchive(archive, target, ExtractLimits(), &entryName), ArchiveCheck::UnsafeEntry);
+    QCOMPARE(entryName, name);
+}
+
+void TestArchive::extractKeepsNamesWindowsTellsApart_data()
+{
+    QTest::addColumn<QList<Entry>>("entries");
+    QTest::newRow("names differing by an inner dot")
+        << QList<Entry> { { QStringLiteral("a.b.txt"), "1" }, { QStringLiteral("ab.txt"), "2" } };
+    QTest::newRow("names differing in a letter, not its case")
+        << QList<Entry> { { QStringLiteral("Ответ.html"), "1" }, { QStringLiteral("Ответы.html"), "2" } };
+    QTest::newRow("one folder spelled alike in every entry") << QList<Entry> { { QStringLiteral("Sub/"), "" },
+        { QStringLiteral("Sub/a.txt"), "1" }, { QStringLiteral("Sub/b.txt"), "2" } };
+    QTest::newRow("files of one name in two folders")
+        << QList<Entry> { { QStringLiteral("a/x.txt"), "1" }, { QStringLiteral("b/X.txt"), "2" } };
+}
+
+void TestArchive::extractKeepsNamesWindowsTellsApart()
+{
+    QFETCH(QList<Entry>, entries);
+    QTemporaryDir work;
+    QString const archive = work.filePath(QStringLiteral("a.zip"));
+    QVERIFY(makeArchive(archive, entries));
+    QString const target = work.filePath(QStringLiteral("target"));
+    QVERIFY(extract(archive, target));
+    for (Entry const& entry : entries) {
+        QString const path = target + QLatin1Char('/') + entry.name;
+        if (entry.name.endsWith(QLatin1Char('/')))
+            QVERIFY(QFileInfo(path).isDir());
+        else
+            QCOMPARE(fileBytes(path), entry.content);
+    }
+}
+
+void TestArchive::extractMakesNoFolderWindowsWouldNameOtherwise_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("a missing folder with a trailing dot") << QStringLiteral("out.");
+    QTest::newRow("a missing folder with a trailing space") << QStringLiteral("out ");
+    QTest::newRow("a missing folder with a trailing dot above it") << QStringLiteral("new./out");
+    QTest::newRow("a missing folder named like a device") << QStringLiteral("aux");
+}
+
+void TestArchive::extractMakesNoFolderWindowsWouldNameOtherwise()
+{
+    QFETCH(QString, folder);
+    QTemporaryDir work;
+    QString const archive = work.filePath(QStringLiteral("a.zip"));
+    QVERIFY(makeArchive(archive, { { QStringLiteral("good.txt"), "good" } }));
+    QStringList const before = entriesAndBytes(work.path());
+    QVERIFY(!extract(archive, work.filePath(folder)));
+    QCOMPARE(entriesAndBytes(work.path()), before);
     QVERIFY(extract(archive, work.filePath(QStringLiteral("out"))));
 }
 

@@ -44,10 +44,14 @@ class TestFileUtils : public QObject {
 
 private slots:
     void getDirCreatesMissingParents();
+    void getDirMakesNoFolderWindowsWouldNameOtherwise_data();
+    void getDirMakesNoFolderWindowsWouldNameOtherwise();
     void getNewDirFindsFreeName();
     void getNewDirGivesUpAfterHundredVariants();
     void getNewDirRefusesNamesLeavingParent_data();
     void getNewDirRefusesNamesLeavingParent();
+    void getNewDirRefusesNamesWindowsWouldChange_data();
+    void getNewDirRefusesNamesWindowsWouldChange();
     void getNewFileNameFindsFreeName_data();
     void getNewFileNameFindsFreeName();
     void getNewFileNameGivesUpAfterHundredVariants();
@@ -79,6 +83,24 @@ void TestFileUtils::getDirCreatesMissingParents()
     QString const blocked = dir.filePath(QStringLiteral("file/sub"));
     QVERIFY(writeFile(dir.filePath(QStringLiteral("file")), "x"));
     QVERIFY(!getDir(blocked).exists());
+}
+
+void TestFileUtils::getDirMakesNoFolderWindowsWouldNameOtherwise_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("a missing folder with a trailing dot") << QStringLiteral("new./sub");
+    QTest::newRow("a missing folder with a trailing space") << QStringLiteral("new /sub");
+    QTest::newRow("a missing last folder with a trailing dot") << QStringLiteral("new/sub.");
+    QTest::newRow("a missing folder named like a device") << QStringLiteral("new/con");
+    QTest::newRow("a missing folder with a question mark") << QStringLiteral("new?/sub");
+}
+
+void TestFileUtils::getDirMakesNoFolderWindowsWouldNameOtherwise()
+{
+    QFETCH(QString, path);
+    QTemporaryDir dir;
+    QVERIFY(!getDir(dir.filePath(path)).exists());
+    QVERIFY(entriesOf(dir.path()).isEmpty());
 }
 
 void TestFileUtils::getNewDirFindsFreeName()
@@ -130,6 +152,27 @@ void TestFileUtils::getNewDirRefusesNamesLeavingParent()
     QVERIFY(entriesOf(parent).isEmpty());
 }
 
+void TestFileUtils::getNewDirRefusesNamesWindowsWouldChange_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("a trailing dot, dropped by Windows") << QStringLiteral("Иванов И.");
+    QTest::newRow("a trailing space, dropped by Windows") << QStringLiteral("Иванов ");
+    QTest::newRow("the device CON") << QStringLiteral("CON");
+    QTest::newRow("the device nul with an extension") << QStringLiteral("nul.txt");
+    QTest::newRow("the device lpt1 in small letters") << QStringLiteral("lpt1");
+    QTest::newRow("a colon") << QStringLiteral("a:b");
+    QTest::newRow("a question mark") << QStringLiteral("кто?");
+    QTest::newRow("a line break") << QStringLiteral("a\nb");
+}
+
+void TestFileUtils::getNewDirRefusesNamesWindowsWouldChange()
+{
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    QCOMPARE(getNewDir(dir.path(), name), QString());
+    QVERIFY(entriesOf(dir.path()).isEmpty());
+}
+
 void TestFileUtils::getNewFileNameFindsFreeName_data()
 {
     QTest::addColumn<QString>("existing");
@@ -139,14 +182,21 @@ void TestFileUtils::getNewFileNameFindsFreeName_data()
         << QString() << QStringLiteral("Ответы.zip") << QStringLiteral("Ответы.zip");
     QTest::newRow("a present name with two dots gets _0 after the first part") << QStringLiteral(
         "Раздел.итоги.zip") << QStringLiteral("Раздел.итоги.zip") << QStringLiteral("Раздел_0.итоги.zip");
-    QTest::newRow("a present name without a dot ends in a dot")
-        << QStringLiteral("Ответы") << QStringLiteral("Ответы") << QStringLiteral("Ответы_0.");
+    QTest::newRow("a present name without a dot gets _0 and no dot, which Windows would drop")
+        << QStringLiteral("Ответы") << QStringLiteral("Ответы") << QStringLiteral("Ответы_0");
     QTest::newRow("the folder part of the name is dropped")
         << QString() << QStringLiteral("../elsewhere/Ответы.zip") << QStringLiteral("Ответы.zip");
     QTest::newRow("a backslash folder part is dropped")
         << QString() << QStringLiteral("..\\elsewhere\\Ответы.zip") << QStringLiteral("Ответы.zip");
     QTest::newRow("a name ending in a separator has no file name")
         << QString() << QStringLiteral("folder/") << QString();
+    QTest::newRow("a name with a trailing dot is refused")
+        << QString() << QStringLiteral("Ответы.zip.") << QString();
+    QTest::newRow("a name with a trailing space is refused")
+        << QString() << QStringLiteral("Ответы.zip ") << QString();
+    QTest::newRow("a device name with an extension is refused")
+        << QString() << QStringLiteral("Aux.zip") << QString();
+    QTest::newRow("a name with a colon is refused") << QString() << QStringLiteral("a:b.zip") << QString();
     QTest::newRow("a present name with a percent sign keeps it") << QStringLiteral(
         "Итоги %1.zip") << QStringLiteral("Итоги %1.zip") << QStringLiteral("Итоги %1_0.zip");
 }
@@ -222,6 +272,10 @@ void TestFileUtils::copyWithOverwriteKeepsTargetOnFailure_data()
     QTest::newRow("target in a missing folder")
         << QStringLiteral("source.html") << QStringLiteral("missing/t.html");
     QTest::newRow("a folder as target") << QStringLiteral("source.html") << QStringLiteral("folder");
+    QTest::newRow("a target with a trailing dot, the old target on Windows")
+        << QStringLiteral("source.html") << QStringLiteral("target.html.");
+    QTest::newRow("a target named like a device")
+        << QStringLiteral("source.html") << QStringLiteral("prn.html");
 }
 
 void TestFileUtils::copyWithOverwriteKeepsTargetOnFailure()
@@ -342,6 +396,20 @@ void TestFileUtils::pathInsideAcceptsOnlyNamesBelowFolder_data()
     QTest::newRow("climbing out with backslashes") << QStringLiteral("..\\other\\a.html") << QString();
     QTest::newRow("a leading backslash") << QStringLiteral("\\share\\a.html") << QString();
     QTest::newRow("a resource path") << QStringLiteral(":/KVK_VERSION.txt") << QString();
+    QTest::newRow("a trailing dot, dropped by Windows") << QStringLiteral("a.html.") << QString();
+    QTest::newRow("a trailing space, dropped by Windows") << QStringLiteral("a.html ") << QString();
+    QTest::newRow("a folder with a trailing dot") << QStringLiteral("pictures./a.png") << QString();
+    QTest::newRow("a folder with a trailing space") << QStringLiteral("pictures /a.png") << QString();
+    QTest::newRow("a device name") << QStringLiteral("con") << QString();
+    QTest::newRow("a device name with an extension") << QStringLiteral("NUL.html") << QString();
+    QTest::newRow("a device name as a folder") << QStringLiteral("LPT1/a.png") << QString();
+    QTest::newRow("a colon naming a stream") << QStringLiteral("a.html:stream") << QString();
+    QTest::newRow("an asterisk") << QStringLiteral("*.html") << QString();
+    QTest::newRow("a question mark") << QStringLiteral("a?.html") << QString();
+    QTest::newRow("angle brackets") << QStringLiteral("<a>.html") << QString();
+    QTest::newRow("a double quote") << QStringLiteral("\"a\".html") << QString();
+    QTest::newRow("a vertical bar") << QStringLiteral("a|b.html") << QString();
+    QTest::newRow("a backslash, a folder on Windows") << QStringLiteral("sub\\a.html") << QString();
 }
 
 void TestFileUtils::pathInsideAcceptsOnlyNamesBelowFolder()
@@ -392,6 +460,9 @@ void TestFileUtils::regularFileSizeInsideTakesOnlyFilesInside_data()
     QTest::newRow("a missing file") << QStringLiteral("missing.html") << qint64(-1);
     QTest::newRow("a name climbing out") << QStringLiteral("../secret.txt") << qint64(-1);
     QTest::newRow("an empty name") << QString() << qint64(-1);
+    QTest::newRow("a file named with a trailing dot") << QStringLiteral("dotted.") << qint64(-1);
+    QTest::newRow("a file named with a trailing space") << QStringLiteral("spaced ") << qint64(-1);
+    QTest::newRow("a folder named with a trailing dot") << QStringLiteral("real./a.html") << qint64(-1);
 }
 
 void TestFileUtils::regularFileSizeInsideTakesOnlyFilesInside()
@@ -405,6 +476,10 @@ void TestFileUtils::regularFileSizeInsideTakesOnlyFilesInside()
     QVERIFY(writeFile(dir.filePath(QStringLiteral("Ответ.html")), "ответ"));
     QVERIFY(writeFile(dir.filePath(QStringLiteral("empty.html")), ""));
     QVERIFY(writeFile(dir.filePath(QStringLiteral("real/a.html")), "abc"));
+    // Made by these names, they keep them here and lose the dot or space on Windows: either way
+    // the name does not reach them.
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("dotted.")), "dotted"));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("spaced ")), "spaced"));
     QVERIFY(writeFile(outside.filePath(QStringLiteral("secret.txt")), "secret"));
     QVERIFY(QFile::link(outside.path(), dir.filePath(QStringLiteral("out"))));
     QVERIFY(

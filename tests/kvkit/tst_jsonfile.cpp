@@ -46,6 +46,8 @@ private slots:
     void readWithEmptyNameTouchesNothing();
     void writeSortsKeysAndIndents();
     void writeIntoMissingFolderFails();
+    void writeRefusesNamesWindowsWouldChange_data();
+    void writeRefusesNamesWindowsWouldChange();
     void writeAllRejectsShortWrite();
     void failedWriteOnFullDiskKeepsOldFile();
 };
@@ -118,6 +120,29 @@ void TestJsonFile::writeIntoMissingFolderFails()
     QVERIFY(!writeJSON(path, QJsonObject()));
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("missing"))));
     QVERIFY(!writeJSON(QString(), QJsonObject()));
+}
+
+void TestJsonFile::writeRefusesNamesWindowsWouldChange_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("a trailing dot, the old file on Windows") << QStringLiteral("Settings.json.");
+    QTest::newRow("a trailing space, the old file on Windows") << QStringLiteral("Settings.json ");
+    QTest::newRow("a device name with an extension") << QStringLiteral("con.json");
+    QTest::newRow("a device name in mixed case") << QStringLiteral("Nul");
+    QTest::newRow("a colon naming a stream of the old file") << QStringLiteral("Settings.json:x");
+    QTest::newRow("a question mark") << QStringLiteral("what?.json");
+}
+
+void TestJsonFile::writeRefusesNamesWindowsWouldChange()
+{
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    QString const old = dir.filePath(QStringLiteral("Settings.json"));
+    QVERIFY(writeFile(old, "{}"));
+    QVERIFY(!writeJSON(dir.filePath(name), QJsonObject { { QStringLiteral("a"), 1 } }));
+    QCOMPARE(fileBytes(old), QByteArray("{}"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList { QStringLiteral("Settings.json") });
 }
 
 void TestJsonFile::writeAllRejectsShortWrite()

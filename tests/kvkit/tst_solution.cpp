@@ -102,6 +102,8 @@ private slots:
     void moveToMovesFileAndDocuments();
     void moveToFailsWithoutMovingWhenFolderMissing();
     void moveToRefusesNamesLeavingFolder();
+    void moveToMovesAllOrNothing_data();
+    void moveToMovesAllOrNothing();
     void findAllWalksFoldersInNameOrder();
     void findAllSkipsSolutionsReachedThroughLinksLeadingOut();
 };
@@ -639,7 +641,62 @@ void TestSolution::moveToRefusesNamesLeavingFolder()
     QVERIFY(!solution.moveTo(work.filePath(QStringLiteral("to/user"))));
     QCOMPARE(fileBytes(outside), QByteArray("precious"));
     QCOMPARE(entriesOf(work.filePath(QStringLiteral("to"))), QStringList { QStringLiteral("user") });
+    QVERIFY(entriesOf(work.filePath(QStringLiteral("to/user"))).isEmpty());
+    QCOMPARE(entriesOf(work.filePath(QStringLiteral("from/user"))),
+        QStringList { QStringLiteral("Раздел.kvsol") });
     QCOMPARE(solution.dirPath, work.filePath(QStringLiteral("from/user")));
+}
+
+void TestSolution::moveToMovesAllOrNothing_data()
+{
+    QTest::addColumn<QString>("blocked");
+    QTest::addColumn<QString>("how");
+    QString const second = QStringLiteral("Раздел Кейс2 Ответ.html");
+    QString const last = QStringLiteral("Раздел Кейс3 Ответ.html");
+    QTest::newRow("the solution file's name taken by a folder in the target")
+        << QStringLiteral("Раздел.kvsol") << QStringLiteral("folder in the target");
+    QTest::newRow("the second document's name taken by a folder in the target")
+        << second << QStringLiteral("folder in the target");
+    QTest::newRow("the last document's name taken by a folder in the target")
+        << last << QStringLiteral("folder in the target");
+    QTest::newRow("the second document's name taken by a file in the target")
+        << second << QStringLiteral("file in the target");
+    QTest::newRow("the second document gone") << second << QStringLiteral("gone");
+#ifdef Q_OS_WIN
+    QTest::newRow("the second document held open by another program")
+        << second << QStringLiteral("held open");
+#endif
+}
+
+void TestSolution::moveToMovesAllOrNothing()
+{
+    QFETCH(QString, blocked);
+    QFETCH(QString, how);
+    QTemporaryDir from;
+    QTemporaryDir to;
+    Solution solution = writeSolution(from.path(), "answer",
+        { makeAnswer(makeCase(1), 1), makeAnswer(makeCase(2), 2), makeAnswer(makeCase(3), 3) });
+    if (how == QLatin1String("folder in the target"))
+        QVERIFY(QDir(to.path()).mkdir(blocked));
+    else if (how == QLatin1String("file in the target"))
+        QVERIFY(writeFile(to.filePath(blocked), "theirs"));
+    else if (how == QLatin1String("gone"))
+        QVERIFY(QFile::remove(from.filePath(blocked)));
+    // Qt opens a file sharing reading and writing but not deletion, as most programs do.
+    QFile holder(from.filePath(blocked));
+    if (how == QLatin1String("held open"))
+        QVERIFY(holder.open(QIODevice::ReadOnly));
+    QStringList const sourceBefore = treeState(from.path());
+    QStringList const targetBefore = treeState(to.path());
+    QStringList const targetEntries = entriesOf(to.path());
+
+    QVERIFY(!solution.moveTo(to.path()));
+    holder.close();
+    QCOMPARE(solution.dirPath, from.path());
+    QCOMPARE(treeState(from.path()), sourceBefore);
+    QCOMPARE(treeState(to.path()), targetBefore);
+    QCOMPARE(entriesOf(to.path()), targetEntries);
+    QVERIFY(solution.open());
 }
 
 void TestSolution::findAllWalksFoldersInNameOrder()

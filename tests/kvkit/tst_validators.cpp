@@ -165,6 +165,12 @@ void TestValidators::plainFolderNames_data()
     QTest::newRow("the device LPT9 with an extension") << QStringLiteral("lpt9.txt") << false;
     QTest::newRow("the device AUX with a space before the extension") << QStringLiteral("AUX .x") << false;
     QTest::newRow("the device COM with a superscript digit") << QStringLiteral("COM¹") << false;
+    QTest::newRow("the device Nul.txt in mixed case") << QStringLiteral("Nul.txt") << false;
+    QTest::newRow("the device lpt1 in small letters") << QStringLiteral("lpt1") << false;
+    QTest::newRow("the device con with two extensions") << QStringLiteral("con.tar.gz") << false;
+    QTest::newRow("a device name with a trailing dot") << QStringLiteral("PRN.") << false;
+    QTest::newRow("a name that only begins like a device") << QStringLiteral("lpt10") << true;
+    QTest::newRow("a device name after another word") << QStringLiteral("my con") << true;
     QTest::newRow("a lone surrogate") << QStringLiteral("x") + QChar(0xd800) << false;
 }
 

@@ -7,31 +7,27 @@
 #include <cstdio>
 
 #ifdef Q_OS_WIN
-#include <fcntl.h>
-#include <io.h>
 #include <qt_windows.h>
 #endif
 
 namespace {
 
 #ifdef Q_OS_WIN
-// The console that `stream` shows on, or null when it leads to a file or a pipe, which is then
-// switched to binary: the C library's text mode would put "\r" before every "\n".
-HANDLE preparedConsole(FILE* stream)
+// The console that `stream` shows on, or null when it leads to a file or a pipe.
+HANDLE consoleBehind(FILE* stream)
 {
     HANDLE const handle = ::GetStdHandle(stream == stderr ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
     DWORD mode = 0;
-    if (handle != nullptr && handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode))
-        return handle;
-    ::_setmode(::_fileno(stream), _O_BINARY);
-    return nullptr;
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE || !::GetConsoleMode(handle, &mode))
+        return nullptr;
+    return handle;
 }
 
 // Asked once per stream: the standard handles stay what they are for the whole run.
 HANDLE consoleOf(FILE* stream)
 {
-    static HANDLE const outputConsole = preparedConsole(stdout);
-    static HANDLE const errorConsole = preparedConsole(stderr);
+    static HANDLE const outputConsole = consoleBehind(stdout);
+    static HANDLE const errorConsole = consoleBehind(stderr);
     return stream == stderr ? errorConsole : outputConsole;
 }
 

@@ -6,8 +6,9 @@
 #include <QFile>
 #include <QTest>
 
-#ifdef Q_OS_WIN
 #include <QProcess>
+
+#ifdef Q_OS_WIN
 #include <QVector>
 #include <qt_windows.h>
 
@@ -106,6 +107,8 @@ private slots:
     void eachProblemIsNamedWithItsFile_data();
     void eachProblemIsNamedWithItsFile();
     void everyProblemOfOneSectionIsListed();
+    void redirectedStreamsGetUtf8Lines_data();
+    void redirectedStreamsGetUtf8Lines();
 #ifdef Q_OS_WIN
     void consoleShowsTheLinesInCyrillic_data();
     void consoleShowsTheLinesInCyrillic();
@@ -176,8 +179,6 @@ void TestOrganiserCheck::commandLineIsChecked()
     QCOMPARE(run.exitCode, exitCode);
     QVERIFY2(
         (exitCode == 0 ? run.output : run.errors).contains(expected), qPrintable(run.output + run.errors));
-    // Redirected output is the same bytes on every platform, no carriage return added.
-    QVERIFY(!run.output.contains(QLatin1Char('\r')) && !run.errors.contains(QLatin1Char('\r')));
 }
 
 void TestOrganiserCheck::soundTrainingPasses()
@@ -339,6 +340,50 @@ void TestOrganiserCheck::everyProblemOfOneSectionIsListed()
             QStringLiteral("sections/s1/s1.kvs: кейс 2: нет названия"),
             QStringLiteral("sections/s1/s1.kvs: раздел: итоговый документ «gone.html» не найден"),
             QStringLiteral("Найдено проблем: 3.") }));
+}
+
+void TestOrganiserCheck::redirectedStreamsGetUtf8Lines_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("outputLines");
+    QTest::addColumn<QStringList>("errorLines");
+    QTest::newRow("the check's report in a pipe")
+        << QStringList { QStringLiteral("check") }
+        << QStringList { QStringLiteral("Проверка обучения в папке %1"),
+               QStringLiteral("Проблем не найдено.") }
+        << QStringList();
+    QTest::newRow("a wrong command in a pipe")
+        << QStringList { QStringLiteral("проверка") } << QStringList()
+        << QStringList { QStringLiteral("Неизвестная команда: проверка"),
+               QStringLiteral("Подробнее: praxel-organiser --help") };
+}
+
+// The bytes as they arrive, not through the fixture, which evens out line ends.
+void TestOrganiserCheck::redirectedStreamsGetUtf8Lines()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, outputLines);
+    QFETCH(QStringList, errorLines);
+#ifdef Q_OS_WIN
+    QByteArray const lineEnd = "\r\n";
+#else
+    QByteArray const lineEnd = "\n";
+#endif
+    // "%1" stands for the training folder.
+    QString const training = QDir::toNativeSeparators(m_training->path());
+    auto const bytesOf = [&lineEnd, &training](QStringList const& lines) {
+        QByteArray bytes;
+        for (QString const& line : lines)
+            bytes += QString(line).replace(QLatin1String("%1"), training).toUtf8() + lineEnd;
+        return bytes;
+    };
+    QProcess process;
+    process.setWorkingDirectory(m_training->path());
+    process.start(QStringLiteral(KVK_ORGANISER), arguments);
+    QVERIFY(process.waitForFinished(120000));
+
+    QCOMPARE(process.readAllStandardOutput(), bytesOf(outputLines));
+    QCOMPARE(process.readAllStandardError(), bytesOf(errorLines));
 }
 
 #ifdef Q_OS_WIN

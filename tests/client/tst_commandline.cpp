@@ -139,7 +139,9 @@ void TestCommandLine::helpAndVersionPrintAndExitWithoutAWindow()
     process.start(clientProgram, arguments);
     QVERIFY(process.waitForFinished(processTimeoutMs));
 
-    QString const output = QString::fromLocal8Bit(process.readAllStandardOutput());
+    // A Windows program's standard output is in text mode, which ends each line with "\r\n".
+    QString const output = QString::fromLocal8Bit(process.readAllStandardOutput())
+                               .replace(QLatin1String("\r\n"), QLatin1String("\n"));
     for (QString const& text : qAsConst(printed))
         QVERIFY2(output.contains(text), qPrintable(output));
     QCOMPARE(QString::fromLocal8Bit(process.readAllStandardError()), QString());

@@ -48,6 +48,12 @@ QStringList refusalReport()
     return { QStringLiteral("box"), refusedTitle, refusedText, QStringLiteral("0"), QStringLiteral("open") };
 }
 
+// A Windows program's standard output is in text mode, which ends each line with "\r\n".
+QByteArray withUnixLineEnds(QByteArray bytes)
+{
+    return bytes.replace("\r\n", "\n");
+}
+
 enum class Holder {
     Nobody,
     RunningClient,
@@ -151,7 +157,7 @@ QProcess* TestWorkingFolderLock::start(QString const& program, QString const& wo
 bool TestWorkingFolderLock::waitForWindow(QProcess* process)
 {
     QByteArray output;
-    while (!output.contains("window\n")) {
+    while (!withUnixLineEnds(output).contains("window\n")) {
         if (process->state() != QProcess::Running || !process->waitForReadyRead(processTimeoutMs))
             return false;
         output += process->readAllStandardOutput();
@@ -304,8 +310,8 @@ void TestWorkingFolderLock::secondClientInTheSameFolderIsRefusedAndAnotherFolder
     QByteArray const errors = second->readAllStandardError();
     QCOMPARE(second->exitStatus(), QProcess::NormalExit);
     QVERIFY2(second->exitCode() == 1, errors.constData());
-    QStringList const report
-        = QString::fromUtf8(second->readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList const report = QString::fromUtf8(withUnixLineEnds(second->readAllStandardOutput()))
+                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(report, refusalReport());
     QCOMPARE(client->state(), QProcess::Running);
     QVERIFY(QFileInfo::exists(lockIn(first)));

@@ -33,6 +33,13 @@ namespace {
 QString const questionTitle = QStringLiteral("Отсутствует папка");
 QString const warningTitle = QStringLiteral("Ошибка при создании");
 
+// The absolute `path` as the path of a file URI, which always begins with a slash: on Windows
+// one goes before the drive letter ("file:///C:/...").
+QString uriPath(QString const& path)
+{
+    return path.startsWith(QLatin1Char('/')) ? path : QLatin1Char('/') + path;
+}
+
 bool makeFile(QString const& path)
 {
     QFile file(path);
@@ -509,7 +516,7 @@ void TestDesktopHelpers::fileManagerRequestCarriesEncodedUri()
 
     FileManagerRequest const request = fileManagerRequest(rootPath(path));
     QCOMPARE(request.method, method);
-    QCOMPARE(request.uris, QStringList { uri.arg(m_root->path()) });
+    QCOMPARE(request.uris, QStringList { uri.arg(uriPath(m_root->path())) });
 }
 
 void TestDesktopHelpers::xdgOpenTargetIsTheFolderToOpen_data()
@@ -547,7 +554,8 @@ void TestDesktopHelpers::relativePathsResolveAgainstWorkingFolder()
     QString const commandLine = explorerCommandLine(QStringLiteral("answers/report.zip"));
 
     QCOMPARE(request.uris,
-        QStringList { QStringLiteral("file://") + m_root->path() + QStringLiteral("/answers/report.zip") });
+        QStringList {
+            QStringLiteral("file://") + uriPath(m_root->path()) + QStringLiteral("/answers/report.zip") });
     QCOMPARE(target, rootPath(QStringLiteral("answers")));
     QCOMPARE(commandLine,
         QStringLiteral("/select,\"")

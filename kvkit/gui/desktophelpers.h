@@ -44,9 +44,10 @@ enum class ExplorerView {
 // What follows "explorer.exe" on its command line to show `nativePath` (in backslashes) as `view`
 // says: /select,"<path>" or "<path>". The explorer splits its command line at commas and spaces
 // outside quotes, so the path is quoted after the comma. Handing "/select,<path>" to QProcess as
-// one argument would not do: a path with a space makes that "\"/select,<path>\"", the switch itself
-// inside the quotes, which is not the explorer's syntax. Backslashes before the closing quote are doubled, so
-// that a drive root ("C:\\") does not read as an escaped quote; a Windows name holds no quote.
+// one argument would not do: a path with a space makes that "\"/select,<path>\"", the switch
+// itself inside the quotes, which is not the explorer's syntax. Backslashes before the closing
+// quote are doubled, so that a drive root ("C:\\") does not read as an escaped quote; a Windows
+// name holds no quote.
 KVKITGUI_EXPORT QString explorerCommandLineFor(QString const& nativePath, ExplorerView view);
 
 // explorerCommandLineFor `path` made absolute and clean, in backslashes: an existing folder is

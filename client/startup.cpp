@@ -34,7 +34,15 @@ bool lockWorkingFolder(QLockFile& lock)
     // Stale only when its process is gone, never by age: where the file system keeps no native
     // lock, a client running for longer than the default half minute would lose it to the next.
     lock.setStaleLockTime(0);
-    return lock.tryLock(0) || lock.error() != QLockFile::LockFailedError;
+    if (lock.tryLock(0) || lock.error() != QLockFile::LockFailedError)
+        return true;
+#ifdef Q_OS_WIN
+    // A live client holds its lock file open without letting it be deleted, on a network share
+    // too: a lock file that can be removed is stale, whichever computer left it.
+    if (lock.removeStaleLockFile())
+        return lock.tryLock(0) || lock.error() != QLockFile::LockFailedError;
+#endif
+    return false;
 }
 
 void enterWorkingFolder(CommandLine const& line, TrainingSources const& sources)

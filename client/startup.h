@@ -19,8 +19,12 @@ QString workingFolderLockPath();
 // Takes `lock` for this client for as long as it lives. Two clients in one working folder would
 // write the same solution files, the last writer dropping the other's answers. A lock left by a
 // client that ended without removing it (killed, crashed) is taken over, however old; a live
-// client's lock never goes stale. False only when a running client holds the lock: a lock file
-// that cannot be made at all stops nothing, the saves report their own failures.
+// client's lock never goes stale. QLockFile judges a lock of this computer by its process; one
+// that another computer left (a working folder on a network share or a mapped drive) it cannot
+// judge, and such a lock stays, except on Windows: there a live client's lock file cannot be
+// removed, on a share as well, so one that can be removed is stale, whoever left it and whatever
+// it holds. False only when a running client holds the lock: a lock file that cannot be made at
+// all stops nothing, the saves report their own failures.
 bool lockWorkingFolder(QLockFile& lock);
 
 // What the program does once the application object exists: the desktop fonts and Qt's Russian

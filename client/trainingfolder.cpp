@@ -2,6 +2,7 @@
 
 #include "fileutils.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -9,6 +10,8 @@
 namespace {
 QString const settingsFileName = QStringLiteral("Settings.json");
 QString const folderName = QStringLiteral("praxel");
+QString const systemTrainingFolderName = QStringLiteral("training");
+QString const demoFolderName = QStringLiteral("demo");
 // The copy is made here first, so that only whole entries are moved into the training folder.
 QString const stagingFolderName = QStringLiteral(".laying-out");
 
@@ -50,7 +53,17 @@ bool copyTraining(QString const& source, QString const& folder)
 
 TrainingSources installedTrainingSources()
 {
+#ifdef Q_OS_WIN
+    return trainingSourcesBeside(QCoreApplication::applicationDirPath());
+#else
     return { QStringLiteral(KVK_SYSTEM_TRAINING_DIR), QStringLiteral(KVK_DEMO_TRAINING_DIR) };
+#endif
+}
+
+TrainingSources trainingSourcesBeside(QString const& programFolder)
+{
+    QDir const folder(programFolder);
+    return { folder.filePath(systemTrainingFolderName), folder.filePath(demoFolderName) };
 }
 
 QString userTrainingFolder()

@@ -10,11 +10,19 @@ struct TrainingSources {
     QString demoFolder;
 };
 
-// The folders the package installs or an organiser fills: /etc/praxel/training and
+// The folders the installed client lays a per-user training out from. On Windows they lie beside
+// the program, wherever it was installed: trainingSourcesBeside(the program's folder). Elsewhere
+// they are the paths the package gives them, fixed at build time: /etc/praxel/training and
 // /usr/share/praxel/demo under the prefix /usr.
 TrainingSources installedTrainingSources();
 
-// "praxel" in the user's data folder ($XDG_DATA_HOME, by default ~/.local/share).
+// The rule on Windows, for `programFolder` (in Qt's separators): "training" in it, where the
+// IT department puts the organiser's training for every user of the computer, and "demo" in it,
+// where the installer puts the demo.
+TrainingSources trainingSourcesBeside(QString const& programFolder);
+
+// "praxel" in the user's data folder: $XDG_DATA_HOME (by default ~/.local/share) on Linux, the
+// local application data folder (%LOCALAPPDATA%, C:\Users\<user>\AppData\Local) on Windows.
 QString userTrainingFolder();
 
 enum class TrainingOrigin { Kept, FromSystem, FromDemo, Missing };

@@ -7,7 +7,9 @@
 #include <QPushButton>
 #include <QUrl>
 
-#ifndef Q_OS_WIN
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#else
 #include <QDBusConnection>
 #include <QDBusMessage>
 #endif
@@ -27,6 +29,15 @@ QString absoluteCleanPath(QString const& path)
 QString fileUri(QString const& path)
 {
     return QString::fromLatin1(QUrl::fromLocalFile(absoluteCleanPath(path)).toEncoded());
+}
+
+// The backslashes that end `text`, which a closing quote after them would be read with.
+QString trailingBackslashes(QString const& text)
+{
+    int count = 0;
+    while (count < text.size() && text.at(text.size() - 1 - count) == QLatin1Char('\\'))
+        ++count;
+    return text.right(count);
 }
 
 // The text without its mnemonic marks; "&&", a shown ampersand, stays.
@@ -84,7 +95,18 @@ void warnCreationFailed(QWidget* parent, QString const& name)
         parent, QMessageBox::Warning, QStringLiteral("Ошибка при создании"), text, QMessageBox::Ok);
 }
 
-#ifndef Q_OS_WIN
+#ifdef Q_OS_WIN
+// The explorer of the Windows folder: a bare "explorer.exe" is looked for in the program's folder
+// and in the working folder first, and a learner may be able to write to the working folder.
+QString explorerProgram()
+{
+    wchar_t folder[MAX_PATH];
+    UINT const length = ::GetSystemWindowsDirectoryW(folder, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return QStringLiteral("explorer.exe");
+    return QString::fromWCharArray(folder, int(length)) + QStringLiteral("\\explorer.exe");
+}
+#else
 // Long enough for a running file manager to answer, short enough not to stall the GUI thread
 // when the service hangs; the xdg-open fallback follows.
 int const fileManagerTimeoutMs = 2000;
@@ -157,14 +179,21 @@ bool createDirDialog(QWidget* parent, QString const& path, QString const& name)
     return true;
 }
 
-QStringList explorerArguments(QString const& path)
+QString explorerCommandLineFor(QString const& nativePath, ExplorerView view)
 {
-    // Spelled out rather than QDir::toNativeSeparators so that the argument is the same on
-    // whatever platform builds it; on Windows the two agree.
-    QString const nativePath = QString(path).replace(QLatin1Char('/'), QLatin1Char('\\'));
-    if (isExistingFolder(path))
-        return { nativePath };
-    return { QStringLiteral("/select,") + nativePath };
+    QString const quoted = QLatin1Char('"') + nativePath + trailingBackslashes(nativePath) + QLatin1Char('"');
+    if (view == ExplorerView::OpenFolder)
+        return quoted;
+    return QStringLiteral("/select,") + quoted;
+}
+
+QString explorerCommandLine(QString const& path)
+{
+    // Spelled out rather than QDir::toNativeSeparators so that the line is the same on whatever
+    // platform builds it; on Windows the two agree.
+    QString const nativePath = absoluteCleanPath(path).replace(QLatin1Char('/'), QLatin1Char('\\'));
+    return explorerCommandLineFor(
+        nativePath, isExistingFolder(path) ? ExplorerView::OpenFolder : ExplorerView::SelectItem);
 }
 
 FileManagerRequest fileManagerRequest(QString const& path)
@@ -184,7 +213,12 @@ QString xdgOpenTarget(QString const& path)
 bool showInExplorer(QString const& path)
 {
 #ifdef Q_OS_WIN
-    return QProcess::startDetached(QStringLiteral("explorer.exe"), explorerArguments(path));
+    QProcess explorer;
+    explorer.setProgram(explorerProgram());
+    // The explorer reads its command line with rules of its own, which QProcess's quoting of
+    // separate arguments does not meet.
+    explorer.setNativeArguments(explorerCommandLine(path));
+    return explorer.startDetached();
 #else
     if (askFileManagerService(path))
         return true;

@@ -24,17 +24,35 @@ KVKITGUI_EXPORT QMessageBox::StandardButton showMessageBox(QWidget* parent, QMes
 KVKITGUI_EXPORT bool createDirDialog(QWidget* parent, QString const& path, QString const& name);
 
 // Shows `path` in the desktop's file manager: a file (or a missing path) selected in its folder,
-// a folder opened as itself. On Windows true when the explorer was started. Elsewhere true when
-// the file manager service answered the request, or else when "xdg-open" on the folder exited
-// successfully within two seconds; an opener still running then counts as not shown, and is
-// left to run. Nothing looks at what the file manager itself did.
+// a folder opened as itself. On Windows true when the explorer was started: the "explorer.exe" of
+// the Windows folder, detached, with the exact command line of explorerCommandLine. Elsewhere true
+// when the file manager service answered the request, or else when "xdg-open" on the folder
+// exited successfully within two seconds; an opener still running then counts as not shown, and
+// is left to run. Nothing looks at what the file manager itself did.
 KVKITGUI_EXPORT bool showInExplorer(QString const& path);
 
 // The pieces showInExplorer builds, exposed so that every platform can check them.
 
-// The one argument of "explorer.exe": "/select," and the path in backslashes for anything but an
-// existing folder, the folder's path in backslashes otherwise.
-KVKITGUI_EXPORT QStringList explorerArguments(QString const& path);
+// How the explorer is to show an item.
+enum class ExplorerView {
+    // The item's folder is opened with the item selected.
+    SelectItem,
+    // The folder is opened as itself.
+    OpenFolder,
+};
+
+// What follows "explorer.exe" on its command line to show `nativePath` (in backslashes) as `view`
+// says: /select,"<path>" or "<path>". The explorer splits its command line at commas and spaces
+// outside quotes, so the path is quoted after the comma. Handing "/select,<path>" to QProcess as
+// one argument would not do: a path with a space makes that "\"/select,<path>\"", the switch
+// itself inside the quotes, which is not the explorer's syntax. Backslashes before the closing
+// quote are doubled, so that a drive root ("C:\\") does not read as an escaped quote; a Windows
+// name holds no quote.
+KVKITGUI_EXPORT QString explorerCommandLineFor(QString const& nativePath, ExplorerView view);
+
+// explorerCommandLineFor `path` made absolute and clean, in backslashes: an existing folder is
+// opened, anything else (a file, a missing path) selected.
+KVKITGUI_EXPORT QString explorerCommandLine(QString const& path);
 
 // A call on the freedesktop file manager service: `method` with `uris` and an empty startup id.
 struct KVKITGUI_EXPORT FileManagerRequest {

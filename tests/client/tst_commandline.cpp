@@ -63,6 +63,11 @@ private slots:
     void userFolderIsLaidOutOnce_data();
     void userFolderIsLaidOutOnce();
 
+    void sourcesOnWindowsLieBesideTheProgram_data();
+    void sourcesOnWindowsLieBesideTheProgram();
+    void installedSourcesFollowThePlatform();
+    void userFolderIsInThePlatformsDataFolder();
+
 private:
     QProcess* start(QStringList const& arguments, QString const& workingFolder);
 
@@ -134,7 +139,9 @@ void TestCommandLine::helpAndVersionPrintAndExitWithoutAWindow()
     process.start(clientProgram, arguments);
     QVERIFY(process.waitForFinished(processTimeoutMs));
 
-    QString const output = QString::fromLocal8Bit(process.readAllStandardOutput());
+    // A Windows program's standard output is in text mode, which ends each line with "\r\n".
+    QString const output = QString::fromLocal8Bit(process.readAllStandardOutput())
+                               .replace(QLatin1String("\r\n"), QLatin1String("\n"));
     for (QString const& text : qAsConst(printed))
         QVERIFY2(output.contains(text), qPrintable(output));
     QCOMPARE(QString::fromLocal8Bit(process.readAllStandardError()), QString());
@@ -209,6 +216,11 @@ void TestCommandLine::clientWorksInTheFolderItIsGiven()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, folder);
+#ifdef Q_OS_WIN
+    if (arguments.contains(QStringLiteral("--from-menu")))
+        QSKIP("the per-user folder on Windows is in the profile's local application data folder, which no "
+              "environment variable moves elsewhere for a child process");
+#endif
     QString const home = m_root->filePath(QStringLiteral("home"));
     QVERIFY(writeFile(m_root->filePath(folder) + QStringLiteral("/Settings.json"), quietSettings));
     QVERIFY(QDir().mkpath(home));
@@ -290,6 +302,77 @@ void TestCommandLine::userFolderIsLaidOutOnce()
     // Laid out once: a second start keeps what the first one made.
     if (origin != TrainingOrigin::Missing)
         QCOMPARE(layOutUserTraining(folder, sources), TrainingOrigin::Kept);
+}
+
+void TestCommandLine::sourcesOnWindowsLieBesideTheProgram_data()
+{
+    QTest::addColumn<QString>("programFolder");
+    QTest::addColumn<QString>("systemFolder");
+    QTest::addColumn<QString>("demoFolder");
+    QTest::newRow("an install folder with a space")
+        << QStringLiteral("C:/Program Files/Praxel") << QStringLiteral("C:/Program Files/Praxel/training")
+        << QStringLiteral("C:/Program Files/Praxel/demo");
+    QTest::newRow("an install folder in Cyrillic")
+        << QStringLiteral("D:/Программы/Праксель") << QStringLiteral("D:/Программы/Праксель/training")
+        << QStringLiteral("D:/Программы/Праксель/demo");
+    QTest::newRow("a program started from a network share")
+        << QStringLiteral("//server/apps/praxel") << QStringLiteral("//server/apps/praxel/training")
+        << QStringLiteral("//server/apps/praxel/demo");
+    QTest::newRow("a program at a drive's root")
+        << QStringLiteral("E:/") << QStringLiteral("E:/training") << QStringLiteral("E:/demo");
+}
+
+void TestCommandLine::sourcesOnWindowsLieBesideTheProgram()
+{
+    QFETCH(QString, programFolder);
+    QFETCH(QString, systemFolder);
+    QFETCH(QString, demoFolder);
+
+    TrainingSources const sources = trainingSourcesBeside(programFolder);
+
+    QCOMPARE(sources.systemFolder, systemFolder);
+    QCOMPARE(sources.demoFolder, demoFolder);
+}
+
+void TestCommandLine::installedSourcesFollowThePlatform()
+{
+    TrainingSources const sources = installedTrainingSources();
+#ifdef Q_OS_WIN
+    QString const programFolder = QCoreApplication::applicationDirPath();
+    QCOMPARE(sources.systemFolder, programFolder + QStringLiteral("/training"));
+    QCOMPARE(sources.demoFolder, programFolder + QStringLiteral("/demo"));
+#else
+    // Wherever the build installs to, the package's own folders under it.
+    QVERIFY2(
+        sources.systemFolder.endsWith(QStringLiteral("/praxel/training")), qPrintable(sources.systemFolder));
+    QVERIFY2(
+        sources.demoFolder.endsWith(QStringLiteral("/share/praxel/demo")), qPrintable(sources.demoFolder));
+    QVERIFY(QDir::isAbsolutePath(sources.systemFolder) && QDir::isAbsolutePath(sources.demoFolder));
+#endif
+}
+
+void TestCommandLine::userFolderIsInThePlatformsDataFolder()
+{
+#ifdef Q_OS_WIN
+    // The shell's folder, which the test reads back through the environment's own name for it.
+    QString const localAppData = QDir::fromNativeSeparators(qEnvironmentVariable("LOCALAPPDATA"));
+    if (localAppData.isEmpty())
+        QSKIP("LOCALAPPDATA is not set in this environment");
+    // One folder in two letter cases is one folder there.
+    QCOMPARE(userTrainingFolder().toLower(),
+        (QDir::cleanPath(localAppData) + QStringLiteral("/praxel")).toLower());
+#else
+    QByteArray const previous = qgetenv("XDG_DATA_HOME");
+    bool const wasSet = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+    QString const dataHome = m_root->filePath(QStringLiteral("data"));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome));
+    QString const folder = userTrainingFolder();
+    if (wasSet)
+        qputenv("XDG_DATA_HOME", previous);
+    else
+        qunsetenv("XDG_DATA_HOME");
+    QCOMPARE(folder, dataHome + QStringLiteral("/praxel"));
+#endif
 }
 
 QTEST_MAIN(TestCommandLine)

@@ -19,6 +19,10 @@
 #include <memory>
 #include <vector>
 
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#endif
+
 namespace {
 
 QString const clientProgram = QStringLiteral(KVK_CLIENT_PROGRAM);
@@ -44,7 +48,50 @@ QStringList refusalReport()
     return { QStringLiteral("box"), refusedTitle, refusedText, QStringLiteral("0"), QStringLiteral("open") };
 }
 
-enum class Holder { Nobody, RunningClient, RunningClientHourOld, LocalDataIsAFile };
+// A Windows program's standard output is in text mode, which ends each line with "\r\n".
+QByteArray withUnixLineEnds(QByteArray bytes)
+{
+    return bytes.replace("\r\n", "\n");
+}
+
+enum class Holder {
+    Nobody,
+    RunningClient,
+    RunningClientHourOld,
+    LocalDataIsAFile,
+    // A lock file that no process holds, in the form QLockFile writes, naming another computer.
+    LeftByAnotherComputer,
+    // A lock file that no process holds and that holds nothing: a start cut short.
+    EmptyLeftBehind,
+};
+
+// What QLockFile writes: the process id, the program, the host name, the machine id, the boot id.
+QByteArray const anotherComputersLock
+    = "4242\npraxel\nclassroom-07\n0123456789abcdef0123456789abcdef\nfedcba98-7654-3210-fedc-ba9876543210\n";
+
+// Makes the file `path` look an hour older. A running client holds its lock file, and on
+// Windows without letting anyone write to it: only its times are changed there.
+bool makeHourOld(QString const& path)
+{
+    QDateTime const hourAgo = QDateTime::currentDateTime().addSecs(-3600);
+#ifdef Q_OS_WIN
+    HANDLE const file
+        = ::CreateFileW(reinterpret_cast<wchar_t const*>(QDir::toNativeSeparators(path).utf16()),
+            FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    // Windows counts file times in 100 ns steps since 1601.
+    qint64 const ticks = (hourAgo.toMSecsSinceEpoch() + Q_INT64_C(11644473600000)) * 10000;
+    FILETIME const time = { DWORD(ticks & 0xffffffff), DWORD(ticks >> 32) };
+    bool const set = ::SetFileTime(file, nullptr, nullptr, &time) != FALSE;
+    ::CloseHandle(file);
+    return set;
+#else
+    QFile file(path);
+    return file.open(QIODevice::Append) && file.setFileTime(hourAgo, QFileDevice::FileModificationTime);
+#endif
+}
 
 } // namespace
 
@@ -59,6 +106,8 @@ private slots:
 
     void lockIsTakenUnlessARunningClientHoldsIt_data();
     void lockIsTakenUnlessARunningClientHoldsIt();
+    void oneLockWhicheverFormNamesTheFolder_data();
+    void oneLockWhicheverFormNamesTheFolder();
     void refusedStartShowsOneWarningAndBuildsNoWindow();
 
     void secondClientInTheSameFolderIsRefusedAndAnotherFolderIsNot();
@@ -108,7 +157,7 @@ QProcess* TestWorkingFolderLock::start(QString const& program, QString const& wo
 bool TestWorkingFolderLock::waitForWindow(QProcess* process)
 {
     QByteArray output;
-    while (!output.contains("window\n")) {
+    while (!withUnixLineEnds(output).contains("window\n")) {
         if (process->state() != QProcess::Running || !process->waitForReadyRead(processTimeoutMs))
             return false;
         output += process->readAllStandardOutput();
@@ -128,6 +177,17 @@ void TestWorkingFolderLock::lockIsTakenUnlessARunningClientHoldsIt_data()
         << Holder::RunningClientHourOld << false << true;
     QTest::newRow("a local data folder that is a file locks nothing and stops nothing")
         << Holder::LocalDataIsAFile << true << false;
+#ifdef Q_OS_WIN
+    QTest::newRow("a lock another computer left and nobody holds is taken over")
+        << Holder::LeftByAnotherComputer << true << true;
+    QTest::newRow("an empty lock file that nobody holds is taken over")
+        << Holder::EmptyLeftBehind << true << true;
+#else
+    // Without Windows' hold on an open file, nothing tells whether the other computer's client
+    // still runs.
+    QTest::newRow("a lock another computer left is refused")
+        << Holder::LeftByAnotherComputer << false << true;
+#endif
 }
 
 void TestWorkingFolderLock::lockIsTakenUnlessARunningClientHoldsIt()
@@ -146,12 +206,12 @@ void TestWorkingFolderLock::lockIsTakenUnlessARunningClientHoldsIt()
         running = std::make_unique<QLockFile>(path);
         QVERIFY(running->tryLock(0));
     }
-    if (holder == Holder::RunningClientHourOld) {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::Append));
-        QVERIFY(
-            file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
-    }
+    if (holder == Holder::RunningClientHourOld)
+        QVERIFY(makeHourOld(path));
+    if (holder == Holder::LeftByAnotherComputer)
+        QVERIFY(writeFile(path, anotherComputersLock));
+    if (holder == Holder::EmptyLeftBehind)
+        QVERIFY(writeFile(path, QByteArray()));
 
     QLockFile lock(path);
     QCOMPARE(lockWorkingFolder(lock), taken);
@@ -161,6 +221,45 @@ void TestWorkingFolderLock::lockIsTakenUnlessARunningClientHoldsIt()
     QCOMPARE(lock.isLocked(), taken && lockFileAfterwards);
     if (running)
         QVERIFY(running->isLocked());
+    if (taken && lockFileAfterwards) {
+        qint64 pid = 0;
+        QString host;
+        QString application;
+        QVERIFY(lock.getLockInfo(&pid, &host, &application));
+        QCOMPARE(pid, QCoreApplication::applicationPid());
+    }
+}
+
+void TestWorkingFolderLock::oneLockWhicheverFormNamesTheFolder_data()
+{
+    QTest::addColumn<QString>("folderName");
+    QTest::addColumn<bool>("nativeSeparators");
+    QTest::newRow("a folder entered by its path in Qt's separators") << QStringLiteral("work") << false;
+    QTest::newRow("a folder entered by its native path") << QStringLiteral("work") << true;
+    QTest::newRow("a Cyrillic folder with spaces entered by its native path")
+        << QStringLiteral("Рабочая папка 9 А") << true;
+}
+
+// The lock's path is built from the working folder as Qt gives it, however the folder was named
+// (with backslashes on Windows, from --training or a shortcut), and is one file for both forms.
+void TestWorkingFolderLock::oneLockWhicheverFormNamesTheFolder()
+{
+    QFETCH(QString, folderName);
+    QFETCH(bool, nativeSeparators);
+    QString const work = m_root->filePath(folderName);
+    QVERIFY(QDir().mkpath(work));
+    CurrentFolder const entered(nativeSeparators ? QDir::toNativeSeparators(work) : work);
+    QVERIFY(entered.isEntered());
+
+    QString const path = workingFolderLockPath();
+    QLockFile lock(path);
+    QVERIFY(lockWorkingFolder(lock));
+
+    QCOMPARE(path, work + QStringLiteral("/localData/Client.lock"));
+    QLockFile sameByNativePath(QDir::toNativeSeparators(lockIn(work)));
+    QVERIFY(!lockWorkingFolder(sameByNativePath));
+    QCOMPARE(sameByNativePath.error(), QLockFile::LockFailedError);
+    QVERIFY(lock.isLocked());
 }
 
 void TestWorkingFolderLock::refusedStartShowsOneWarningAndBuildsNoWindow()
@@ -211,8 +310,8 @@ void TestWorkingFolderLock::secondClientInTheSameFolderIsRefusedAndAnotherFolder
     QByteArray const errors = second->readAllStandardError();
     QCOMPARE(second->exitStatus(), QProcess::NormalExit);
     QVERIFY2(second->exitCode() == 1, errors.constData());
-    QStringList const report
-        = QString::fromUtf8(second->readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList const report = QString::fromUtf8(withUnixLineEnds(second->readAllStandardOutput()))
+                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(report, refusalReport());
     QCOMPARE(client->state(), QProcess::Running);
     QVERIFY(QFileInfo::exists(lockIn(first)));

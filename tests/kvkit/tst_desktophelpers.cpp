@@ -26,11 +26,19 @@
 #endif
 
 Q_DECLARE_METATYPE(QMessageBox::StandardButton)
+Q_DECLARE_METATYPE(ExplorerView)
 
 namespace {
 
 QString const questionTitle = QStringLiteral("Отсутствует папка");
 QString const warningTitle = QStringLiteral("Ошибка при создании");
+
+// The absolute `path` as the path of a file URI, which always begins with a slash: on Windows
+// one goes before the drive letter ("file:///C:/...").
+QString uriPath(QString const& path)
+{
+    return path.startsWith(QLatin1Char('/')) ? path : QLatin1Char('/') + path;
+}
 
 bool makeFile(QString const& path)
 {
@@ -205,13 +213,18 @@ private slots:
     void boxesBelongToTheParent();
     void relativeFolderIsCreatedInTheWorkingFolder();
 
-    void explorerArgumentSelectsFilesAndOpensFolders_data();
-    void explorerArgumentSelectsFilesAndOpensFolders();
+    void explorerCommandLineSelectsFilesAndOpensFolders_data();
+    void explorerCommandLineSelectsFilesAndOpensFolders();
+    void explorerCommandLineQuotesThePath_data();
+    void explorerCommandLineQuotesThePath();
     void fileManagerRequestCarriesEncodedUri_data();
     void fileManagerRequestCarriesEncodedUri();
     void xdgOpenTargetIsTheFolderToOpen_data();
     void xdgOpenTargetIsTheFolderToOpen();
     void relativePathsResolveAgainstWorkingFolder();
+#ifdef Q_OS_WIN
+    void nativeAndQtPathsGiveOneCommandLine();
+#endif
 
 #ifndef Q_OS_WIN
     void showInExplorerAsksServiceThenFallsBack_data();
@@ -393,34 +406,77 @@ void TestDesktopHelpers::relativeFolderIsCreatedInTheWorkingFolder()
     QVERIFY(QFileInfo(rootPath(QStringLiteral("localData/архив"))).isDir());
 }
 
-void TestDesktopHelpers::explorerArgumentSelectsFilesAndOpensFolders_data()
+void TestDesktopHelpers::explorerCommandLineSelectsFilesAndOpensFolders_data()
 {
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("path");
-    QTest::addColumn<QString>("argument");
+    QTest::addColumn<QString>("commandLine");
 
     QTest::newRow("existing file is selected in its folder") << QStringLiteral(
-        "report.zip") << QStringLiteral("report.zip") << QStringLiteral("/select,%1\\report.zip");
+        "report.zip") << QStringLiteral("report.zip") << QStringLiteral("/select,\"%1\\report.zip\"");
     QTest::newRow("existing folder opens as itself")
-        << QStringLiteral("answers/") << QStringLiteral("answers") << QStringLiteral("%1\\answers");
+        << QStringLiteral("answers/") << QStringLiteral("answers") << QStringLiteral("\"%1\\answers\"");
     QTest::newRow("missing path is treated as a file") << QStringLiteral(
-        "missing.zip") << QStringLiteral("missing.zip") << QStringLiteral("/select,%1\\missing.zip");
-    QTest::newRow("file in a folder with spaces stays one argument")
+        "missing.zip") << QStringLiteral("missing.zip") << QStringLiteral("/select,\"%1\\missing.zip\"");
+    QTest::newRow("file in a folder with spaces stays one quoted path")
         << QStringLiteral("Мои ответы/итог 1.zip") << QStringLiteral("Мои ответы/итог 1.zip")
-        << QStringLiteral("/select,%1\\Мои ответы\\итог 1.zip");
+        << QStringLiteral("/select,\"%1\\Мои ответы\\итог 1.zip\"");
+    QTest::newRow("dot-dot components are resolved")
+        << QStringLiteral("report.zip") << QStringLiteral("answers/../report.zip")
+        << QStringLiteral("/select,\"%1\\report.zip\"");
+    QTest::newRow("folder with a trailing slash opens as itself")
+        << QStringLiteral("answers/") << QStringLiteral("answers/") << QStringLiteral("\"%1\\answers\"");
 }
 
-void TestDesktopHelpers::explorerArgumentSelectsFilesAndOpensFolders()
+void TestDesktopHelpers::explorerCommandLineSelectsFilesAndOpensFolders()
 {
     QFETCH(QString, item);
     QFETCH(QString, path);
-    QFETCH(QString, argument);
+    QFETCH(QString, commandLine);
     if (item.contains(QLatin1Char('/')) && !item.endsWith(QLatin1Char('/')))
         QVERIFY(layOut(m_root->path(), item.section(QLatin1Char('/'), 0, 0) + QLatin1Char('/')));
     QVERIFY(layOut(m_root->path(), item));
 
     QString const nativeRoot = QString(m_root->path()).replace(QLatin1Char('/'), QLatin1Char('\\'));
-    QCOMPARE(explorerArguments(rootPath(path)), QStringList { argument.arg(nativeRoot) });
+    QCOMPARE(explorerCommandLine(rootPath(path)), commandLine.arg(nativeRoot));
+}
+
+void TestDesktopHelpers::explorerCommandLineQuotesThePath_data()
+{
+    QTest::addColumn<QString>("nativePath");
+    QTest::addColumn<ExplorerView>("view");
+    QTest::addColumn<QString>("commandLine");
+
+    QTest::newRow("a file is selected after the comma, quoted")
+        << QStringLiteral(R"(C:\Users\Иван\итог.zip)") << ExplorerView::SelectItem
+        << QStringLiteral(R"(/select,"C:\Users\Иван\итог.zip")");
+    QTest::newRow("a folder is opened, quoted")
+        << QStringLiteral(R"(C:\Users\Иван\Ответы)") << ExplorerView::OpenFolder
+        << QStringLiteral(R"("C:\Users\Иван\Ответы")");
+    QTest::newRow("spaces stay inside the quotes")
+        << QStringLiteral(R"(D:\Мои ответы\итог 1.zip)") << ExplorerView::SelectItem
+        << QStringLiteral(R"(/select,"D:\Мои ответы\итог 1.zip")");
+    QTest::newRow("a comma in a name is no separator inside the quotes")
+        << QStringLiteral(R"(D:\Ответы\Иванов, Иван\итог,1.zip)") << ExplorerView::SelectItem
+        << QStringLiteral(R"(/select,"D:\Ответы\Иванов, Иван\итог,1.zip")");
+    QTest::newRow("a file on a network share keeps its two leading backslashes")
+        << QStringLiteral(R"(\\server\share\Ответы\итог 1.zip)") << ExplorerView::SelectItem
+        << QStringLiteral(R"(/select,"\\server\share\Ответы\итог 1.zip")");
+    QTest::newRow("a folder on a network share is opened")
+        << QStringLiteral(R"(\\server\share\Ответы)") << ExplorerView::OpenFolder
+        << QStringLiteral(R"("\\server\share\Ответы")");
+    QTest::newRow("a drive root's backslash is doubled before the closing quote")
+        << QStringLiteral(R"(C:\)") << ExplorerView::OpenFolder << QStringLiteral(R"("C:\\")");
+    QTest::newRow("a share's root has its backslash doubled too") << QStringLiteral(
+        R"(\\server\share\)") << ExplorerView::OpenFolder << QStringLiteral(R"("\\server\share\\")");
+}
+
+void TestDesktopHelpers::explorerCommandLineQuotesThePath()
+{
+    QFETCH(QString, nativePath);
+    QFETCH(ExplorerView, view);
+    QFETCH(QString, commandLine);
+    QCOMPARE(explorerCommandLineFor(nativePath, view), commandLine);
 }
 
 void TestDesktopHelpers::fileManagerRequestCarriesEncodedUri_data()
@@ -460,7 +516,7 @@ void TestDesktopHelpers::fileManagerRequestCarriesEncodedUri()
 
     FileManagerRequest const request = fileManagerRequest(rootPath(path));
     QCOMPARE(request.method, method);
-    QCOMPARE(request.uris, QStringList { uri.arg(m_root->path()) });
+    QCOMPARE(request.uris, QStringList { uri.arg(uriPath(m_root->path())) });
 }
 
 void TestDesktopHelpers::xdgOpenTargetIsTheFolderToOpen_data()
@@ -495,11 +551,32 @@ void TestDesktopHelpers::relativePathsResolveAgainstWorkingFolder()
     QVERIFY(entered.isEntered());
     FileManagerRequest const request = fileManagerRequest(QStringLiteral("answers/report.zip"));
     QString const target = xdgOpenTarget(QStringLiteral("answers/report.zip"));
+    QString const commandLine = explorerCommandLine(QStringLiteral("answers/report.zip"));
 
     QCOMPARE(request.uris,
-        QStringList { QStringLiteral("file://") + m_root->path() + QStringLiteral("/answers/report.zip") });
+        QStringList {
+            QStringLiteral("file://") + uriPath(m_root->path()) + QStringLiteral("/answers/report.zip") });
     QCOMPARE(target, rootPath(QStringLiteral("answers")));
+    QCOMPARE(commandLine,
+        QStringLiteral("/select,\"")
+            + rootPath(QStringLiteral("answers/report.zip")).replace(QLatin1Char('/'), QLatin1Char('\\'))
+            + QLatin1Char('"'));
 }
+
+#ifdef Q_OS_WIN
+void TestDesktopHelpers::nativeAndQtPathsGiveOneCommandLine()
+{
+    QVERIFY(layOut(m_root->path(), QStringLiteral("Мои ответы/")));
+    QVERIFY(layOut(m_root->path(), QStringLiteral("Мои ответы/итог, 1.zip")));
+    QString const file = rootPath(QStringLiteral("Мои ответы/итог, 1.zip"));
+    QString const folder = rootPath(QStringLiteral("Мои ответы"));
+
+    QCOMPARE(explorerCommandLine(QDir::toNativeSeparators(file)), explorerCommandLine(file));
+    QCOMPARE(explorerCommandLine(QDir::toNativeSeparators(folder)), explorerCommandLine(folder));
+    QCOMPARE(explorerCommandLine(folder),
+        QLatin1Char('"') + QDir::toNativeSeparators(QDir::cleanPath(folder)) + QLatin1Char('"'));
+}
+#endif
 
 #ifndef Q_OS_WIN
 void TestDesktopHelpers::startPrivateBus()

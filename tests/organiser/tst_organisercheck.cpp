@@ -6,6 +6,94 @@
 #include <QFile>
 #include <QTest>
 
+#include <QProcess>
+
+#ifdef Q_OS_WIN
+#include <QVector>
+#include <qt_windows.h>
+
+namespace {
+
+// The Russian code page of cmd.exe, in which UTF-8 bytes come out as garbage.
+UINT const russianConsoleCodePage = 866;
+
+// A screen buffer of this test's console (one is made when the test has none), out of view, that
+// a started program can have as its standard output and error; the console shows the Russian
+// code page for as long as it lives.
+class ConsoleBuffer {
+public:
+    ConsoleBuffer()
+        : m_allocated(::AllocConsole() != FALSE)
+    {
+        SECURITY_ATTRIBUTES inherited = { sizeof inherited, nullptr, TRUE };
+        m_buffer = ::CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE,
+            FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited, CONSOLE_TEXTMODE_BUFFER, nullptr);
+        m_codePage = ::GetConsoleOutputCP();
+        ::SetConsoleOutputCP(russianConsoleCodePage);
+    }
+    ~ConsoleBuffer()
+    {
+        if (m_codePage != 0)
+            ::SetConsoleOutputCP(m_codePage);
+        if (isOpen())
+            ::CloseHandle(m_buffer);
+        if (m_allocated)
+            ::FreeConsole();
+    }
+    ConsoleBuffer(ConsoleBuffer const&) = delete;
+    ConsoleBuffer& operator=(ConsoleBuffer const&) = delete;
+
+    bool isOpen() const { return m_buffer != INVALID_HANDLE_VALUE; }
+    HANDLE handle() const { return m_buffer; }
+
+    // The buffer's rows as the console shows them, without the blanks that fill them up.
+    QStringList rows() const
+    {
+        CONSOLE_SCREEN_BUFFER_INFO info;
+        if (!::GetConsoleScreenBufferInfo(m_buffer, &info))
+            return { QStringLiteral("(the buffer cannot be read)") };
+        QStringList shown;
+        QVector<wchar_t> row(info.dwSize.X);
+        for (SHORT y = 0; y < info.dwSize.Y; ++y) {
+            DWORD read = 0;
+            if (!::ReadConsoleOutputCharacterW(m_buffer, row.data(), DWORD(row.size()), { 0, y }, &read))
+                break;
+            int end = int(read);
+            while (end > 0 && row.at(end - 1) == L' ')
+                --end;
+            shown.append(QString::fromWCharArray(row.data(), end));
+        }
+        while (!shown.isEmpty() && shown.last().isEmpty())
+            shown.removeLast();
+        return shown;
+    }
+
+private:
+    bool const m_allocated;
+    HANDLE m_buffer = INVALID_HANDLE_VALUE;
+    UINT m_codePage = 0;
+};
+
+// Runs the organiser with both its standard output and error on `console`; its exit code.
+int runOrganiserOnConsole(QStringList const& arguments, QString const& workingFolder, HANDLE console)
+{
+    QProcess process;
+    process.setWorkingDirectory(workingFolder);
+    process.setCreateProcessArgumentsModifier([console](QProcess::CreateProcessArguments* call) {
+        call->startupInfo->hStdOutput = console;
+        call->startupInfo->hStdError = console;
+        // The tool has to share this console, not get a hidden one of its own.
+        call->flags &= ~DWORD(CREATE_NO_WINDOW);
+    });
+    process.start(QStringLiteral(KVK_ORGANISER), arguments);
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
+        return -1;
+    return process.exitCode();
+}
+
+} // namespace
+#endif
+
 class TestOrganiserCheck : public QObject {
     Q_OBJECT
 
@@ -19,6 +107,12 @@ private slots:
     void eachProblemIsNamedWithItsFile_data();
     void eachProblemIsNamedWithItsFile();
     void everyProblemOfOneSectionIsListed();
+    void redirectedStreamsGetUtf8Lines_data();
+    void redirectedStreamsGetUtf8Lines();
+#ifdef Q_OS_WIN
+    void consoleShowsTheLinesInCyrillic_data();
+    void consoleShowsTheLinesInCyrillic();
+#endif
 
 private:
     void arrange(QString const& fault);
@@ -250,6 +344,78 @@ void TestOrganiserCheck::everyProblemOfOneSectionIsListed()
             sectionFile + QStringLiteral(": раздел: итоговый документ «gone.html» не найден"),
             QStringLiteral("Найдено проблем: 3.") }));
 }
+
+void TestOrganiserCheck::redirectedStreamsGetUtf8Lines_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("outputLines");
+    QTest::addColumn<QStringList>("errorLines");
+    QTest::newRow("the check's report in a pipe")
+        << QStringList { QStringLiteral("check") }
+        << QStringList { QStringLiteral("Проверка обучения в папке %1"),
+               QStringLiteral("Проблем не найдено.") }
+        << QStringList();
+    QTest::newRow("a wrong command in a pipe")
+        << QStringList { QStringLiteral("проверка") } << QStringList()
+        << QStringList { QStringLiteral("Неизвестная команда: проверка"),
+               QStringLiteral("Подробнее: praxel-organiser --help") };
+}
+
+// The bytes as they arrive, not through the fixture, which evens out line ends.
+void TestOrganiserCheck::redirectedStreamsGetUtf8Lines()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, outputLines);
+    QFETCH(QStringList, errorLines);
+#ifdef Q_OS_WIN
+    QByteArray const lineEnd = "\r\n";
+#else
+    QByteArray const lineEnd = "\n";
+#endif
+    // "%1" stands for the training folder.
+    QString const training = QDir::toNativeSeparators(m_training->path());
+    auto const bytesOf = [&lineEnd, &training](QStringList const& lines) {
+        QByteArray bytes;
+        for (QString const& line : lines)
+            bytes += QString(line).replace(QLatin1String("%1"), training).toUtf8() + lineEnd;
+        return bytes;
+    };
+    QProcess process;
+    process.setWorkingDirectory(m_training->path());
+    process.start(QStringLiteral(KVK_ORGANISER), arguments);
+    QVERIFY(process.waitForFinished(120000));
+
+    QCOMPARE(process.readAllStandardOutput(), bytesOf(outputLines));
+    QCOMPARE(process.readAllStandardError(), bytesOf(errorLines));
+}
+
+#ifdef Q_OS_WIN
+void TestOrganiserCheck::consoleShowsTheLinesInCyrillic_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("shownRow");
+    QTest::newRow("standard output on a console shows the check's verdict")
+        << QStringList { QStringLiteral("check") } << 0 << QStringLiteral("Проблем не найдено.");
+    QTest::newRow("standard error on a console shows the wrong command")
+        << QStringList { QStringLiteral("проверка") } << 2 << QStringLiteral("Неизвестная команда: проверка");
+}
+
+void TestOrganiserCheck::consoleShowsTheLinesInCyrillic()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, shownRow);
+    ConsoleBuffer const console;
+    if (!console.isOpen())
+        QSKIP("this process has no console and can make none (Wine without a terminal or display)");
+
+    QCOMPARE(runOrganiserOnConsole(arguments, m_training->path(), console.handle()), exitCode);
+
+    QStringList const rows = console.rows();
+    QVERIFY2(rows.contains(shownRow), qPrintable(rows.join(QLatin1Char('\n'))));
+}
+#endif
 
 QTEST_MAIN(TestOrganiserCheck)
 #include "tst_organisercheck.moc"

@@ -96,10 +96,14 @@ void warnCreationFailed(QWidget* parent, QString const& name)
 }
 
 #ifdef Q_OS_WIN
+QString explorerProgramForTests;
+
 // The explorer of the Windows folder: a bare "explorer.exe" is looked for in the program's folder
 // and in the working folder first, and a learner may be able to write to the working folder.
 QString explorerProgram()
 {
+    if (!explorerProgramForTests.isEmpty())
+        return QDir::toNativeSeparators(explorerProgramForTests);
     wchar_t folder[MAX_PATH];
     UINT const length = ::GetSystemWindowsDirectoryW(folder, MAX_PATH);
     if (length == 0 || length >= MAX_PATH)
@@ -209,6 +213,13 @@ QString xdgOpenTarget(QString const& path)
         return absoluteCleanPath(path);
     return QFileInfo(absoluteCleanPath(path)).absolutePath();
 }
+
+#ifdef Q_OS_WIN
+void setExplorerProgramForTests(QString const& program)
+{
+    explorerProgramForTests = program;
+}
+#endif
 
 bool showInExplorer(QString const& path)
 {

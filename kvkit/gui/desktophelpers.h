@@ -31,6 +31,12 @@ KVKITGUI_EXPORT bool createDirDialog(QWidget* parent, QString const& path, QStri
 // is left to run. Nothing looks at what the file manager itself did.
 KVKITGUI_EXPORT bool showInExplorer(QString const& path);
 
+#ifdef Q_OS_WIN
+// For tests: the program showInExplorer starts in place of the Windows folder's explorer.exe (a
+// recording stand-in); empty gives the Windows explorer again.
+KVKITGUI_EXPORT void setExplorerProgramForTests(QString const& program);
+#endif
+
 // The pieces showInExplorer builds, exposed so that every platform can check them.
 
 // How the explorer is to show an item.

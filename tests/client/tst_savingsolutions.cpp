@@ -811,7 +811,12 @@ void TestSavingSolutions::archiveThatCannotBeShownIsReportedWithItsPath()
 
     emit form->findChild<TotalPage*>()->requestedArchiveSave(archive);
 
+#ifdef Q_OS_WIN
+    // An explorer that cannot be started records nothing.
+    QCOMPARE(m_fileManager.openedPaths(), QStringList());
+#else
     QCOMPARE(m_fileManager.openedPaths(), QStringList { QFileInfo(fullPath).path() });
+#endif
     QCOMPARE(m_answerer->boxes().size(), 1);
     AnsweredBox const box = m_answerer->boxes().first();
     QCOMPARE(box.icon, QMessageBox::Information);

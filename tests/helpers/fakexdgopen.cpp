@@ -1,17 +1,96 @@
 #include "fakexdgopen.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
+
+#ifdef Q_OS_WIN
+#include "desktophelpers.h"
+#endif
 
 namespace {
 
 QString const recordName = QStringLiteral("xdg-open.calls");
 QString const ownCall = QStringLiteral("(the fake's own call)");
 QString const failMarkName = QStringLiteral("xdg-open.fails");
+#ifdef Q_OS_WIN
+// Not "explorer.exe": Wine would start its own explorer of that name instead.
+QString const explorerName = QStringLiteral("fakeexplorer.exe");
+QString const explorerRecordName = QStringLiteral("explorer.calls");
+
+// The folder an explorer command line shows: the item's folder after "/select,", else the folder.
+QString shownFolder(QString line)
+{
+    bool const selects = line.startsWith(QStringLiteral("/select,"));
+    if (selects)
+        line.remove(0, 8);
+    if (line.size() >= 2 && line.startsWith(QLatin1Char('"')) && line.endsWith(QLatin1Char('"')))
+        line = line.mid(1, line.size() - 2);
+    QString const path = QDir::fromNativeSeparators(line);
+    return selects ? QFileInfo(path).path() : path;
+}
+#endif
 
 } // namespace
 
+#ifdef Q_OS_WIN
+// On Windows showInExplorer starts the explorer of a folder the test names: a stand-in that
+// records its command line. A failing explorer is one that cannot be started.
+FakeXdgOpen::FakeXdgOpen()
+{
+    if (!m_dir.isValid() || !QFile::copy(QStringLiteral(KVK_FAKE_EXPLORER), m_dir.filePath(explorerName)))
+        return;
+    setExplorerProgramForTests(m_dir.filePath(explorerName));
+    m_ready = true;
+}
+
+FakeXdgOpen::~FakeXdgOpen()
+{
+    setExplorerProgramForTests(QString());
+}
+
+QStringList FakeXdgOpen::openedPaths() const
+{
+    QFile file(m_dir.filePath(explorerRecordName));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList paths;
+    for (QString const& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        paths << shownFolder(line.trimmed());
+    return paths;
+}
+
+QStringList FakeXdgOpen::callsStartedSoFar()
+{
+    QStringList const noAnswer { QStringLiteral("(no answer from xdg-open)") };
+    QProcess own;
+    own.setProgram(m_dir.filePath(explorerName));
+    own.setNativeArguments(ownCall);
+    if (!own.startDetached())
+        return noAnswer;
+    if (!QTest::qWaitFor([this] { return openedPaths().contains(ownCall); }, 5000))
+        return noAnswer;
+    QStringList calls = openedPaths();
+    calls.removeAll(ownCall);
+    return calls;
+}
+
+void FakeXdgOpen::clear()
+{
+    QFile::remove(m_dir.filePath(explorerRecordName));
+    setFailing(false);
+}
+
+void FakeXdgOpen::setFailing(bool failing)
+{
+    QString const away = m_dir.filePath(explorerName + QStringLiteral(".off"));
+    if (failing)
+        QFile::rename(m_dir.filePath(explorerName), away);
+    else
+        QFile::rename(away, m_dir.filePath(explorerName));
+}
+#else
 FakeXdgOpen::FakeXdgOpen()
     : m_previousPath(qgetenv("PATH"))
     , m_previousBus(qgetenv("DBUS_SESSION_BUS_ADDRESS"))
@@ -77,3 +156,4 @@ void FakeXdgOpen::setFailing(bool failing)
     else
         mark.remove();
 }
+#endif

@@ -8,6 +8,8 @@
 // service is asked, and the "xdg-open" first on PATH only records what it was asked to open and
 // exits with success, or, once made to fail, with the code of an opener that found no program.
 // Make it before anything in the process opens the session bus, and keep it for the whole run.
+// On Windows the explorer that showInExplorer starts is a stand-in that records the folder it
+// was asked to show; a failing one cannot be started, so nothing is recorded then.
 class FakeXdgOpen {
 public:
     FakeXdgOpen();

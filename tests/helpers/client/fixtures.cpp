@@ -1,5 +1,6 @@
 #include "fixtures.h"
 
+#include "kvkit.h"
 #include "solution.h"
 #include "solutionregistry.h"
 #include "testfiles.h"
@@ -9,6 +10,9 @@
 
 LearnerFolder::LearnerFolder(QString const& userName)
 {
+    // As the client's window does at start: archive entry names in IBM 866 (the default would
+    // be the system's code page, which on Windows cannot hold Cyrillic names).
+    KVKit::instance()->init();
     SolutionRegistry::setCurrentUser(userName);
 }
 

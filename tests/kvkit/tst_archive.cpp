@@ -36,9 +36,13 @@ QStringList entriesOf(QString const& path)
 }
 
 // Writes an archive whose entries carry exactly the given names, as a hostile or foreign tool may.
+// The names go in as the library reads them, in code page 866: on Windows QuaZip is linked
+// statically, so this copy never sees the codec that init() gives the library's, and its default
+// there (the ANSI code page) would turn Cyrillic into question marks.
 bool makeArchive(QString const& path, QList<Entry> const& entries)
 {
     QuaZip zip(path);
+    zip.setFileNameCodec("IBM 866");
     if (!zip.open(QuaZip::mdCreate))
         return false;
     for (Entry const& entry : entries) {
@@ -305,59 +309,67 @@ void TestArchive::compressFailureKeepsOlderArchive_data()
 {
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("archive");
-    QTest::newRow("missing folder") << QStringLiteral("missing") << QStringLiteral("answers.zip");
+    QTest::addColumn<bool>("unixFile");
+    QTest::newRow("missing folder") << QStringLiteral("missing") << QStringLiteral("answers.zip") << false;
     QTest::newRow("a file instead of a folder")
-        << QStringLiteral("answers.zip") << QStringLiteral("answers.zip");
+        << QStringLiteral("answers.zip") << QStringLiteral("answers.zip") << false;
     QTest::newRow("archive below a file standing for its folder")
-        << QStringLiteral("source") << QStringLiteral("answers.zip/a.zip");
+        << QStringLiteral("source") << QStringLiteral("answers.zip/a.zip") << false;
     QTest::newRow("archive in a missing folder below a file")
-        << QStringLiteral("source") << QStringLiteral("answers.zip/missing/a.zip");
+        << QStringLiteral("source") << QStringLiteral("answers.zip/missing/a.zip") << false;
     QTest::newRow("archive path that is the packed folder")
-        << QStringLiteral("source") << QStringLiteral("source");
-    QTest::newRow("empty archive path") << QStringLiteral("source") << QString();
+        << QStringLiteral("source") << QStringLiteral("source") << false;
+    QTest::newRow("empty archive path") << QStringLiteral("source") << QString() << false;
     QTest::newRow("archive over a file of the packed folder")
-        << QStringLiteral("source") << QStringLiteral("source/a.html");
+        << QStringLiteral("source") << QStringLiteral("source/a.html") << false;
     QTest::newRow("new archive inside the packed folder")
-        << QStringLiteral("source") << QStringLiteral("source/answers.zip");
+        << QStringLiteral("source") << QStringLiteral("source/answers.zip") << false;
     QTest::newRow("archive in a missing folder inside the packed folder")
-        << QStringLiteral("source") << QStringLiteral("source/missing/answers.zip");
+        << QStringLiteral("source") << QStringLiteral("source/missing/answers.zip") << false;
     QTest::newRow("archive through a link into the packed folder")
-        << QStringLiteral("source") << QStringLiteral("into/answers.zip");
+        << QStringLiteral("source") << QStringLiteral("into/answers.zip") << true;
     QTest::newRow("archive at a link to a file of the packed folder")
-        << QStringLiteral("source") << QStringLiteral("linked.zip");
+        << QStringLiteral("source") << QStringLiteral("linked.zip") << true;
     QTest::newRow("archive at a link leading nowhere into the packed folder")
-        << QStringLiteral("source") << QStringLiteral("dangling.zip");
+        << QStringLiteral("source") << QStringLiteral("dangling.zip") << true;
     QTest::newRow("archive at a link in the packed folder leading out")
-        << QStringLiteral("source") << QStringLiteral("source/out.zip");
+        << QStringLiteral("source") << QStringLiteral("source/out.zip") << true;
     QTest::newRow("packed folder named through a link, archive inside it")
-        << QStringLiteral("into") << QStringLiteral("source/answers.zip");
+        << QStringLiteral("into") << QStringLiteral("source/answers.zip") << true;
     QTest::newRow("archive path naming another folder, which the rename cannot replace")
-        << QStringLiteral("source") << QStringLiteral("other");
+        << QStringLiteral("source") << QStringLiteral("other") << false;
     QTest::newRow("archive name with a trailing dot, the older archive on Windows")
-        << QStringLiteral("source") << QStringLiteral("answers.zip.");
+        << QStringLiteral("source") << QStringLiteral("answers.zip.") << false;
     QTest::newRow("archive name with a trailing space")
-        << QStringLiteral("source") << QStringLiteral("answers.zip ");
-    QTest::newRow("archive named like a device") << QStringLiteral("source") << QStringLiteral("nul.zip");
-    QTest::newRow("archive name with a colon") << QStringLiteral("source") << QStringLiteral("a:b.zip");
+        << QStringLiteral("source") << QStringLiteral("answers.zip ") << false;
+    QTest::newRow("archive named like a device")
+        << QStringLiteral("source") << QStringLiteral("nul.zip") << false;
+    QTest::newRow("archive name with a colon")
+        << QStringLiteral("source") << QStringLiteral("a:b.zip") << false;
     QTest::newRow("archive in a missing folder with a trailing dot")
-        << QStringLiteral("source") << QStringLiteral("new./answers.zip");
+        << QStringLiteral("source") << QStringLiteral("new./answers.zip") << false;
     QTest::newRow("archive in a missing folder named like a device")
-        << QStringLiteral("source") << QStringLiteral("com1/answers.zip");
+        << QStringLiteral("source") << QStringLiteral("com1/answers.zip") << false;
     QTest::newRow("archive in the packed folder named with a trailing dot")
-        << QStringLiteral("source") << QStringLiteral("source./answers.zip");
+        << QStringLiteral("source") << QStringLiteral("source./answers.zip") << false;
     QTest::newRow("archive in the packed folder named in capitals")
-        << QStringLiteral("source") << QStringLiteral("SOURCE/answers.zip");
+        << QStringLiteral("source") << QStringLiteral("SOURCE/answers.zip") << false;
 }
 
 void TestArchive::compressFailureKeepsOlderArchive()
 {
     QFETCH(QString, folder);
     QFETCH(QString, archive);
+    QFETCH(bool, unixFile);
+    if (unixFile)
+        KVK_SKIP_WITHOUT_UNIX_FILES();
     QTemporaryDir work;
     QVERIFY(QDir(work.path()).mkdir(QStringLiteral("source")));
     QVERIFY(writeFile(work.filePath(QStringLiteral("source/a.html")), "a"));
     QVERIFY(writeFile(work.filePath(QStringLiteral("answers.zip")), "older archive"));
     QVERIFY(writeFile(work.filePath(QStringLiteral("other/kept.txt")), "kept"));
+    // Symbolic links only where the file system has them; the rows that use them skip elsewhere.
+#ifndef Q_OS_WIN
     QVERIFY(QFile::link(work.filePath(QStringLiteral("source")), work.filePath(QStringLiteral("into"))));
     QVERIFY(QFile::link(
         work.filePath(QStringLiteral("source/a.html")), work.filePath(QStringLiteral("linked.zip"))));
@@ -365,6 +377,7 @@ void TestArchive::compressFailureKeepsOlderArchive()
         work.filePath(QStringLiteral("source/gone.zip")), work.filePath(QStringLiteral("dangling.zip"))));
     QVERIFY(QFile::link(
         work.filePath(QStringLiteral("answers.zip")), work.filePath(QStringLiteral("source/out.zip"))));
+#endif
     QStringList const before = entriesAndBytes(work.path());
     QVERIFY(!compress(work.filePath(folder), archive.isEmpty() ? QString() : work.filePath(archive)));
     QCOMPARE(entriesAndBytes(work.path()), before);

@@ -63,6 +63,7 @@ private slots:
     void copyDirCopiesVisibleTree();
     void copyDirStopsAtExistingFile();
     void copyDirNeedsBothFolders();
+    void copyDirRefusesCopyingIntoItself_data();
     void copyDirRefusesCopyingIntoItself();
     void pathInsideAcceptsOnlyNamesBelowFolder_data();
     void pathInsideAcceptsOnlyNamesBelowFolder();
@@ -357,23 +358,38 @@ void TestFileUtils::copyDirNeedsBothFolders()
     QCOMPARE(entriesOf(dir.path()), QStringList { QStringLiteral("a.html") });
 }
 
+void TestFileUtils::copyDirRefusesCopyingIntoItself_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("leftEmpty");
+    QTest::addColumn<bool>("unixFile");
+    QTest::newRow("a target inside the source") << QStringLiteral("source") << QStringLiteral("source/inner")
+                                                << QStringLiteral("source/inner") << false;
+    QTest::newRow("a source holding a link back to itself")
+        << QStringLiteral("looped") << QStringLiteral("target") << QStringLiteral("target/back") << true;
+}
+
 void TestFileUtils::copyDirRefusesCopyingIntoItself()
 {
+    QFETCH(QString, source);
+    QFETCH(QString, target);
+    QFETCH(QString, leftEmpty);
+    QFETCH(bool, unixFile);
+    if (unixFile)
+        KVK_SKIP_WITHOUT_UNIX_FILES();
     QTemporaryDir dir;
-    QString const source = dir.filePath(QStringLiteral("source"));
-    QString const inner = dir.filePath(QStringLiteral("source/inner"));
-    QVERIFY(QDir().mkpath(inner));
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("source/inner"))));
     QVERIFY(writeFile(dir.filePath(QStringLiteral("source/a.html")), "a"));
-    QVERIFY(!copyDir(source, inner));
-    QVERIFY(entriesOf(inner).isEmpty());
-
     QString const looped = dir.filePath(QStringLiteral("looped"));
-    QString const target = dir.filePath(QStringLiteral("target"));
-    QVERIFY(QDir().mkdir(looped) && QDir().mkdir(target));
+    QVERIFY(QDir().mkdir(looped) && QDir().mkdir(dir.filePath(QStringLiteral("target"))));
     QVERIFY(writeFile(dir.filePath(QStringLiteral("looped/a.html")), "a"));
+    // A symbolic link only where the file system has one; the row that uses it skips elsewhere.
+#ifndef Q_OS_WIN
     QVERIFY(QFile::link(looped, dir.filePath(QStringLiteral("looped/back"))));
-    QVERIFY(!copyDir(looped, target));
-    QVERIFY(entriesOf(dir.filePath(QStringLiteral("target/back"))).isEmpty());
+#endif
+    QVERIFY(!copyDir(dir.filePath(source), dir.filePath(target)));
+    QVERIFY(entriesOf(dir.filePath(leftEmpty)).isEmpty());
 }
 
 void TestFileUtils::pathInsideAcceptsOnlyNamesBelowFolder_data()
@@ -425,6 +441,7 @@ void TestFileUtils::pathInsideAcceptsOnlyNamesBelowFolder()
 
 void TestFileUtils::pathInsideRefusesLinksLeadingOut()
 {
+    KVK_SKIP_WITHOUT_UNIX_FILES();
     QTemporaryDir outside;
     QTemporaryDir dir;
     QDir const folder(dir.path());
@@ -447,28 +464,35 @@ void TestFileUtils::pathInsideRefusesLinksLeadingOut()
 void TestFileUtils::regularFileSizeInsideTakesOnlyFilesInside_data()
 {
     QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("unixFile");
     QTest::addColumn<qint64>("size");
-    QTest::newRow("a plain file") << QStringLiteral("Ответ.html") << qint64(10);
-    QTest::newRow("an empty file") << QStringLiteral("empty.html") << qint64(0);
-    QTest::newRow("a file in a subfolder") << QStringLiteral("real/a.html") << qint64(3);
-    QTest::newRow("a link to a file inside") << QStringLiteral("inner") << qint64(10);
-    QTest::newRow("a file through a link to a folder inside") << QStringLiteral("in/a.html") << qint64(3);
-    QTest::newRow("a link to a file outside") << QStringLiteral("file") << qint64(-1);
-    QTest::newRow("a file through a link leading out") << QStringLiteral("out/secret.txt") << qint64(-1);
-    QTest::newRow("a dangling link") << QStringLiteral("dangling") << qint64(-1);
-    QTest::newRow("a folder") << QStringLiteral("real") << qint64(-1);
-    QTest::newRow("a missing file") << QStringLiteral("missing.html") << qint64(-1);
-    QTest::newRow("a name climbing out") << QStringLiteral("../secret.txt") << qint64(-1);
-    QTest::newRow("an empty name") << QString() << qint64(-1);
-    QTest::newRow("a file named with a trailing dot") << QStringLiteral("dotted.") << qint64(-1);
-    QTest::newRow("a file named with a trailing space") << QStringLiteral("spaced ") << qint64(-1);
-    QTest::newRow("a folder named with a trailing dot") << QStringLiteral("real./a.html") << qint64(-1);
+    QTest::newRow("a plain file") << QStringLiteral("Ответ.html") << false << qint64(10);
+    QTest::newRow("an empty file") << QStringLiteral("empty.html") << false << qint64(0);
+    QTest::newRow("a file in a subfolder") << QStringLiteral("real/a.html") << false << qint64(3);
+    QTest::newRow("a link to a file inside") << QStringLiteral("inner") << true << qint64(10);
+    QTest::newRow("a file through a link to a folder inside")
+        << QStringLiteral("in/a.html") << true << qint64(3);
+    QTest::newRow("a link to a file outside") << QStringLiteral("file") << true << qint64(-1);
+    QTest::newRow("a file through a link leading out")
+        << QStringLiteral("out/secret.txt") << true << qint64(-1);
+    QTest::newRow("a dangling link") << QStringLiteral("dangling") << true << qint64(-1);
+    QTest::newRow("a folder") << QStringLiteral("real") << false << qint64(-1);
+    QTest::newRow("a missing file") << QStringLiteral("missing.html") << false << qint64(-1);
+    QTest::newRow("a name climbing out") << QStringLiteral("../secret.txt") << false << qint64(-1);
+    QTest::newRow("an empty name") << QString() << false << qint64(-1);
+    QTest::newRow("a file named with a trailing dot") << QStringLiteral("dotted.") << false << qint64(-1);
+    QTest::newRow("a file named with a trailing space") << QStringLiteral("spaced ") << false << qint64(-1);
+    QTest::newRow("a folder named with a trailing dot")
+        << QStringLiteral("real./a.html") << false << qint64(-1);
 }
 
 void TestFileUtils::regularFileSizeInsideTakesOnlyFilesInside()
 {
     QFETCH(QString, name);
+    QFETCH(bool, unixFile);
     QFETCH(qint64, size);
+    if (unixFile)
+        KVK_SKIP_WITHOUT_UNIX_FILES();
     QTemporaryDir outside;
     QTemporaryDir dir;
     QDir const folder(dir.path());
@@ -481,12 +505,15 @@ void TestFileUtils::regularFileSizeInsideTakesOnlyFilesInside()
     QVERIFY(writeFile(dir.filePath(QStringLiteral("dotted.")), "dotted"));
     QVERIFY(writeFile(dir.filePath(QStringLiteral("spaced ")), "spaced"));
     QVERIFY(writeFile(outside.filePath(QStringLiteral("secret.txt")), "secret"));
+    // Symbolic links only where the file system has them; the rows that use them skip elsewhere.
+#ifndef Q_OS_WIN
     QVERIFY(QFile::link(outside.path(), dir.filePath(QStringLiteral("out"))));
     QVERIFY(
         QFile::link(outside.filePath(QStringLiteral("secret.txt")), dir.filePath(QStringLiteral("file"))));
     QVERIFY(QFile::link(dir.filePath(QStringLiteral("Ответ.html")), dir.filePath(QStringLiteral("inner"))));
     QVERIFY(QFile::link(dir.filePath(QStringLiteral("real")), dir.filePath(QStringLiteral("in"))));
     QVERIFY(QFile::link(QStringLiteral("/nonexistent/target"), dir.filePath(QStringLiteral("dangling"))));
+#endif
 
     QCOMPARE(regularFileSizeInside(folder, name), size);
 }

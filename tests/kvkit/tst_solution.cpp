@@ -552,16 +552,20 @@ void TestSolution::restoreLostDocumentsLooksOnlyAtTheFile()
 void TestSolution::mergeSkipsNamesLeavingFolders_data()
 {
     QTest::addColumn<QString>("badName");
-    QTest::newRow("a name climbing out of the folder") << QStringLiteral("../victim.html");
-    QTest::newRow("a name climbing out with backslashes") << QStringLiteral("..\\victim.html");
-    QTest::newRow("an absolute name") << QStringLiteral("@WORK@/victim.html");
-    QTest::newRow("a link in the other folder leading out") << QStringLiteral("link.html");
-    QTest::newRow("an empty name") << QString();
+    QTest::addColumn<bool>("unixFile");
+    QTest::newRow("a name climbing out of the folder") << QStringLiteral("../victim.html") << false;
+    QTest::newRow("a name climbing out with backslashes") << QStringLiteral("..\\victim.html") << false;
+    QTest::newRow("an absolute name") << QStringLiteral("@WORK@/victim.html") << false;
+    QTest::newRow("a link in the other folder leading out") << QStringLiteral("link.html") << true;
+    QTest::newRow("an empty name") << QString() << false;
 }
 
 void TestSolution::mergeSkipsNamesLeavingFolders()
 {
     QFETCH(QString, badName);
+    QFETCH(bool, unixFile);
+    if (unixFile)
+        KVK_SKIP_WITHOUT_UNIX_FILES();
     QTemporaryDir work;
     QDir root(work.path());
     QVERIFY(root.mkpath(QStringLiteral("shared/user")));
@@ -574,7 +578,10 @@ void TestSolution::mergeSkipsNamesLeavingFolders()
 
     QString const sharedDir = work.filePath(QStringLiteral("shared/user"));
     QString const localDir = work.filePath(QStringLiteral("local/user"));
+    // A symbolic link only where the file system has one; the row that names it skips elsewhere.
+#ifndef Q_OS_WIN
     QVERIFY(QFile::link(victim, sharedDir + QStringLiteral("/link.html")));
+#endif
     Case const good = makeCase(1);
     Answer hostile = makeAnswer(makeCase(2), FinalVersion);
     hostile.fileName = badName;

@@ -265,7 +265,8 @@ void TestAnswerDraft::typedTextSurvivesAKilledProcess()
     while (!said.contains('\n') && child.state() == QProcess::Running && waiting.elapsed() < 30000)
         if (child.waitForReadyRead(1000))
             said += child.readAllStandardOutput();
-    QCOMPARE(said, QByteArray("saved\n"));
+    // A Windows program's standard output is in text mode: the line ends in "\r\n" there.
+    QCOMPARE(said.trimmed(), QByteArray("saved"));
 #ifdef Q_OS_WIN
     child.kill(); // TerminateProcess: as sudden as SIGKILL
 #else
@@ -411,6 +412,8 @@ void TestAnswerDraft::badDraftsAreIgnored_data()
 void TestAnswerDraft::badDraftsAreIgnored()
 {
     QFETCH(BadDraft, bad);
+    if (bad == BadDraft::LinkOut || bad == BadDraft::Pipe)
+        KVK_SKIP_WITHOUT_UNIX_FILES();
     Case const c = m_fixture->addCase(QStringLiteral("A"));
     logIn(false);
     QVERIFY(SolutionRegistry::solutionFor(Local, m_fixture->section).isValid());
@@ -460,6 +463,7 @@ void TestAnswerDraft::badDraftsAreIgnored()
 
 void TestAnswerDraft::draftIsNeverWrittenThroughALink()
 {
+    KVK_SKIP_WITHOUT_UNIX_FILES();
     Case const c = m_fixture->addCase(QStringLiteral("A"));
     logIn(false);
     QVERIFY(SolutionRegistry::solutionFor(Local, m_fixture->section).isValid());

@@ -201,6 +201,9 @@ private:
 
 void TestDemoTraining::initTestCase()
 {
+    // The archive is read back with this program's own QuaZip, which on Windows is a copy apart
+    // from the library's (linked statically into each): it reads the names as the library writes them.
+    QuaZip::setDefaultFileNameCodec("IBM 866");
     // Each test closes its window; the application must not quit with it.
     QApplication::setQuitOnLastWindowClosed(false);
     QVERIFY(m_fileManager.isReady());

@@ -217,10 +217,11 @@ bool EditorWindow::saveSection()
         return false;
     SectionDraft::SaveResult const result = draft->save();
     if (!result.ok()) {
-        QString const text = result.failure == SectionDraft::SaveResult::Outside
-            ? EditorTexts::nameOutsideText()
-            : EditorTexts::writeFailedText();
-        warn(EditorTexts::saveTitle(), text.arg(native(result.filePath)));
+        // A name leading out is quoted as the section file holds it, so that the organiser finds
+        // it there; a file that could not be written is a path, shown as the system writes paths.
+        bool const outside = result.failure == SectionDraft::SaveResult::Outside;
+        QString const text = outside ? EditorTexts::nameOutsideText() : EditorTexts::writeFailedText();
+        warn(EditorTexts::saveTitle(), text.arg(outside ? result.filePath : native(result.filePath)));
         return false;
     }
     int const problems = ui->problemList->count();

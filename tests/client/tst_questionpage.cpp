@@ -153,17 +153,21 @@ void TestQuestionPage::refusesCaseWithoutQuestion_data()
 {
     QTest::addColumn<QByteArray>("document");
     QTest::addColumn<QString>("fileName");
+    QTest::addColumn<bool>("unixFile");
 
-    QTest::newRow("missing question document") << QByteArray() << QString();
-    QTest::newRow("empty question document") << QByteArray("") << QString();
-    QTest::newRow("plain text without markup") << QByteArray("Просто текст") << QString();
-    QTest::newRow("a device named as the question") << QByteArray() << QStringLiteral("/dev/zero");
+    QTest::newRow("missing question document") << QByteArray() << QString() << false;
+    QTest::newRow("empty question document") << QByteArray("") << QString() << false;
+    QTest::newRow("plain text without markup") << QByteArray("Просто текст") << QString() << false;
+    QTest::newRow("a device named as the question") << QByteArray() << QStringLiteral("/dev/zero") << true;
 }
 
 void TestQuestionPage::refusesCaseWithoutQuestion()
 {
     QFETCH(QByteArray, document);
     QFETCH(QString, fileName);
+    QFETCH(bool, unixFile);
+    if (unixFile)
+        KVK_SKIP_WITHOUT_UNIX_FILES();
     Case c
         = m_learner->fixture.addCase(QStringLiteral("Урок"), document, htmlDocument(QStringLiteral("Ответ")));
     if (!fileName.isEmpty())
@@ -198,21 +202,26 @@ void TestQuestionPage::showsQuestionPicture()
 void TestQuestionPage::takesQuestionPictureOnlyFromSectionFolder_data()
 {
     QTest::addColumn<QString>("fileName");
+    QTest::addColumn<bool>("unixFile");
     QTest::addColumn<bool>("shown");
 
-    QTest::newRow("a picture in the section folder is shown") << QStringLiteral("class.png") << true;
+    QTest::newRow("a picture in the section folder is shown") << QStringLiteral("class.png") << false << true;
     QTest::newRow("a picture named above the section folder is not")
-        << QStringLiteral("../../secret.png") << false;
-    QTest::newRow("a picture by an absolute path is not") << QStringLiteral("@/secret.png") << false;
-    QTest::newRow("a picture behind a link leading out is not") << QStringLiteral("out.png") << false;
-    QTest::newRow("a named pipe as the picture is not read") << QStringLiteral("pipe.png") << false;
-    QTest::newRow("the endless device behind a link is not read") << QStringLiteral("zero.png") << false;
+        << QStringLiteral("../../secret.png") << false << false;
+    QTest::newRow("a picture by an absolute path is not") << QStringLiteral("@/secret.png") << false << false;
+    QTest::newRow("a picture behind a link leading out is not") << QStringLiteral("out.png") << true << false;
+    QTest::newRow("a named pipe as the picture is not read") << QStringLiteral("pipe.png") << true << false;
+    QTest::newRow("the endless device behind a link is not read")
+        << QStringLiteral("zero.png") << true << false;
 }
 
 void TestQuestionPage::takesQuestionPictureOnlyFromSectionFolder()
 {
     QFETCH(QString, fileName);
+    QFETCH(bool, unixFile);
     QFETCH(bool, shown);
+    if (unixFile)
+        KVK_SKIP_WITHOUT_UNIX_FILES();
     fileName.replace(QLatin1Char('@'), m_learner->work.path());
     QImage picture(60, 40, QImage::Format_RGB32);
     picture.fill(Qt::darkGreen);
@@ -220,11 +229,14 @@ void TestQuestionPage::takesQuestionPictureOnlyFromSectionFolder()
     QImage secret(50, 50, QImage::Format_RGB32);
     secret.fill(Qt::red);
     QVERIFY(secret.save(m_learner->work.filePath(QStringLiteral("secret.png"))));
+#ifndef Q_OS_WIN
+    // The rows that use these skip where the file system has no links or pipes.
     QVERIFY(QFile::link(m_learner->work.filePath(QStringLiteral("secret.png")),
         m_learner->fixture.filePath(QStringLiteral("out.png"))));
     QVERIFY(makePipe(m_learner->fixture.filePath(QStringLiteral("pipe.png"))));
     QVERIFY(
         QFile::link(QStringLiteral("/dev/zero"), m_learner->fixture.filePath(QStringLiteral("zero.png"))));
+#endif
     Case c = m_learner->fixture.addCase(QStringLiteral("Урок"));
     c.questionImage.fileName = fileName;
 

@@ -112,22 +112,30 @@ void TestTotalPage::hidesAfterwordAreaWithoutAfterword()
 void TestTotalPage::takesAfterwordOnlyFromSectionFolder_data()
 {
     QTest::addColumn<QString>("fileName");
+    QTest::addColumn<bool>("unixFile");
 
-    QTest::newRow("an afterword named above the section folder") << QStringLiteral("../../secret.html");
-    QTest::newRow("an afterword by an absolute path") << QStringLiteral("@/secret.html");
-    QTest::newRow("an afterword behind a link leading out") << QStringLiteral("out.html");
-    QTest::newRow("a named pipe as the afterword") << QStringLiteral("pipe.html");
+    QTest::newRow("an afterword named above the section folder")
+        << QStringLiteral("../../secret.html") << false;
+    QTest::newRow("an afterword by an absolute path") << QStringLiteral("@/secret.html") << false;
+    QTest::newRow("an afterword behind a link leading out") << QStringLiteral("out.html") << true;
+    QTest::newRow("a named pipe as the afterword") << QStringLiteral("pipe.html") << true;
 }
 
 void TestTotalPage::takesAfterwordOnlyFromSectionFolder()
 {
     QFETCH(QString, fileName);
+    QFETCH(bool, unixFile);
+    if (unixFile)
+        KVK_SKIP_WITHOUT_UNIX_FILES();
     fileName.replace(QLatin1Char('@'), m_learner->work.path());
     QVERIFY(writeFile(
         m_learner->work.filePath(QStringLiteral("secret.html")), htmlDocument(QStringLiteral("Секрет"))));
+#ifndef Q_OS_WIN
+    // The rows that use these skip where the file system has no links or pipes.
     QVERIFY(QFile::link(m_learner->work.filePath(QStringLiteral("secret.html")),
         m_learner->fixture.filePath(QStringLiteral("out.html"))));
     QVERIFY(makePipe(m_learner->fixture.filePath(QStringLiteral("pipe.html"))));
+#endif
     m_learner->fixture.section.totalFileName = fileName;
 
     TotalPage page;

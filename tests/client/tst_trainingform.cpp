@@ -219,30 +219,39 @@ void TestTrainingForm::leavesOutCasesWhoseDocumentsCannotBeReadSafely_data()
 {
     QTest::addColumn<bool>("question");
     QTest::addColumn<QString>("fileName");
+    QTest::addColumn<bool>("unixFile");
 
-    QTest::newRow("a question named above the section folder") << true << QStringLiteral("../../secret.html");
-    QTest::newRow("a question by an absolute path") << true << QStringLiteral("@/secret.html");
-    QTest::newRow("a question behind a file link leading out") << true << QStringLiteral("out.html");
+    QTest::newRow("a question named above the section folder")
+        << true << QStringLiteral("../../secret.html") << false;
+    QTest::newRow("a question by an absolute path") << true << QStringLiteral("@/secret.html") << false;
+    QTest::newRow("a question behind a file link leading out") << true << QStringLiteral("out.html") << true;
     QTest::newRow("a question through a folder link leading out")
-        << true << QStringLiteral("outdir/secret.html");
-    QTest::newRow("a named pipe as the question") << true << QStringLiteral("pipe.html");
-    QTest::newRow("the endless device behind a link as the question") << true << QStringLiteral("zero.html");
-    QTest::newRow("an oversized question") << true << QStringLiteral("big.html");
-    QTest::newRow("3,000 tables nested in each other as the question") << true << QStringLiteral("deep.html");
+        << true << QStringLiteral("outdir/secret.html") << true;
+    QTest::newRow("a named pipe as the question") << true << QStringLiteral("pipe.html") << true;
+    QTest::newRow("the endless device behind a link as the question")
+        << true << QStringLiteral("zero.html") << true;
+    QTest::newRow("an oversized question") << true << QStringLiteral("big.html") << false;
+    QTest::newRow("3,000 tables nested in each other as the question")
+        << true << QStringLiteral("deep.html") << false;
     QTest::newRow("a mentor answer named above the section folder")
-        << false << QStringLiteral("../../secret.html");
-    QTest::newRow("a named pipe as the mentor answer") << false << QStringLiteral("pipe.html");
+        << false << QStringLiteral("../../secret.html") << false;
+    QTest::newRow("a named pipe as the mentor answer") << false << QStringLiteral("pipe.html") << true;
 }
 
 void TestTrainingForm::leavesOutCasesWhoseDocumentsCannotBeReadSafely()
 {
     QFETCH(bool, question);
     QFETCH(QString, fileName);
+    QFETCH(bool, unixFile);
+    if (unixFile)
+        KVK_SKIP_WITHOUT_UNIX_FILES();
     fileName.replace(QLatin1Char('@'), m_learner->work.path());
     QString const secret = QStringLiteral("Чужой секрет");
     QVERIFY(writeFile(m_learner->work.filePath(QStringLiteral("secret.html")), htmlDocument(secret)));
     QVERIFY(
         writeFile(m_learner->work.filePath(QStringLiteral("elsewhere/secret.html")), htmlDocument(secret)));
+#ifndef Q_OS_WIN
+    // The rows that use these skip where the file system has no links or pipes.
     QVERIFY(QFile::link(m_learner->work.filePath(QStringLiteral("secret.html")),
         m_learner->fixture.filePath(QStringLiteral("out.html"))));
     QVERIFY(QFile::link(m_learner->work.filePath(QStringLiteral("elsewhere")),
@@ -250,6 +259,7 @@ void TestTrainingForm::leavesOutCasesWhoseDocumentsCannotBeReadSafely()
     QVERIFY(makePipe(m_learner->fixture.filePath(QStringLiteral("pipe.html"))));
     QVERIFY(
         QFile::link(QStringLiteral("/dev/zero"), m_learner->fixture.filePath(QStringLiteral("zero.html"))));
+#endif
     QVERIFY(writeSparseFile(m_learner->fixture.filePath(QStringLiteral("big.html")), htmlDocument(secret),
         MaxDocumentFileSize + 1));
     QByteArray const open = "<table><tr><td>";

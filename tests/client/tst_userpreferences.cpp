@@ -225,6 +225,7 @@ void TestUserPreferences::neverGoesThroughALinkOutOfTheFolder_data()
 // Someone with access to the learner's folder must not make the client write elsewhere.
 void TestUserPreferences::neverGoesThroughALinkOutOfTheFolder()
 {
+    KVK_SKIP_WITHOUT_UNIX_FILES();
     QFETCH(bool, targetExists);
     QString const folder = m_dir->filePath(QStringLiteral("learner"));
     QString const outside = m_dir->filePath(QStringLiteral("elsewhere.json"));

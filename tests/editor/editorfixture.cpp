@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
@@ -49,8 +50,25 @@ void answerFileDialog(ModalAnswerer& answerer, QString const& path)
     answerer.handleDialog([path](QWidget* dialog) {
         auto* fileDialog = qobject_cast<QFileDialog*>(dialog);
         QVERIFY(fileDialog != nullptr);
-        fileDialog->selectFile(path);
+        // The folder, then the name typed into the name field, as an organiser would. selectFile()
+        // leaves that field alone while it has the focus, as it has once Windows activates the
+        // dialog; accepting an empty field only opens the selected folder.
+        QFileInfo const file(path);
+        fileDialog->setDirectory(file.absolutePath());
+        auto* nameEdit = fileDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (nameEdit == nullptr) {
+            fileDialog->reject();
+            QFAIL("the file dialog has no name field");
+        }
+        nameEdit->setText(file.fileName());
         static_cast<QDialog*>(fileDialog)->accept();
+        // A dialog still open would wait for ever; close it and say what it held.
+        bool const closed = !fileDialog->isVisible();
+        if (!closed)
+            fileDialog->reject();
+        QVERIFY2(closed,
+            qPrintable(QStringLiteral("the file dialog stayed open on ")
+                + fileDialog->selectedFiles().join(QStringLiteral(", "))));
     });
 }
 

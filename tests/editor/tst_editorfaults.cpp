@@ -185,10 +185,13 @@ void TestEditorFaults::sectionFilesThatDoNotOpenAreListedWithTheReason()
     QVERIFY(writeFile(place.sectionPath(QStringLiteral("Плохой/Плохой.kvs")), content));
     EditorWindow window;
     QVERIFY(window.openSectionsFolder(place.sectionsPath()));
-    QCOMPARE(listTexts(&window, "sectionList"), QStringList(QStringLiteral("Хороший (Хороший/Хороший.kvs)")));
+    // The lists show the paths as the system writes them: with backslashes on Windows.
+    QCOMPARE(listTexts(&window, "sectionList"),
+        QStringList(QDir::toNativeSeparators(QStringLiteral("Хороший (Хороший/Хороший.kvs)"))));
     QStringList const broken = listTexts(&window, "brokenList");
     QCOMPARE(broken.size(), 1);
-    QVERIFY2(broken.first().startsWith(QStringLiteral("Плохой/Плохой.kvs: ") + reason),
+    QVERIFY2(
+        broken.first().startsWith(QDir::toNativeSeparators(QStringLiteral("Плохой/Плохой.kvs: ")) + reason),
         qPrintable(broken.first()));
 }
 

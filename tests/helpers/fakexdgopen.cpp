@@ -61,19 +61,12 @@ QStringList FakeXdgOpen::openedPaths() const
     return paths;
 }
 
-QStringList FakeXdgOpen::callsStartedSoFar()
+bool FakeXdgOpen::startOwnCall()
 {
-    QStringList const noAnswer { QStringLiteral("(no answer from xdg-open)") };
     QProcess own;
     own.setProgram(m_dir.filePath(explorerName));
     own.setNativeArguments(ownCall);
-    if (!own.startDetached())
-        return noAnswer;
-    if (!QTest::qWaitFor([this] { return openedPaths().contains(ownCall); }, 5000))
-        return noAnswer;
-    QStringList calls = openedPaths();
-    calls.removeAll(ownCall);
-    return calls;
+    return own.startDetached();
 }
 
 void FakeXdgOpen::clear()
@@ -130,16 +123,9 @@ QStringList FakeXdgOpen::openedPaths() const
     return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-QStringList FakeXdgOpen::callsStartedSoFar()
+bool FakeXdgOpen::startOwnCall()
 {
-    QStringList const noAnswer { QStringLiteral("(no answer from xdg-open)") };
-    if (!QProcess::startDetached(QStringLiteral("xdg-open"), { ownCall }))
-        return noAnswer;
-    if (!QTest::qWaitFor([this] { return openedPaths().contains(ownCall); }, 5000))
-        return noAnswer;
-    QStringList calls = openedPaths();
-    calls.removeAll(ownCall);
-    return calls;
+    return QProcess::startDetached(QStringLiteral("xdg-open"), { ownCall });
 }
 
 void FakeXdgOpen::clear()
@@ -157,3 +143,15 @@ void FakeXdgOpen::setFailing(bool failing)
         mark.remove();
 }
 #endif
+
+QStringList FakeXdgOpen::callsStartedSoFar()
+{
+    QStringList const noAnswer { QStringLiteral("(no answer from xdg-open)") };
+    if (!startOwnCall())
+        return noAnswer;
+    if (!QTest::qWaitFor([this] { return openedPaths().contains(ownCall); }, 5000))
+        return noAnswer;
+    QStringList calls = openedPaths();
+    calls.removeAll(ownCall);
+    return calls;
+}

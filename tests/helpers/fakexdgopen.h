@@ -30,6 +30,9 @@ public:
     void setFailing(bool failing);
 
 private:
+    // A call of the fake's own, after every call started before it.
+    bool startOwnCall();
+
     QTemporaryDir m_dir;
     QByteArray m_previousPath;
     QByteArray m_previousBus;

@@ -1,61 +1,18 @@
 #include "console.h"
 
+#include "standardstream.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QTextStream>
 
 #include <cstdio>
 
-#ifdef Q_OS_WIN
-#include <qt_windows.h>
-#endif
-
 namespace {
-
-#ifdef Q_OS_WIN
-// The console that `stream` shows on, or null when it leads to a file or a pipe.
-HANDLE consoleBehind(FILE* stream)
-{
-    HANDLE const handle = ::GetStdHandle(stream == stderr ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
-    DWORD mode = 0;
-    if (handle == nullptr || handle == INVALID_HANDLE_VALUE || !::GetConsoleMode(handle, &mode))
-        return nullptr;
-    return handle;
-}
-
-// Asked once per stream: the standard handles stay what they are for the whole run.
-HANDLE consoleOf(FILE* stream)
-{
-    static HANDLE const outputConsole = consoleBehind(stdout);
-    static HANDLE const errorConsole = consoleBehind(stderr);
-    return stream == stderr ? errorConsole : outputConsole;
-}
-
-// A console may take less than it was given at once.
-void writeToConsole(HANDLE console, QString const& text)
-{
-    auto const* data = reinterpret_cast<wchar_t const*>(text.utf16());
-    DWORD left = DWORD(text.size());
-    while (left > 0) {
-        DWORD written = 0;
-        if (!::WriteConsoleW(console, data, left, &written, nullptr) || written == 0)
-            return;
-        data += written;
-        left -= written;
-    }
-}
-#endif
 
 void writeLine(FILE* stream, QString const& line)
 {
-#ifdef Q_OS_WIN
-    if (HANDLE const console = consoleOf(stream)) {
-        writeToConsole(console, line + QLatin1Char('\n'));
-        return;
-    }
-#endif
-    QByteArray const bytes = (line + QLatin1Char('\n')).toUtf8();
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
+    writeStandardText(stream, line + QLatin1Char('\n'));
 }
 
 } // namespace

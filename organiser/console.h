@@ -9,12 +9,8 @@ enum ExitStatus : int {
     BadUsage = 2,
 };
 
-// One line of the tool's output on standard output, or on standard error. A stream that leads to
-// a file or a pipe gets the line as UTF-8 bytes, ended as the C library's text mode ends a line
-// ("\r\n" on Windows, "\n" elsewhere). A stream that is a Windows console (its handle answers
-// GetConsoleMode) is written in wide characters through WriteConsoleW, which the console shows as
-// they are whatever its code page: a Russian cmd.exe shows code page 866, where UTF-8 bytes would
-// come out as garbage.
+// One line of the tool's output on standard output, or on standard error, as writeStandardText
+// writes it: UTF-8 to a file or a pipe, wide characters to a Windows console.
 void printLine(QString const& line);
 void printError(QString const& line);
 

@@ -1,6 +1,7 @@
 #include "programline.h"
 
 #include "kvkit.h"
+#include "standardstream.h"
 
 #include <QCoreApplication>
 
@@ -61,8 +62,8 @@ ProgramLine ProgramOptions::wrongLine(QString const& why) const
 
 int finishProgramLine(ProgramLine const& line)
 {
-    std::fputs(line.output.toLocal8Bit().constData(), stdout);
-    std::fputs(line.error.toLocal8Bit().constData(), stderr);
+    writeStandardText(stdout, line.output);
+    writeStandardText(stderr, line.error);
     return line.exitCode;
 }
 

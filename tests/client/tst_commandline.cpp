@@ -55,6 +55,7 @@ private slots:
     void helpAndVersionPrintAndExitWithoutAWindow();
     void wrongLineIsReportedAndRunsNothing_data();
     void wrongLineIsReportedAndRunsNothing();
+    void wrongLineNamesACyrillicFolderReadably();
     void qtOptionsPassTheEarlyReading();
 
     void clientWorksInTheFolderItIsGiven_data();
@@ -182,6 +183,22 @@ void TestCommandLine::wrongLineIsReportedAndRunsNothing()
     QCOMPARE(line.exitCode, 1);
     QCOMPARE(line.output, QString());
     QCOMPARE(line.error, error + QStringLiteral("Try 'praxel --help'.\n"));
+}
+
+// A script or a log reads the program's error as UTF-8, whatever the system's code page (on
+// Windows the ANSI code page could not hold the folder's name).
+void TestCommandLine::wrongLineNamesACyrillicFolderReadably()
+{
+    QString const missing = QStringLiteral("Обучение 7 «Б»");
+    QProcess process;
+    process.setWorkingDirectory(m_root->path());
+    process.start(clientProgram, { QStringLiteral("--training"), missing });
+    QVERIFY(process.waitForFinished(processTimeoutMs));
+
+    QString const error = QString::fromUtf8(process.readAllStandardError());
+    QVERIFY2(error.contains(QStringLiteral("praxel: no training folder '") + missing + QLatin1Char('\'')),
+        qPrintable(error));
+    QCOMPARE(process.exitCode(), 1);
 }
 
 void TestCommandLine::qtOptionsPassTheEarlyReading()

@@ -24,7 +24,8 @@ std::wstring argumentsOf(std::wstring const& line)
 
 std::string utf8(std::wstring const& text)
 {
-    int const size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), nullptr, 0, nullptr, nullptr);
+    int const size
+        = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), nullptr, 0, nullptr, nullptr);
     std::string bytes(std::size_t(size), '\0');
     WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), &bytes[0], size, nullptr, nullptr);
     return bytes;

@@ -21,11 +21,11 @@ bool makePipe(QString const& path);
 // pipes or devices in a folder, Qt's link() makes a shortcut (a plain file) there, and a real
 // symbolic link needs a privilege. A test built on them skips on Windows, saying so.
 #ifdef Q_OS_WIN
-#define KVK_SKIP_WITHOUT_UNIX_FILES() \
+#define KVK_SKIP_WITHOUT_UNIX_FILES()                                                                        \
     QSKIP("needs Unix symbolic links, named pipes or device files, which Windows does not make here")
 #else
-#define KVK_SKIP_WITHOUT_UNIX_FILES() \
-    do {                                \
+#define KVK_SKIP_WITHOUT_UNIX_FILES()                                                                        \
+    do {                                                                                                     \
     } while (false)
 #endif
 

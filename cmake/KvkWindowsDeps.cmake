@@ -25,7 +25,7 @@ set(kvk_runtime_files)
 foreach(module Core Gui Widgets PrintSupport)
     list(APPEND kvk_runtime_files "${kvk_qt}/bin/Qt5${module}.dll|.")
 endforeach()
-foreach(plugin platforms/qwindows platforms/qoffscreen styles/qwindowsvistastyle
+foreach(plugin platforms/qwindows styles/qwindowsvistastyle
         imageformats/qgif imageformats/qico imageformats/qjpeg printsupport/windowsprintersupport)
     get_filename_component(folder ${plugin} DIRECTORY)
     list(APPEND kvk_runtime_files "${kvk_qt}/plugins/${plugin}.dll|${folder}")
@@ -42,8 +42,11 @@ foreach(part aff dic)
     list(APPEND kvk_runtime_files "${KVK_WIN_TOOLCHAIN}/share/hunspell/ru_RU.${part}|dictionaries")
 endforeach()
 
+# The tests also need QtTest and the offscreen platform beside them; neither is installed.
+set(kvk_test_runtime_files "${kvk_qt}/bin/Qt5Test.dll|." "${kvk_qt}/plugins/platforms/qoffscreen.dll|platforms")
+
 set(kvk_runtime_copies)
-foreach(entry ${kvk_runtime_files})
+foreach(entry ${kvk_runtime_files} ${kvk_test_runtime_files})
     string(REPLACE "|" ";" entry "${entry}")
     list(GET entry 0 source)
     list(GET entry 1 folder)
@@ -55,12 +58,7 @@ foreach(entry ${kvk_runtime_files})
         DEPENDS "${source}" VERBATIM)
     list(APPEND kvk_runtime_copies "${copy}")
 endforeach()
-# The tests also need QtTest beside them; it is not installed.
-set(kvk_qttest_copy "${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/Qt5Test.dll")
-add_custom_command(OUTPUT "${kvk_qttest_copy}"
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different "${kvk_qt}/bin/Qt5Test.dll" "${kvk_qttest_copy}"
-    DEPENDS "${kvk_qt}/bin/Qt5Test.dll" VERBATIM)
-add_custom_target(windows_runtime ALL DEPENDS ${kvk_runtime_copies} "${kvk_qttest_copy}")
+add_custom_target(windows_runtime ALL DEPENDS ${kvk_runtime_copies})
 
 # kvk_install_windows_runtime(): the same files in the installed folder.
 function(kvk_install_windows_runtime)

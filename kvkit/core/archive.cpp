@@ -23,6 +23,8 @@
 #include <quazip/quazipfile.h>
 #include <quazip/quazipfileinfo.h>
 
+#include <algorithm>
+
 namespace {
 
 qint64 const readChunkSize = 64 * 1024;
@@ -238,6 +240,42 @@ QString unicodePathName(QByteArray const& extra, QByteArray const& headerName)
     return QString();
 }
 
+// Where a decoded name may take its letters from: Latin, Cyrillic and their punctuation. A
+// name in code page 866 that happens to be valid UTF-8 decodes to letters of other scripts.
+bool isNameLetter(QChar c)
+{
+    ushort const code = c.unicode();
+    return code < 0x80 || (code >= 0x00A0 && code <= 0x024F) || (code >= 0x0400 && code <= 0x04FF)
+        || (code >= 0x2000 && code <= 0x206F) || code == 0x2116;
+}
+
+// Debian's Info-ZIP zip 3.0 writes UTF-8 names with neither the UTF-8 flag nor its own field.
+// Such a name is taken as UTF-8 when its bytes are valid UTF-8 beyond ASCII and decode to
+// letters a name is made of; any other bare name is in the archives' code page (IBM 866):
+// that code page's capitals are UTF-8 continuation bytes, so its Russian names are almost
+// never valid UTF-8.
+QString bareUtf8Name(QByteArray const& headerName)
+{
+    bool const beyondAscii = std::any_of(
+        headerName.cbegin(), headerName.cend(), [](char byte) { return (byte & 0x80) != 0; });
+    if (!beyondAscii)
+        return QString();
+    QString const name = strictUtf8(headerName);
+    return std::all_of(name.cbegin(), name.cend(), isNameLetter) ? name : QString();
+}
+
+// The entry's name as the archive means it.
+QString entryName(QuaZipFileInfo64 const& info, QByteArray const& headerName)
+{
+    if ((info.flags & utf8NameFlag) != 0)
+        return info.name;
+    QString const unicodeName = unicodePathName(info.extra, headerName);
+    if (!unicodeName.isEmpty())
+        return unicodeName;
+    QString const bareName = bareUtf8Name(headerName);
+    return bareName.isEmpty() ? info.name : bareName;
+}
+
 struct PlannedEntry {
     // As the archive names it, cleaned: "sub/a.txt", "sub" for the folder entry "sub/".
     QString name;
@@ -272,12 +310,7 @@ bool planEntry(QuaZip& zip, QDir const& folder, ExtractLimits const& limits, Pla
     QByteArray headerName;
     if (!zip.getCurrentFileInfo(&info) || !readHeaderName(zip, headerName) || headerName.contains('\0'))
         return false;
-    QString name = info.name;
-    if ((info.flags & utf8NameFlag) == 0) {
-        QString const unicodeName = unicodePathName(info.extra, headerName);
-        if (!unicodeName.isEmpty())
-            name = unicodeName;
-    }
+    QString const name = entryName(info, headerName);
     if (name.contains(QChar(0)) || name.contains(QLatin1Char('\\')) || isSymbolicLink(info)
         || isExpansionAbsurd(info, limits))
         return false;

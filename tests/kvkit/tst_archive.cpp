@@ -60,6 +60,22 @@ bool makeArchive(QString const& path, QList<Entry> const& entries)
     return zip.getZipError() == UNZ_OK;
 }
 
+// An archive of one entry whose name is `nameBytes` as they stand, without the UTF-8 flag or
+// Info-ZIP's Unicode field, as Debian's zip 3.0 and old Windows tools write them.
+bool makeBareNameArchive(QString const& path, QByteArray const& nameBytes)
+{
+    QuaZip zip(path);
+    zip.setFileNameCodec("ISO-8859-1");
+    if (!zip.open(QuaZip::mdCreate))
+        return false;
+    QuaZipFile file(&zip);
+    if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(QString::fromLatin1(nameBytes))) || file.write("x") != 1)
+        return false;
+    file.close();
+    zip.close();
+    return file.getZipError() == UNZ_OK && zip.getZipError() == UNZ_OK;
+}
+
 QByteArray randomBytes(int size)
 {
     QByteArray bytes(size, '\0');
@@ -248,6 +264,8 @@ private slots:
     void extractRefusesNamesWindowsWouldChange();
     void extractKeepsNamesWindowsTellsApart_data();
     void extractKeepsNamesWindowsTellsApart();
+    void extractReadsBareNamesAsTheirToolWroteThem_data();
+    void extractReadsBareNamesAsTheirToolWroteThem();
     void extractMakesNoFolderWindowsWouldNameOtherwise_data();
     void extractMakesNoFolderWindowsWouldNameOtherwise();
 };
@@ -872,6 +890,39 @@ void TestArchive::extractMakesNoFolderWindowsWouldNameOtherwise()
     QVERIFY(!extract(archive, work.filePath(folder)));
     QCOMPARE(entriesAndBytes(work.path()), before);
     QVERIFY(extract(archive, work.filePath(QStringLiteral("out"))));
+}
+
+void TestArchive::extractReadsBareNamesAsTheirToolWroteThem_data()
+{
+    QTest::addColumn<QByteArray>("nameBytes");
+    QTest::addColumn<QString>("name");
+    QTextCodec* const ibm866 = QTextCodec::codecForName("IBM 866");
+    QTest::newRow("a Russian name as Debian's zip writes it, in UTF-8")
+        << QStringLiteral("Ответ.html").toUtf8() << QStringLiteral("Ответ.html");
+    QTest::newRow("a Russian name with a folder, in UTF-8")
+        << QStringLiteral("Раздел/Кейс1 Ответ.html").toUtf8() << QStringLiteral("Раздел/Кейс1 Ответ.html");
+    QTest::newRow("a name with a Latin letter beyond ASCII, in UTF-8")
+        << QStringLiteral("Café.txt").toUtf8() << QStringLiteral("Café.txt");
+    QTest::newRow("a name of ASCII alone") << QByteArray("plain.txt") << QStringLiteral("plain.txt");
+    // Each of these, in code page 866, must stay in it: some are valid UTF-8 for other scripts.
+    for (QString const& russian : { QStringLiteral("Ответ.html"), QStringLiteral("Петров Пётр"),
+             QStringLiteral("рак"), QStringLiteral("ученик"), QStringLiteral("Раздел.kvsol"),
+             QStringLiteral("Кейс1 Вопрос.html"), QStringLiteral("ёж и ель"), QStringLiteral("Итоги"),
+             QStringLiteral("река"), QStringLiteral("ПРОВЕРКА"), QStringLiteral("Шрифт №5") })
+        QTest::newRow(qPrintable(QStringLiteral("\"%1\" in code page 866").arg(russian)))
+            << ibm866->fromUnicode(russian) << russian;
+}
+
+void TestArchive::extractReadsBareNamesAsTheirToolWroteThem()
+{
+    QFETCH(QByteArray, nameBytes);
+    QFETCH(QString, name);
+    QTemporaryDir work;
+    QString const archive = work.filePath(QStringLiteral("a.zip"));
+    QVERIFY(makeBareNameArchive(archive, nameBytes));
+    QString const target = work.filePath(QStringLiteral("target"));
+    QVERIFY(extract(archive, target));
+    QCOMPARE(fileNamesBelow(target), QStringList { name });
 }
 
 QTEST_GUILESS_MAIN(TestArchive)

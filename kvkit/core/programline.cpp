@@ -26,6 +26,8 @@ ProgramOptions::ProgramOptions(QString programName, QString const& description)
           { QStringLiteral("v"), QStringLiteral("version") }, QStringLiteral("Print the version and exit."))
 {
     m_parser.setApplicationDescription(description);
+    // As Qt reads its own options: "-reverse" is one option, not -r -e -v ... (-v is --version).
+    m_parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     // Not addHelpOption(): its --help-all prints through a path that ends the process.
     m_parser.addOptions({ m_help, m_version });
 }

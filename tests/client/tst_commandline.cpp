@@ -56,6 +56,7 @@ private slots:
     void wrongLineIsReportedAndRunsNothing_data();
     void wrongLineIsReportedAndRunsNothing();
     void wrongLineNamesACyrillicFolderReadably();
+    void qtOptionsPassTheEarlyReading_data();
     void qtOptionsPassTheEarlyReading();
 
     void clientWorksInTheFolderItIsGiven_data();
@@ -201,10 +202,20 @@ void TestCommandLine::wrongLineNamesACyrillicFolderReadably()
     QCOMPARE(process.exitCode(), 1);
 }
 
+void TestCommandLine::qtOptionsPassTheEarlyReading_data()
+{
+    QTest::addColumn<QStringList>("qtArguments");
+    QTest::newRow("a style and its name") << QStringList { QStringLiteral("-style"), QStringLiteral("fusion") };
+    // Read as short options, its letters would hold -v and print the version.
+    QTest::newRow("right to left, a word whose letters are short options too")
+        << QStringList { QStringLiteral("-reverse") };
+    QTest::newRow("a style in one word") << QStringList { QStringLiteral("-style=fusion") };
+}
+
 void TestCommandLine::qtOptionsPassTheEarlyReading()
 {
-    QStringList const arguments = { clientProgram, QStringLiteral("-style"), QStringLiteral("fusion"),
-        QStringLiteral("--from-menu") };
+    QFETCH(QStringList, qtArguments);
+    QStringList const arguments = QStringList { clientProgram } + qtArguments + QStringList { QStringLiteral("--from-menu") };
 
     CommandLine const early = readCommandLine(arguments, false);
 

@@ -20,6 +20,7 @@ private slots:
     void helpAndVersionPrintAndExitWithoutAWindow();
     void wrongLineIsReportedAndRunsNothing_data();
     void wrongLineIsReportedAndRunsNothing();
+    void qtOptionsPassTheEarlyReading_data();
     void qtOptionsPassTheEarlyReading();
 };
 
@@ -95,10 +96,20 @@ void TestEditorCommandLine::wrongLineIsReportedAndRunsNothing()
     QCOMPARE(line.error, error + QStringLiteral("Try 'praxel-editor --help'.\n"));
 }
 
+void TestEditorCommandLine::qtOptionsPassTheEarlyReading_data()
+{
+    QTest::addColumn<QStringList>("qtArguments");
+    QTest::newRow("a style and its name") << QStringList { QStringLiteral("-style"), QStringLiteral("fusion") };
+    // Read as short options, its letters would hold -v and print the version.
+    QTest::newRow("right to left, a word whose letters are short options too")
+        << QStringList { QStringLiteral("-reverse") };
+    QTest::newRow("a style in one word") << QStringList { QStringLiteral("-style=fusion") };
+}
+
 void TestEditorCommandLine::qtOptionsPassTheEarlyReading()
 {
-    EditorCommandLine const early
-        = readEditorCommandLine({ editorProgram, QStringLiteral("-style"), QStringLiteral("fusion") }, false);
+    QFETCH(QStringList, qtArguments);
+    EditorCommandLine const early = readEditorCommandLine(QStringList { editorProgram } + qtArguments, false);
     QVERIFY(early.run);
     QCOMPARE(early.error, QString());
     // What the application object leaves after taking its own options is read strictly.

@@ -256,8 +256,8 @@ bool isNameLetter(QChar c)
 // never valid UTF-8.
 QString bareUtf8Name(QByteArray const& headerName)
 {
-    bool const beyondAscii = std::any_of(
-        headerName.cbegin(), headerName.cend(), [](char byte) { return (byte & 0x80) != 0; });
+    bool const beyondAscii
+        = std::any_of(headerName.cbegin(), headerName.cend(), [](char byte) { return (byte & 0x80) != 0; });
     if (!beyondAscii)
         return QString();
     QString const name = strictUtf8(headerName);

@@ -50,7 +50,8 @@ QTextBlockFormat pictureBlockFormat(CaseImage const& image)
 // name again by itself, relative to the working folder and without any check.
 QImage casePicture(QDir const& dir, CaseImage const& image)
 {
-    QImage picture = readPicture(dir, image.fileName);
+    QImage picture
+        = readPicture(dir, image.fileName, hasStatedSize(image) ? QSize(image.width, image.height) : QSize());
     if (picture.isNull()) {
         picture = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
         picture.fill(Qt::transparent);

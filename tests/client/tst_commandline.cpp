@@ -205,7 +205,8 @@ void TestCommandLine::wrongLineNamesACyrillicFolderReadably()
 void TestCommandLine::qtOptionsPassTheEarlyReading_data()
 {
     QTest::addColumn<QStringList>("qtArguments");
-    QTest::newRow("a style and its name") << QStringList { QStringLiteral("-style"), QStringLiteral("fusion") };
+    QTest::newRow("a style and its name")
+        << QStringList { QStringLiteral("-style"), QStringLiteral("fusion") };
     // Read as short options, its letters would hold -v and print the version.
     QTest::newRow("right to left, a word whose letters are short options too")
         << QStringList { QStringLiteral("-reverse") };
@@ -215,7 +216,8 @@ void TestCommandLine::qtOptionsPassTheEarlyReading_data()
 void TestCommandLine::qtOptionsPassTheEarlyReading()
 {
     QFETCH(QStringList, qtArguments);
-    QStringList const arguments = QStringList { clientProgram } + qtArguments + QStringList { QStringLiteral("--from-menu") };
+    QStringList const arguments
+        = QStringList { clientProgram } + qtArguments + QStringList { QStringLiteral("--from-menu") };
 
     CommandLine const early = readCommandLine(arguments, false);
 

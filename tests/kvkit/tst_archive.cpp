@@ -69,7 +69,8 @@ bool makeBareNameArchive(QString const& path, QByteArray const& nameBytes)
     if (!zip.open(QuaZip::mdCreate))
         return false;
     QuaZipFile file(&zip);
-    if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(QString::fromLatin1(nameBytes))) || file.write("x") != 1)
+    if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(QString::fromLatin1(nameBytes)))
+        || file.write("x") != 1)
         return false;
     file.close();
     zip.close();

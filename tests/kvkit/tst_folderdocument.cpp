@@ -70,6 +70,8 @@ private slots:
 
     void readPictureRefusesWhatItCannotSafelyDecode_data();
     void readPictureRefusesWhatItCannotSafelyDecode();
+    void largePhotoIsReadScaledDown_data();
+    void largePhotoIsReadScaledDown();
     void picturesComeOnlyFromInsideTheFolder_data();
     void picturesComeOnlyFromInsideTheFolder();
     void styleSheetsComeOnlyFromInsideTheFolder_data();
@@ -136,6 +138,33 @@ void TestFolderDocument::readPictureRefusesWhatItCannotSafelyDecode()
     QCOMPARE(picture.isNull(), !size.isValid());
     if (size.isValid())
         QCOMPARE(picture.size(), size);
+}
+
+void TestFolderDocument::largePhotoIsReadScaledDown_data()
+{
+    QTest::addColumn<QSize>("shownSize");
+    QTest::addColumn<QSize>("readSize");
+    // 37.7 megapixels, as a phone takes them.
+    QTest::newRow("to the size it is shown at") << QSize(800, 450) << QSize(800, 450);
+    QTest::newRow("without a shown size, to the most pixels allowed in its proportions")
+        << QSize() << QSize(7723, 4344);
+    QTest::newRow("a shown size beyond the pixels allowed counts as none")
+        << QSize(8192, 4608) << QSize(7723, 4344);
+}
+
+void TestFolderDocument::largePhotoIsReadScaledDown()
+{
+    QFETCH(QSize, shownSize);
+    QFETCH(QSize, readSize);
+    QImage photo(8192, 4608, QImage::Format_Grayscale8);
+    photo.fill(128);
+    QVERIFY(photo.save(path(QStringLiteral("section/photo.jpg")), "JPG", 50));
+
+    QImage const picture
+        = readPicture(QDir(path(QStringLiteral("section"))), QStringLiteral("photo.jpg"), shownSize);
+
+    QCOMPARE(picture.size(), readSize);
+    QVERIFY(qint64(picture.width()) * picture.height() <= MaxPicturePixels);
 }
 
 void TestFolderDocument::picturesComeOnlyFromInsideTheFolder_data()

@@ -8,14 +8,14 @@
 
 namespace {
 
-QString const outsideText
-    = QStringLiteral("файл достижим только по ссылке, ведущей за пределы папки разделов");
-
-// Why the section file does not open: the library's first remark about it.
-QString problemOf(QString const& filePath)
+// Why the section file does not open: the library's first remark about it. A file reached through
+// a link leading out of the folder is not read.
+QString problemOf(QString const& folder, QString const& filePath)
 {
+    if (leadsOutOfSectionsFolder(folder, filePath))
+        return sectionOutsideFolderText();
     QList<SectionProblem> const problems = checkSection(filePath);
-    return problems.isEmpty() ? outsideText : problems.first().text;
+    return problems.isEmpty() ? sectionOutsideFolderText() : problems.first().text;
 }
 
 // Every "*.kvs" under `folder`, links to folders not followed, in name order.
@@ -49,7 +49,7 @@ SectionFolder SectionFolder::scan(QString const& folder)
     for (QString const& file : sectionFilesUnder(folder)) {
         if (opened.contains(sameFile(file)))
             continue;
-        result.broken.append({ file, problemOf(file) });
+        result.broken.append({ file, problemOf(folder, file) });
     }
     return result;
 }

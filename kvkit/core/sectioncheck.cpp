@@ -38,6 +38,8 @@ QString const questionPicture = QStringLiteral("рисунок к вопросу
 QString const answerPicture = QStringLiteral("рисунок к ответу наставника");
 QString const totalDocument = QStringLiteral("итоговый документ");
 QString const caseLabel = QStringLiteral("кейс %1");
+QString const sectionOutsideFolder
+    = QStringLiteral("файл достижим только по ссылке, ведущей за пределы папки разделов");
 QString const sectionLabel = QStringLiteral("раздел");
 
 class SectionChecker {
@@ -183,9 +185,13 @@ QList<SectionProblem> checkSectionFolder(QString const& folder)
 {
     QList<SectionProblem> problems;
     QHash<QUuid, QString> firstFileOfId;
-    walkFolders(folder, [&problems, &firstFileOfId](QString const& path) {
+    walkFolders(folder, [&folder, &problems, &firstFileOfId](QString const& path) {
         for (QFileInfo const& file : filesInNameOrder(QDir(path), QStringLiteral("*.kvs"))) {
             QString const filePath = file.absoluteFilePath();
+            if (leadsOutOfSectionsFolder(folder, filePath)) {
+                problems.append(SectionProblem { filePath, sectionOutsideFolder });
+                continue;
+            }
             problems.append(checkSection(filePath));
             QUuid const id = sectionIdOf(filePath);
             if (id.isNull())
@@ -198,4 +204,15 @@ QList<SectionProblem> checkSectionFolder(QString const& folder)
         }
     });
     return problems;
+}
+
+bool leadsOutOfSectionsFolder(QString const& folder, QString const& filePath)
+{
+    QDir const sections(folder);
+    return pathInside(sections, sections.relativeFilePath(filePath)).isNull();
+}
+
+QString sectionOutsideFolderText()
+{
+    return sectionOutsideFolder;
 }

@@ -22,5 +22,12 @@ struct SectionProblem {
 KVKIT_EXPORT QList<SectionProblem> checkSection(QString const& sectionFilePath);
 
 // checkSection for every section file ("*.kvs") under `folder` at any depth, in the order that
-// Section::findAll visits them, and every section id used by more than one of them.
+// Section::findAll visits them, and every section id used by more than one of them. A section
+// file reached only through a link leading out of `folder` is named as such and not read, as
+// Section::findAll leaves it out.
 KVKIT_EXPORT QList<SectionProblem> checkSectionFolder(QString const& folder);
+
+// Whether the section file `filePath` below `folder` is reached only through a link leading out
+// of it, and the remark on such a file.
+KVKIT_EXPORT bool leadsOutOfSectionsFolder(QString const& folder, QString const& filePath);
+KVKIT_EXPORT QString sectionOutsideFolderText();

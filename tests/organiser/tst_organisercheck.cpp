@@ -229,6 +229,11 @@ void TestOrganiserCheck::arrange(QString const& fault)
         QVERIFY(QFile::remove(sectionFolder + first.answerFileName));
         QVERIFY(QFile::link(
             m_training->filePath(QStringLiteral("Settings.json")), sectionFolder + first.answerFileName));
+    } else if (fault == QLatin1String("section file leading out through a link")) {
+        // Broken, so that a check that read it would say so as well.
+        QVERIFY(writeFile(m_training->filePath(QStringLiteral("Снаружи.kvs")), "{ \"name\": "));
+        QVERIFY(QFile::link(m_training->filePath(QStringLiteral("Снаружи.kvs")),
+            m_training->filePath(QStringLiteral("sections/Снаружи.kvs"))));
     } else if (fault == QLatin1String("document without text")) {
         writeFile(
             sectionFolder + first.questionFileName, "<html><body><p>  </p><!-- nothing --></body></html>");
@@ -274,6 +279,9 @@ void TestOrganiserCheck::eachProblemIsNamedWithItsFile_data()
     QTest::newRow("a section file that does not open")
         << "section file breaks off" << QStringLiteral("sections/s2/s2.kvs")
         << QStringLiteral("ошибка JSON (строка 3,");
+    QTest::newRow("a section file that is a link out of the sections folder")
+        << "section file leading out through a link" << QStringLiteral("sections/Снаружи.kvs")
+        << QStringLiteral("файл достижим только по ссылке, ведущей за пределы папки разделов");
     QTest::newRow("a section id used twice") << "two sections, one id" << QStringLiteral("sections/s3/s3.kvs")
                                              << QStringLiteral("уже есть у раздела в файле");
     QTest::newRow("a case without a name")
@@ -309,7 +317,7 @@ void TestOrganiserCheck::eachProblemIsNamedWithItsFile()
     QFETCH(QString, fault);
     QFETCH(QString, file);
     QFETCH(QString, text);
-    if (fault == QLatin1String("document leading out through a link"))
+    if (fault.contains(QLatin1String("through a link")))
         KVK_SKIP_WITHOUT_UNIX_FILES();
     arrange(fault);
 
@@ -321,6 +329,8 @@ void TestOrganiserCheck::eachProblemIsNamedWithItsFile()
         if (line.startsWith(QDir::toNativeSeparators(file) + QStringLiteral(": ")) && line.contains(text))
             matching.append(line);
     QVERIFY2(matching.size() == 1, qPrintable(run.output));
+    QVERIFY2(!run.output.contains(QStringLiteral("ошибка JSON")) || fault.contains(QLatin1String("break")),
+        qPrintable(run.output));
     QVERIFY2(run.lines().last().startsWith(QStringLiteral("Найдено проблем: ")), qPrintable(run.output));
 }
 

@@ -6,6 +6,7 @@
 #include "jsonint.h"
 #include "jsonlist.h"
 #include "listing.h"
+#include "savefile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -33,21 +34,24 @@ QString baseNameOf(QString const& filePath)
 // Names come from the section file: neither the copy's source nor its target may lie outside
 // the folder that the section file belongs to, and only a regular file is copied (a copy from a
 // pipe would wait for ever).
-bool copyNamed(QDir const& from, QDir const& to, QString const& name)
+// Only what the bounded reader would read is copied: a file beyond the cap would never be shown.
+// An existing file of the name is not replaced.
+bool copyNamed(QDir const& from, QDir const& to, QString const& name, qint64 maxSize)
 {
-    QString const source = regularFileInside(from, name);
+    QByteArray const bytes = readFileInside(from, name, maxSize);
     QString const target = pathInside(to, name);
-    return !source.isNull() && !target.isNull() && QFile::copy(source, target);
+    return !bytes.isNull() && !target.isNull() && !QFileInfo::exists(target) && saveWhole(target, bytes);
 }
 
 bool copyPicture(QDir const& from, QDir const& to, CaseImage const& image)
 {
-    return image.fileName.isEmpty() || copyNamed(from, to, image.fileName);
+    return image.fileName.isEmpty() || copyNamed(from, to, image.fileName, MaxPictureFileSize);
 }
 
 bool copyCaseFiles(QDir const& from, QDir const& to, Case const& c)
 {
-    return copyNamed(from, to, c.questionFileName) && copyNamed(from, to, c.answerFileName)
+    return copyNamed(from, to, c.questionFileName, MaxDocumentFileSize)
+        && copyNamed(from, to, c.answerFileName, MaxDocumentFileSize)
         && copyPicture(from, to, c.questionImage) && copyPicture(from, to, c.answerImage);
 }
 
@@ -158,7 +162,7 @@ Section Section::saveAs(QString const& newFilePath) const
     for (Case const& c : cases)
         if (!copyCaseFiles(from, to, c))
             return Section();
-    if (!totalFileName.isEmpty() && !copyNamed(from, to, totalFileName))
+    if (!totalFileName.isEmpty() && !copyNamed(from, to, totalFileName, MaxDocumentFileSize))
         return Section();
     return copy.save() ? copy : Section();
 }

@@ -1,3 +1,4 @@
+#include "boundedfile.h"
 #include "section.h"
 #include "testfiles.h"
 
@@ -436,13 +437,15 @@ void TestSection::saveAsCopiesOnlyRegularFiles_data()
     QTest::newRow("a named pipe as the total document") << 2 << QStringLiteral("pipe");
     QTest::newRow("a link to the endless device as a question document") << 0 << QStringLiteral("device");
     QTest::newRow("a folder as a picture") << 1 << QStringLiteral("folder");
+    QTest::newRow("a document beyond the size cap") << 0 << QStringLiteral("huge document");
+    QTest::newRow("a picture beyond the size cap") << 1 << QStringLiteral("huge picture");
 }
 
 void TestSection::saveAsCopiesOnlyRegularFiles()
 {
     QFETCH(int, field);
     QFETCH(QString, kind);
-    if (kind != QLatin1String("folder"))
+    if (kind == QLatin1String("pipe") || kind == QLatin1String("device"))
         KVK_SKIP_WITHOUT_UNIX_FILES();
     QTemporaryDir source;
     QTemporaryDir target;
@@ -453,6 +456,10 @@ void TestSection::saveAsCopiesOnlyRegularFiles()
         QVERIFY(makePipe(path));
     else if (kind == QLatin1String("device"))
         QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    else if (kind == QLatin1String("huge document"))
+        QVERIFY(writeSparseFile(path, "<html><body><p>Вопрос</p>", MaxDocumentFileSize + 1));
+    else if (kind == QLatin1String("huge picture"))
+        QVERIFY(writeSparseFile(path, QByteArray(), MaxPictureFileSize + 1));
     else
         QVERIFY(QDir(source.path()).mkdir(name));
     if (field == 0)

@@ -6,13 +6,41 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
 
+// Control characters that a terminal would act on (escape sequences, the bell, a line break that
+// forges a line of its own) and the marks that reverse the order of what follows.
+bool isActingCharacter(QChar c)
+{
+    ushort const code = c.unicode();
+    return code < 0x20 || (code >= 0x7F && code <= 0x9F) || (code >= 0x202A && code <= 0x202E)
+        || (code >= 0x2066 && code <= 0x2069);
+}
+
+// Names and texts come from archives and the shared folder: they are shown, never acted on.
+QString visibleControls(QString const& line)
+{
+    if (std::none_of(line.cbegin(), line.cend(), isActingCharacter))
+        return line;
+    QString shown;
+    for (QChar const c : line) {
+        if (!isActingCharacter(c)) {
+            shown += c;
+            continue;
+        }
+        bool const narrow = c.unicode() < 0x100;
+        shown += (narrow ? QStringLiteral("\\x") : QStringLiteral("\\u"))
+            + QString::number(c.unicode(), 16).toUpper().rightJustified(narrow ? 2 : 4, QLatin1Char('0'));
+    }
+    return shown;
+}
+
 void writeLine(FILE* stream, QString const& line)
 {
-    writeStandardText(stream, line + QLatin1Char('\n'));
+    writeStandardText(stream, visibleControls(line) + QLatin1Char('\n'));
 }
 
 } // namespace

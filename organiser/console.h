@@ -10,7 +10,10 @@ enum ExitStatus : int {
 };
 
 // One line of the tool's output on standard output, or on standard error, as writeStandardText
-// writes it: UTF-8 to a file or a pipe, wide characters to a Windows console.
+// writes it: UTF-8 to a file or a pipe, wide characters to a Windows console. Names and texts in
+// it may come from archives and the shared folder: control characters (escape sequences, the
+// bell, line breaks) and the marks that reverse text are shown as "\x1B" or "\u202E", never
+// acted on, so the line stays one line and the terminal as it was.
 void printLine(QString const& line);
 void printError(QString const& line);
 

@@ -65,6 +65,8 @@ private slots:
     void unusableSolutionFileGivesItsLine();
     void solutionReachedThroughLinkInsideIsCounted();
     void nothingIsWrittenIntoTheSharedFolder();
+    void controlCharactersInNamesAreShownNotActedOn_data();
+    void controlCharactersInNamesAreShownNotActedOn();
 
 private:
     std::unique_ptr<TrainingFixture> m_training;
@@ -318,6 +320,32 @@ void TestOrganiserReport::nothingIsWrittenIntoTheSharedFolder()
     QVERIFY(fileBytes(html).startsWith("<!DOCTYPE html>"));
     QCOMPARE(QDir(m_training->path()).entryList({ QStringLiteral("r.*") }, QDir::Files | QDir::Hidden),
         (QStringList { QStringLiteral("r.csv"), QStringLiteral("r.html") }));
+}
+
+void TestOrganiserReport::controlCharactersInNamesAreShownNotActedOn_data()
+{
+    QTest::addColumn<QString>("hostile");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("an escape sequence that clears the screen")
+        << QStringLiteral("\x1b[2J") << QStringLiteral("\\x1B[2J");
+    QTest::newRow("the bell") << QStringLiteral("\x07") << QStringLiteral("\\x07");
+    QTest::newRow("a line break that would forge a line")
+        << QStringLiteral("\nГруппа «1 А»") << QStringLiteral("\\x0AГруппа «1 А»");
+    QTest::newRow("a mark that reverses what follows")
+        << QStringLiteral("\u202E") << QStringLiteral("\\u202E");
+}
+
+void TestOrganiserReport::controlCharactersInNamesAreShownNotActedOn()
+{
+    QFETCH(QString, hostile);
+    QFETCH(QString, shown);
+    m_training->writeGroups({ { QStringLiteral("9 А") + hostile, { QStringLiteral("Петров Пётр") } } });
+
+    ToolRun const run = runOrganiser({ QStringLiteral("report") }, m_training->path());
+
+    QVERIFY2(run.lines().contains(QStringLiteral("Группа «9 А") + shown + QStringLiteral("»")),
+        qPrintable(run.output));
+    QVERIFY2(!run.output.contains(hostile), qPrintable(run.output));
 }
 
 QTEST_MAIN(TestOrganiserReport)

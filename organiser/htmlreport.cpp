@@ -55,14 +55,15 @@ QString escaped(QString const& text)
     return text.toHtmlEscaped();
 }
 
-// Plain text as paragraphs, every character escaped.
+// Plain text as paragraphs, every character escaped. Joined once: "+=" of a built string reserves
+// exactly what it needs, which makes a loop of them quadratic.
 QString paragraphs(QString const& text)
 {
-    QString html;
+    QStringList html;
     for (QString const& line : text.split(QLatin1Char('\n')))
         if (!line.trimmed().isEmpty())
-            html += QStringLiteral("<p>") + escaped(line) + QStringLiteral("</p>");
-    return html;
+            html << QStringLiteral("<p>") + escaped(line) + QStringLiteral("</p>");
+    return html.join(QString());
 }
 
 QString missing(QString const& text)
@@ -192,11 +193,12 @@ private:
     {
         if (m_report.notes.isEmpty())
             return;
-        QString html = QStringLiteral("<h2>") + escaped(notesHeading) + QStringLiteral("</h2>\n<ul>\n");
+        m_file.write(QStringLiteral("<h2>") + escaped(notesHeading) + QStringLiteral("</h2>\n<ul>\n"));
+        // A note at a time: one string of them all would grow quadratically (see paragraphs).
         for (Note const& note : m_report.notes)
-            html += QStringLiteral("<li>") + escaped(QDir::toNativeSeparators(note.filePath))
-                + QStringLiteral(": ") + escaped(note.text) + QStringLiteral("</li>\n");
-        m_file.write(html + QStringLiteral("</ul>\n"));
+            m_file.write(QStringLiteral("<li>") + escaped(QDir::toNativeSeparators(note.filePath))
+                + QStringLiteral(": ") + escaped(note.text) + QStringLiteral("</li>\n"));
+        m_file.write(QStringLiteral("</ul>\n"));
     }
 
     Report const& m_report;

@@ -16,16 +16,28 @@ void enterWorkingFolder(CommandLine const& line, TrainingSources const& sources)
 // local data folder, which is made when missing. Null when that folder cannot be made.
 QString workingFolderLockPath();
 
-// Takes `lock` for this client for as long as it lives. Two clients in one working folder would
-// write the same solution files, the last writer dropping the other's answers. A lock left by a
-// client that ended without removing it (killed, crashed) is taken over, however old; a live
-// client's lock never goes stale. QLockFile judges a lock of this computer by its process; one
-// that another computer left (a working folder on a network share or a mapped drive) it cannot
-// judge, and such a lock stays, except on Windows: there a live client's lock file cannot be
-// removed, on a share as well, so one that can be removed is stale, whoever left it and whatever
-// it holds. False only when a running client holds the lock: a lock file that cannot be made at
-// all stops nothing, the saves report their own failures.
-bool lockWorkingFolder(QLockFile& lock);
+// What lockWorkingFolder found in the lock file's place.
+enum class FolderLock {
+    // This client holds the lock, or no lock file can be made at all: that stops nothing, the
+    // saves report their own failures.
+    Taken,
+    HeldByRunningClient,
+    // A folder with something in it stands where the lock file goes; it is left as it is.
+    BlockedByFolder,
+};
+
+// Takes `lock`, made on `path`, for this client for as long as it lives. Two clients in one
+// working folder would write the same solution files, the last writer dropping the other's
+// answers. Only a live client's lock is respected, however old; whatever else stands in its
+// place is taken over: the lock of a client that ended without removing it (killed, crashed, a
+// reboot that gave its process id to another program), a file a power cut left empty or cut
+// short, garbage, and anything that is no regular file (a link, removed itself and never what it
+// leads to, a pipe, a device, an empty folder), which is never opened or read. QLockFile judges a
+// lock of this computer by its process; one that another computer left (a working folder on a
+// network share or a mapped drive) it cannot judge, and such a lock stays, except on Windows:
+// there a live client's lock file cannot be removed, on a share as well, so one that can be
+// removed is stale, whoever left it and whatever it holds.
+FolderLock lockWorkingFolder(QLockFile& lock, QString const& path);
 
 // What the program does once the application object exists: the desktop fonts and Qt's Russian
 // translation, the working folder claimed, then the main window and the event loop. Returns the

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -93,9 +94,79 @@ bool makeHourOld(QString const& path)
 #endif
 }
 
+// What a start can find in the lock file's place that names no live client.
+enum class Leftover {
+    EmptyFile,
+    CutShort,
+    Garbage,
+    EmptyFolder,
+    Pipe,
+    LinkToPipe,
+    LinkToZero,
+    LinkToNothing,
+    LiveProcessOfAnotherProgram,
+    ProcessBeforeReboot,
+};
+
+QString const blockedTitle = QStringLiteral("Клиент не запущен");
+QString const blockedText = QStringLiteral(
+    "На месте файла блокировки «%1» лежит папка, которую клиент не удаляет: в ней есть файлы, или удалить её "
+    "нельзя. Перенесите или удалите эту папку и запустите клиент снова.");
+
+QString fileNameOf(QString const& program)
+{
+    return QFileInfo(program).fileName();
+}
+
+// A lock in the form QLockFile writes: the process id, the program, the host name and, since
+// Qt 5.10, the machine id and the boot id.
+QByteArray lockNaming(qint64 pid, QString const& program, QByteArray const& bootId = QByteArray())
+{
+    QByteArray lock = QByteArray::number(pid) + '\n' + fileNameOf(program).toUtf8() + '\n'
+        + QSysInfo::machineHostName().toUtf8() + '\n';
+    if (!bootId.isNull())
+        lock += QSysInfo::machineUniqueId() + '\n' + bootId + '\n';
+    return lock;
+}
+
+// Lays out `leftover` at `lock`; `pipe` is where a pipe goes that a link leads to.
+bool arrange(Leftover leftover, QString const& lock, QString const& pipe)
+{
+    switch (leftover) {
+    case Leftover::EmptyFile:
+        return writeFile(lock, QByteArray());
+    case Leftover::CutShort:
+        return writeFile(lock, "4");
+    case Leftover::Garbage: {
+        static char const garbage[] = "\x00\xff\xfe not a lock at all \x01\n\n\n";
+        return writeFile(lock, QByteArray(garbage, int(sizeof garbage) - 1));
+    }
+    case Leftover::EmptyFolder:
+        return QDir().mkpath(lock);
+    case Leftover::Pipe:
+        return makePipe(lock);
+    case Leftover::LinkToPipe:
+        return makePipe(pipe) && QFile::link(pipe, lock);
+    case Leftover::LinkToZero:
+        return QFile::link(QStringLiteral("/dev/zero"), lock);
+    case Leftover::LinkToNothing:
+        return QFile::link(pipe, lock);
+    case Leftover::LiveProcessOfAnotherProgram:
+        // This test runs, and it is not the program that the lock names.
+        return writeFile(lock, lockNaming(QCoreApplication::applicationPid(), probeProgram));
+    case Leftover::ProcessBeforeReboot:
+        // The program that runs under the id is the one named, but the computer has restarted since.
+        return writeFile(lock,
+            lockNaming(QCoreApplication::applicationPid(), QCoreApplication::applicationFilePath(),
+                "00000000-0000-0000-0000-000000000000"));
+    }
+    return false;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Holder)
+Q_DECLARE_METATYPE(Leftover)
 
 class TestWorkingFolderLock : public QObject {
     Q_OBJECT
@@ -112,6 +183,9 @@ private slots:
 
     void secondClientInTheSameFolderIsRefusedAndAnotherFolderIsNot();
     void lockOfAKilledClientIsTakenOver();
+    void leftoverThatNamesNoLiveClientIsTakenOver_data();
+    void leftoverThatNamesNoLiveClientIsTakenOver();
+    void folderWithFilesInTheLockFilesPlaceIsKeptAndReported();
 
 private:
     QString folder(QString const& name) const;
@@ -177,11 +251,11 @@ void TestWorkingFolderLock::lockIsTakenUnlessARunningClientHoldsIt_data()
         << Holder::RunningClientHourOld << false << true;
     QTest::newRow("a local data folder that is a file locks nothing and stops nothing")
         << Holder::LocalDataIsAFile << true << false;
+    QTest::newRow("an empty lock file that nobody holds is taken over")
+        << Holder::EmptyLeftBehind << true << true;
 #ifdef Q_OS_WIN
     QTest::newRow("a lock another computer left and nobody holds is taken over")
         << Holder::LeftByAnotherComputer << true << true;
-    QTest::newRow("an empty lock file that nobody holds is taken over")
-        << Holder::EmptyLeftBehind << true << true;
 #else
     // Without Windows' hold on an open file, nothing tells whether the other computer's client
     // still runs.
@@ -214,7 +288,7 @@ void TestWorkingFolderLock::lockIsTakenUnlessARunningClientHoldsIt()
         QVERIFY(writeFile(path, QByteArray()));
 
     QLockFile lock(path);
-    QCOMPARE(lockWorkingFolder(lock), taken);
+    QCOMPARE(lockWorkingFolder(lock, path) == FolderLock::Taken, taken);
 
     QCOMPARE(
         QFileInfo(m_root->filePath(QStringLiteral("localData/Client.lock"))).isFile(), lockFileAfterwards);
@@ -253,11 +327,12 @@ void TestWorkingFolderLock::oneLockWhicheverFormNamesTheFolder()
 
     QString const path = workingFolderLockPath();
     QLockFile lock(path);
-    QVERIFY(lockWorkingFolder(lock));
+    QCOMPARE(lockWorkingFolder(lock, path), FolderLock::Taken);
 
     QCOMPARE(path, work + QStringLiteral("/localData/Client.lock"));
-    QLockFile sameByNativePath(QDir::toNativeSeparators(lockIn(work)));
-    QVERIFY(!lockWorkingFolder(sameByNativePath));
+    QString const nativePath = QDir::toNativeSeparators(lockIn(work));
+    QLockFile sameByNativePath(nativePath);
+    QCOMPARE(lockWorkingFolder(sameByNativePath, nativePath), FolderLock::HeldByRunningClient);
     QCOMPARE(sameByNativePath.error(), QLockFile::LockFailedError);
     QVERIFY(lock.isLocked());
 }
@@ -342,6 +417,81 @@ void TestWorkingFolderLock::lockOfAKilledClientIsTakenOver()
     QString application;
     QVERIFY(QLockFile(lockIn(work)).getLockInfo(&holder, &host, &application));
     QCOMPARE(holder, next->processId());
+}
+
+void TestWorkingFolderLock::leftoverThatNamesNoLiveClientIsTakenOver_data()
+{
+    QTest::addColumn<Leftover>("leftover");
+    QTest::addColumn<bool>("unixFiles");
+    QTest::newRow("an empty lock file that a power cut left") << Leftover::EmptyFile << false;
+    QTest::newRow("a lock file cut short after its first digit") << Leftover::CutShort << false;
+    QTest::newRow("a lock file of garbage") << Leftover::Garbage << false;
+    QTest::newRow("an empty folder in the lock file's place") << Leftover::EmptyFolder << false;
+    QTest::newRow("a named pipe in the lock file's place") << Leftover::Pipe << true;
+    QTest::newRow("a link to a named pipe") << Leftover::LinkToPipe << true;
+    QTest::newRow("a link to the endless /dev/zero") << Leftover::LinkToZero << true;
+    QTest::newRow("a link that leads nowhere") << Leftover::LinkToNothing << true;
+    // QLockFile itself takes these two over on Linux (it compares the program and the boot id);
+    // the rows keep it so.
+    QTest::newRow("a lock naming a live process of another program")
+        << Leftover::LiveProcessOfAnotherProgram << false;
+    QTest::newRow("a lock naming a process id from before the computer restarted")
+        << Leftover::ProcessBeforeReboot << false;
+}
+
+// The start goes on to its window, within the process timeout however the leftover would block a
+// reader, and holds the lock then, a regular file in place of the leftover.
+void TestWorkingFolderLock::leftoverThatNamesNoLiveClientIsTakenOver()
+{
+    QFETCH(Leftover, leftover);
+    QFETCH(bool, unixFiles);
+    if (unixFiles)
+        KVK_SKIP_WITHOUT_UNIX_FILES();
+    QString const work = folder(QStringLiteral("work"));
+    QVERIFY(!work.isEmpty());
+    QString const lock = lockIn(work);
+    QString const pipe = m_root->filePath(QStringLiteral("pipe"));
+    QVERIFY(QDir().mkpath(QFileInfo(lock).path()));
+    QVERIFY(arrange(leftover, lock, pipe));
+
+    QProcess* const probe = start(probeProgram, work);
+    QVERIFY(probe != nullptr);
+    QVERIFY2(waitForWindow(probe), probe->readAllStandardError().constData());
+
+    QFileInfo const taken(lock);
+    QVERIFY(taken.isFile() && !taken.isSymLink());
+    qint64 holder = 0;
+    QString host;
+    QString application;
+    QVERIFY(QLockFile(lock).getLockInfo(&holder, &host, &application));
+    QCOMPARE(holder, probe->processId());
+    // Only the link went, never what it led to.
+    if (leftover == Leftover::LinkToPipe)
+        QVERIFY(QFileInfo(pipe).exists() && !QFileInfo(pipe).isFile());
+}
+
+// Removing the folder would lose what is in it; the start stops and says what stands in the way.
+void TestWorkingFolderLock::folderWithFilesInTheLockFilesPlaceIsKeptAndReported()
+{
+    QString const work = folder(QStringLiteral("work"));
+    QVERIFY(!work.isEmpty());
+    QString const inside = lockIn(work) + QStringLiteral("/note.txt");
+    QVERIFY(writeFile(inside, "kept"));
+
+    QProcess* const probe = start(probeProgram, work);
+    QVERIFY(probe != nullptr);
+    QVERIFY(probe->waitForFinished(processTimeoutMs));
+
+    QByteArray const errors = probe->readAllStandardError();
+    QCOMPARE(probe->exitStatus(), QProcess::NormalExit);
+    QVERIFY2(probe->exitCode() == 1, errors.constData());
+    QStringList const report = QString::fromUtf8(withUnixLineEnds(probe->readAllStandardOutput()))
+                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList const expected
+        = { QStringLiteral("box"), blockedTitle, blockedText.arg(QDir::toNativeSeparators(lockIn(work))),
+              QStringLiteral("0"), QStringLiteral("open") };
+    QCOMPARE(report, expected);
+    QCOMPARE(fileBytes(inside), QByteArray("kept"));
 }
 
 QTEST_MAIN(TestWorkingFolderLock)

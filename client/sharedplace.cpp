@@ -92,8 +92,10 @@ bool load(Where const& where, QList<Solution>& found, bool& isFolder)
         = isFolder ? SolutionRegistry::userFolderOf(where.solutionsPath, where.userName) : QString();
     if (user.isNull())
         return false;
+    // A shared copy whose answers name one document is broken: taking it could put one answer's
+    // text in another's place. Left out, it gets a new copy beside it and stays as it is.
     for (Solution const& solution : Solution::findAll(user))
-        if (solution.isValid() && solution.userName == where.userName) {
+        if (solution.isValid() && solution.userName == where.userName && solution.ownsItsDocuments()) {
             kept.insert(solution.sectionId, solution);
             found.append(solution);
         }

@@ -1,11 +1,13 @@
 #include "userpreferences.h"
 
+#include "boundedfile.h"
 #include "fileutils.h"
 #include "jsonfile.h"
 #include "solutionregistry.h"
 
 #include <QDir>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <cmath>
 
@@ -61,6 +63,14 @@ QStringList readPersonalWords(QJsonValue const& value)
     return words;
 }
 
+// The object in the folder's preferences file; empty when there is none or it reads as no object.
+QJsonObject readPreferencesObject(QString const& folder)
+{
+    // Generous: a file cut at a cap would lose personal words at the next write.
+    QByteArray const bytes = readFileInside(QDir(folder), UserPreferences::fileName, MaxDocumentFileSize);
+    return QJsonDocument::fromJson(bytes).object();
+}
+
 } // namespace
 
 QString const UserPreferences::fileName = QStringLiteral("Interface.json");
@@ -71,10 +81,7 @@ void UserPreferences::read(QString const& userFolder)
     folder = userFolder;
     if (folder.isEmpty())
         return;
-    QString const path = pathInside(QDir(folder), fileName);
-    QJsonObject object;
-    if (path.isEmpty() || !readJSON(path, object))
-        return;
+    QJsonObject const object = readPreferencesObject(folder);
     questionSplitter = paneSizes(object.value(questionSplitterKey));
     textSize = readTextSize(object.value(textSizeKey));
     personalWords = readPersonalWords(object.value(personalWordsKey));

@@ -49,6 +49,10 @@ QString const badUserName = QStringLiteral("имя пользователя «%1
 QString const manifestUnreadable = QStringLiteral("опись: %1");
 QString const manifestMismatch = QStringLiteral("документы не совпадают с описью: %1");
 QString const documentMissing = QStringLiteral("нет документа ответа «%1»");
+QString const documentShared
+    = QStringLiteral("в файле решения два ответа называют один документ или ответ называет сам файл решения");
+QString const documentOfAnotherCase
+    = QStringLiteral("документ «%1» принадлежит уже собранному ответу на другой кейс");
 QString const writeFailed = QStringLiteral("не удалось записать в папку сбора");
 
 enum class Outcome { New, AlreadyCollected, NewerTaken, Refused };
@@ -176,6 +180,8 @@ private:
         for (Answer const& answer : qAsConst(incoming.answers))
             if (!hasDocumentFile(incoming, answer))
                 return refusal(documentMissing.arg(answer.fileName));
+        if (!incoming.ownsItsDocuments())
+            return refusal(documentShared);
 
         QString sectionName = QFileInfo(incoming.fileName).baseName();
         QString note;
@@ -205,6 +211,10 @@ private:
             return refusal(writeFailed);
         Solution held = collectedSolution(userFolder, incoming);
         if (held.isValid()) {
+            // A merge would leave such an answer out; the archive is broken and said to be.
+            QString const foreign = held.documentOfAnotherCase(incoming);
+            if (!foreign.isNull())
+                return refusal(documentOfAnotherCase.arg(foreign));
             int const taken = answersToTake(held, incoming);
             if (taken == 0)
                 return { Outcome::AlreadyCollected, alreadyCollected.arg(incoming.userName, sectionName) };

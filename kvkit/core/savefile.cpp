@@ -49,14 +49,25 @@ Attempt moveFileOver(QString const& from, QString const& to)
 }
 #endif
 
+bool isLink(QString const& fileName)
+{
+    return QFileInfo(fileName).isSymLink();
+}
+
 // QSaveFile takes its temporary file away when the rename over the old file fails, so a new
 // try writes the content again.
 Attempt saveOnce(QString const& fileName, std::function<bool(QIODevice&)> const& write)
 {
+    // QSaveFile on Unix writes to wherever a link in the file's place leads, which may be another
+    // file of the user's. The link itself is no one's data: it goes, and the new file takes its
+    // place.
+    if (isLink(fileName) && !QFile::remove(fileName))
+        return Attempt::Failed;
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         return Attempt::Failed;
-    if (!write(file)) {
+    // A link made before the open was followed by it; one made after is replaced by the rename.
+    if (isLink(fileName) || !write(file)) {
         file.cancelWriting();
         return Attempt::Failed;
     }

@@ -15,7 +15,9 @@ KVKIT_EXPORT bool writeAll(QIODevice& device, QByteArray const& bytes);
 
 // Replaces `fileName` by `bytes` through a temporary file beside it: either the complete new
 // content is in place, or the old file (or its absence) is left exactly as it was. A file name
-// that Windows would change or refuse (isPlainFolderName) is refused on every platform. Where a
+// that Windows would change or refuse (isPlainFolderName) is refused on every platform. A link in
+// the file's place is never written through: it is taken away and the new file takes its place
+// (a failed save may then leave no file there). Where a
 // program holding the old file open stands in the way (Windows), the save is tried again briefly,
 // as retryWhileBusy does, before it fails.
 KVKIT_EXPORT bool saveWhole(QString const& fileName, QByteArray const& bytes);

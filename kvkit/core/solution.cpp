@@ -56,6 +56,32 @@ bool supersedes(Answer const& incoming, Answer const& held)
     return incoming.version == FinalVersion || incoming.version > held.version;
 }
 
+// One file for Windows, which takes names in either letter case.
+bool isSameFileName(QString const& one, QString const& other)
+{
+    return QDir::cleanPath(one).compare(QDir::cleanPath(other), Qt::CaseInsensitive) == 0;
+}
+
+bool isCaseOf(Section const& section, QUuid const& caseId)
+{
+    for (Case const& c : section.cases)
+        if (c.id == caseId)
+            return true;
+    return false;
+}
+
+// Whether `incoming`'s document name is `held`'s solution file or the document of its answer to
+// another case.
+bool namesAnotherDocument(Solution const& held, Answer const& incoming)
+{
+    if (isSameFileName(incoming.fileName, held.fileName))
+        return true;
+    for (Answer const& own : held.answers)
+        if (own.caseId != incoming.caseId && isSameFileName(incoming.fileName, own.fileName))
+            return true;
+    return false;
+}
+
 } // namespace
 
 Solution Solution::createSolution(Section const& section)
@@ -105,6 +131,29 @@ int Solution::indexOfOldAnswer(Answer const& answer) const
         if (answers.at(i).caseId == answer.caseId)
             return supersedes(answer, answers.at(i)) ? i : -1;
     return answers.size();
+}
+
+bool Solution::ownsItsDocuments(Section const* section) const
+{
+    for (int i = 0; i < answers.size(); ++i) {
+        Answer const& answer = answers.at(i);
+        if (isSameFileName(answer.fileName, fileName))
+            return false;
+        if (section != nullptr && !isCaseOf(*section, answer.caseId))
+            return false;
+        for (int j = 0; j < i; ++j)
+            if (isSameFileName(answer.fileName, answers.at(j).fileName))
+                return false;
+    }
+    return true;
+}
+
+QString Solution::documentOfAnotherCase(Solution const& other) const
+{
+    for (Answer const& incoming : other.answers)
+        if (namesAnotherDocument(*this, incoming))
+            return incoming.fileName;
+    return QString();
 }
 
 bool Solution::open()
@@ -182,12 +231,17 @@ Answer& Solution::addAnswer(Case const& c)
 
 bool Solution::merge(Solution const& other)
 {
+    if (!other.ownsItsDocuments())
+        return false;
     QDir const here = dir();
     QDir const there = other.dir();
     QList<Answer> const incoming = other.answers;
     for (Answer const& answer : incoming) {
         int const index = indexOfOldAnswer(answer);
         if (index < 0)
+            continue;
+        // Checked against the answers as they stand, those taken over so far included.
+        if (namesAnotherDocument(*this, answer))
             continue;
         QString const source = pathInside(there, answer.fileName);
         QString const target = pathInside(here, answer.fileName);
@@ -217,7 +271,7 @@ bool Solution::restoreDocument(Solution const& other, QUuid const& caseId) const
     if (here == nullptr || !here->isFinal() || hasDocument(*here))
         return true;
     Answer const* const there = findAnswer(other.answers, caseId);
-    if (there == nullptr || !there->isFinal() || !other.hasDocument(*there))
+    if (there == nullptr || !there->isFinal() || !other.ownsItsDocuments() || !other.hasDocument(*there))
         return true;
     QString const target = pathInside(dir(), here->fileName);
     return target.isEmpty() || copyWithOverwrite(pathInside(other.dir(), there->fileName), target);

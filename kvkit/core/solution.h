@@ -26,6 +26,15 @@ struct KVKIT_EXPORT Solution {
     // not, the number of answers when the case is not held. A final answer supersedes every other
     // one and is superseded by none; otherwise the higher version wins.
     int indexOfOldAnswer(Answer const& answer) const;
+    // Whether every answer's document is its own: no two answers name one document and none names
+    // the solution file (names compared as Windows takes them, in either letter case), and, when
+    // `section` is given, every answer is to one of its cases. No answer is taken from a solution
+    // that fails this.
+    bool ownsItsDocuments(Section const* section = nullptr) const;
+    // The first document name of `other`'s answers that is this solution's file or the document of
+    // its answer to another case; a null string when there is none. A merge never takes such an
+    // answer: its file would replace another answer's document.
+    QString documentOfAnotherCase(Solution const& other) const;
 
     bool open();
     bool save() const;
@@ -40,14 +49,16 @@ struct KVKIT_EXPORT Solution {
     // The first answer for `c`, appended when there is none; valid until the list changes.
     Answer& addAnswer(Case const& c);
     // Takes over the newer answers of `other` with their documents, restores the documents of
-    // final answers as restoreDocuments does, then saves this solution.
+    // final answers as restoreDocuments does, then saves this solution. Nothing is taken from an
+    // `other` that does not own its documents (false), nor an answer whose document name is one
+    // documentOfAnotherCase gives.
     bool merge(Solution const& other);
 
     // Whether the answer's document lies inside the solution folder and reads as a document.
     bool hasDocument(Answer const& answer) const;
     // When this solution holds the final answer to the case without its document and `other`
-    // holds it final with one, copies that document here; the answers stay as they are. False only
-    // when such a copy failed.
+    // holds it final with one, copies that document here; the answers stay as they are. Nothing is
+    // copied from an `other` that does not own its documents. False only when such a copy failed.
     bool restoreDocument(Solution const& other, QUuid const& caseId) const;
     // restoreDocument for every answer of this solution.
     bool restoreDocuments(Solution const& other) const;

@@ -124,6 +124,8 @@ private slots:
     void syncRestoresTheLostDocumentOfAFinalAnswer_data();
     void syncRestoresTheLostDocumentOfAFinalAnswer();
     void restoreFinalDocumentCopiesOneCaseOnly();
+    void syncNeverPutsASharedAnswerInAnotherAnswersPlace_data();
+    void syncNeverPutsASharedAnswerInAnotherAnswersPlace();
     void mergeSolutionTransfersIntoTheServerPlace();
 
 private:
@@ -450,6 +452,58 @@ void TestSolutionRegistry::syncTakesTheHigherVersionPerCaseInBothPlaces()
                 QString::fromUtf8(fileBytes(registered.dir().filePath(c.answerFileName))), expected.at(i));
         }
     }
+}
+
+void TestSolutionRegistry::syncNeverPutsASharedAnswerInAnotherAnswersPlace_data()
+{
+    QTest::addColumn<bool>("toAnUnknownCase");
+    QTest::addColumn<bool>("alsoTheFirstNamingIt");
+    QTest::newRow("a newer shared answer to another case names the entered answer's document")
+        << false << false;
+    QTest::newRow("a shared answer to an unknown case names the entered answer's document") << true << false;
+    QTest::newRow("a shared copy whose two answers name one document") << false << true;
+}
+
+// An answer's document belongs to its case: the login's agreement never replaces an entered
+// answer's text by another answer's.
+void TestSolutionRegistry::syncNeverPutsASharedAnswerInAnotherAnswersPlace()
+{
+    QFETCH(bool, toAnUnknownCase);
+    QFETCH(bool, alsoTheFirstNamingIt);
+    Section const section = makeSection(QStringLiteral("Этика"), 2);
+    Case const& first = section.cases.at(0);
+    Case const& second = section.cases.at(1);
+    QString const localFolder = localUserFolder() + QStringLiteral("/Этика");
+    QString const serverFolder = serverUserFolder() + QStringLiteral("/Этика");
+    writeSolution(localFolder, section, user,
+        { { 0, FinalVersion, QStringLiteral("local final") }, { 1, 1, QStringLiteral("local interim") } });
+    QString const answer = QStringLiteral(R"({"caseId": "%1", "fileName": "%2", "version": %3})");
+    QStringList answers { answer
+                              .arg(toAnUnknownCase ? QUuid::createUuid().toString() : second.id.toString(),
+                                  first.answerFileName)
+                              .arg(6) };
+    if (alsoTheFirstNamingIt)
+        answers.prepend(answer.arg(first.id.toString(), first.answerFileName).arg(FinalVersion));
+    QString const sharedFile = serverFolder + QStringLiteral("/Этика.kvsol");
+    QByteArray const sharedJson = QStringLiteral(R"({"answers": [%1], "sectionId": "%2", "userName": "%3"})")
+                                      .arg(answers.join(QStringLiteral(", ")), section.id.toString(), user)
+                                      .toUtf8();
+    QVERIFY(writeFile(sharedFile, sharedJson));
+    QVERIFY(writeFile(serverFolder + QLatin1Char('/') + first.answerFileName, "server text"));
+
+    loadAllSolutions();
+    QVERIFY(isServerAvailable());
+
+    Solution const local = solutionAt(Local, section.id);
+    QCOMPARE(local.dirPath, localFolder);
+    QCOMPARE(fileBytes(local.dir().filePath(first.answerFileName)), QByteArray("local final"));
+    QCOMPARE(fileBytes(local.dir().filePath(second.answerFileName)), QByteArray("local interim"));
+    QHash<QUuid, int> const stored = storedVersions(local.dir().filePath(QStringLiteral("Этика.kvsol")));
+    QCOMPARE(stored.size(), 2);
+    QCOMPARE(stored.value(first.id), FinalVersion);
+    QCOMPARE(stored.value(second.id), 1);
+    if (alsoTheFirstNamingIt)
+        QCOMPARE(fileBytes(sharedFile), sharedJson);
 }
 
 void TestSolutionRegistry::syncCopiesASectionKnownInOnePlaceOnly_data()

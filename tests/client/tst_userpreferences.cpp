@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QListWidget>
@@ -109,6 +110,8 @@ private slots:
     void writesNothingWithoutAFolder();
     void neverGoesThroughALinkOutOfTheFolder_data();
     void neverGoesThroughALinkOutOfTheFolder();
+    void neverWritesThroughALinkInsideTheFolder_data();
+    void neverWritesThroughALinkInsideTheFolder();
 
     void dividerIsKeptForEveryCaseOfEveryOpenSection();
     void dividerLeftAloneIsNotStored();
@@ -244,6 +247,51 @@ void TestUserPreferences::neverGoesThroughALinkOutOfTheFolder()
     QCOMPARE(QFileInfo::exists(outside), targetExists);
     if (targetExists)
         QCOMPARE(fileBytes(outside), outsideContent);
+}
+
+void TestUserPreferences::neverWritesThroughALinkInsideTheFolder_data()
+{
+    QTest::addColumn<bool>("isLink");
+    QTest::addColumn<bool>("targetExists");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("an earlier preferences file is replaced") << false << true << true;
+    QTest::newRow("a link to the learner's solution file is replaced, the solution kept")
+        << true << true << true;
+    // Where it would lead cannot be told, as for one leading out: nothing is written.
+    QTest::newRow("a link to a missing file of the folder is left, nothing made where it leads")
+        << true << false << false;
+}
+
+// The learner's other files are theirs: a link in the preferences' place never leads the write.
+void TestUserPreferences::neverWritesThroughALinkInsideTheFolder()
+{
+    QFETCH(bool, isLink);
+    QFETCH(bool, targetExists);
+    QFETCH(bool, written);
+    if (isLink)
+        KVK_SKIP_WITHOUT_UNIX_FILES();
+    QString const folder = m_dir->filePath(QStringLiteral("learner"));
+    QString const preferences = folder + QLatin1Char('/') + preferencesFile;
+    QString const solution = folder + QStringLiteral("/Основы.kvsol");
+    QByteArray const solutionContent = R"({"answers": [{"fileName": "A Ответ.html", "version": 1048576}]})";
+    QVERIFY(QDir().mkpath(folder));
+    if (targetExists)
+        QVERIFY(writeFile(isLink ? solution : preferences, solutionContent));
+    if (isLink)
+        QVERIFY(QFile::link(solution, preferences));
+
+    UserPreferences changed;
+    changed.read(folder);
+    changed.textSize = 110;
+    QCOMPARE(changed.write(), written);
+
+    QCOMPARE(QFileInfo(preferences).isSymLink(), !written);
+    UserPreferences readBack;
+    readBack.read(folder);
+    QCOMPARE(readBack.textSize, written ? 110 : int(UserPreferences::defaultTextSize));
+    QCOMPARE(QFileInfo::exists(solution), isLink && targetExists);
+    if (isLink && targetExists)
+        QCOMPARE(fileBytes(solution), solutionContent);
 }
 
 void TestUserPreferences::dividerIsKeptForEveryCaseOfEveryOpenSection()

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -30,10 +31,14 @@ struct ScriptedAttempt {
 
 enum class Replacer { SaveWhole, RenameOver };
 
+// What stands in the place of the file a save writes.
+enum class InPlace { Nothing, PlainFile, LinkToAnotherFile, LinkToAMissingFile };
+
 } // namespace
 
 Q_DECLARE_METATYPE(Attempt)
 Q_DECLARE_METATYPE(Replacer)
+Q_DECLARE_METATYPE(InPlace)
 
 class TestSaveFile : public QObject {
     Q_OBJECT
@@ -44,6 +49,8 @@ private slots:
     void retryWhileBusyGivesUpWithinASecond();
     void windowsLongPathPrefixesAbsolutePaths_data();
     void windowsLongPathPrefixesAbsolutePaths();
+    void saveWholeNeverWritesThroughALink_data();
+    void saveWholeNeverWritesThroughALink();
     void renameOverReplacesTheTarget();
     void renameOverFailureLeavesBothAsTheyWere_data();
     void renameOverFailureLeavesBothAsTheyWere();
@@ -123,6 +130,42 @@ void TestSaveFile::windowsLongPathPrefixesAbsolutePaths()
     QFETCH(QString, path);
     QFETCH(QString, longPath);
     QCOMPARE(windowsLongPath(path), longPath);
+}
+
+void TestSaveFile::saveWholeNeverWritesThroughALink_data()
+{
+    QTest::addColumn<InPlace>("inPlace");
+    QTest::newRow("nothing yet: the file is made") << InPlace::Nothing;
+    QTest::newRow("a plain file: it is replaced") << InPlace::PlainFile;
+    QTest::newRow("a link to another file of the folder: the link is replaced, the other file kept")
+        << InPlace::LinkToAnotherFile;
+    QTest::newRow("a link to a missing file: the link is replaced, nothing made where it led")
+        << InPlace::LinkToAMissingFile;
+}
+
+void TestSaveFile::saveWholeNeverWritesThroughALink()
+{
+    QFETCH(InPlace, inPlace);
+    bool const isLink = inPlace == InPlace::LinkToAnotherFile || inPlace == InPlace::LinkToAMissingFile;
+    if (isLink)
+        KVK_SKIP_WITHOUT_UNIX_FILES();
+    QTemporaryDir dir;
+    QString const path = dir.filePath(QStringLiteral("Interface.json"));
+    QString const other = dir.filePath(QStringLiteral("Раздел.kvsol"));
+    if (inPlace != InPlace::LinkToAMissingFile)
+        QVERIFY(writeFile(other, "answer"));
+    if (inPlace == InPlace::PlainFile)
+        QVERIFY(writeFile(path, "old"));
+    if (isLink)
+        QVERIFY(QFile::link(other, path));
+    QVERIFY(saveWhole(path, "new"));
+    QFileInfo const saved(path);
+    QVERIFY(saved.isFile() && !saved.isSymLink());
+    QCOMPARE(fileBytes(path), QByteArray("new"));
+    if (inPlace == InPlace::LinkToAMissingFile)
+        QVERIFY(!QFileInfo::exists(other));
+    else
+        QCOMPARE(fileBytes(other), QByteArray("answer"));
 }
 
 void TestSaveFile::renameOverReplacesTheTarget()

@@ -97,6 +97,10 @@ private slots:
     void restoreThatCannotCopyFailsAndSavesNothing();
     void restoreLostDocumentsLooksOnlyAtTheFile_data();
     void restoreLostDocumentsLooksOnlyAtTheFile();
+    void ownsItsDocumentsWhenNoneIsShared_data();
+    void ownsItsDocumentsWhenNoneIsShared();
+    void mergeNeverLetsOneAnswerReplaceAnothersDocument_data();
+    void mergeNeverLetsOneAnswerReplaceAnothersDocument();
     void mergeSkipsNamesLeavingFolders_data();
     void mergeSkipsNamesLeavingFolders();
     void moveToMovesFileAndDocuments();
@@ -547,6 +551,101 @@ void TestSolution::restoreLostDocumentsLooksOnlyAtTheFile()
     QCOMPARE(QFileInfo::exists(document) ? fileBytes(document) : QByteArray(), expected);
     // Nothing but documents is written: no solution file appears.
     QVERIFY(!QFileInfo::exists(hereDir.filePath(here.fileName)));
+}
+
+void TestSolution::ownsItsDocumentsWhenNoneIsShared_data()
+{
+    QTest::addColumn<QString>("secondName");
+    QTest::addColumn<bool>("secondInSection");
+    QTest::addColumn<bool>("withSection");
+    QTest::addColumn<bool>("owns");
+    QString const own = QStringLiteral("Раздел Кейс2 Ответ.html");
+    QString const first = QStringLiteral("Раздел Кейс1 Ответ.html");
+    QTest::newRow("every answer names its own document") << own << true << true << true;
+    QTest::newRow("two answers name one document") << first << true << true << false;
+    QTest::newRow("two answers name one document in two letter cases")
+        << QStringLiteral("раздел кейс1 ответ.HTML") << true << true << false;
+    QTest::newRow("two answers name one document, one through a dot segment")
+        << QStringLiteral("./Раздел Кейс1 Ответ.html") << true << false << false;
+    QTest::newRow("an answer names the solution file")
+        << QStringLiteral("Раздел.kvsol") << true << false << false;
+    QTest::newRow("an answer to a case the section does not hold") << own << false << true << false;
+    QTest::newRow("an answer to an unknown case when no section is given") << own << false << false << true;
+}
+
+void TestSolution::ownsItsDocumentsWhenNoneIsShared()
+{
+    QFETCH(QString, secondName);
+    QFETCH(bool, secondInSection);
+    QFETCH(bool, withSection);
+    QFETCH(bool, owns);
+    Case const first = makeCase(1);
+    Case const second = makeCase(2);
+    Answer secondAnswer = makeAnswer(second, 6);
+    secondAnswer.fileName = secondName;
+    Solution const solution = makeSolution(QString(), { makeAnswer(first, FinalVersion), secondAnswer });
+    Section section;
+    section.cases = { first };
+    if (secondInSection)
+        section.cases.append(second);
+    QCOMPARE(solution.ownsItsDocuments(withSection ? &section : nullptr), owns);
+}
+
+void TestSolution::mergeNeverLetsOneAnswerReplaceAnothersDocument_data()
+{
+    QTest::addColumn<int>("incomingCase");
+    QTest::addColumn<QString>("incomingName");
+    QTest::addColumn<bool>("alsoTheFirstNamingIt");
+    QTest::addColumn<bool>("merged");
+    QTest::addColumn<int>("secondVersion");
+    QTest::addColumn<QByteArray>("secondDocument");
+    QString const firstDocument = QStringLiteral("Раздел Кейс1 Ответ.html");
+    QString const secondDocument = QStringLiteral("Раздел Кейс2 Ответ.html");
+    QTest::newRow("a newer answer to its own case is taken")
+        << 2 << secondDocument << false << true << 6 << QByteArray("there:6");
+    QTest::newRow("a newer answer to another held case naming the entered answer's document is left out")
+        << 2 << firstDocument << false << true << 1 << QByteArray("here:1");
+    QTest::newRow("an answer to an unknown case naming the entered answer's document is left out")
+        << 3 << firstDocument << false << true << 1 << QByteArray("here:1");
+    QTest::newRow("a solution with an answer naming the solution file gives nothing")
+        << 3 << QStringLiteral("Раздел.kvsol") << false << false << 1 << QByteArray("here:1");
+    QTest::newRow("a solution whose two answers name one document gives nothing")
+        << 2 << firstDocument << true << false << 1 << QByteArray("here:1");
+}
+
+// An answer's document belongs to its case: no other answer's file ever replaces it.
+void TestSolution::mergeNeverLetsOneAnswerReplaceAnothersDocument()
+{
+    QFETCH(int, incomingCase);
+    QFETCH(QString, incomingName);
+    QFETCH(bool, alsoTheFirstNamingIt);
+    QFETCH(bool, merged);
+    QFETCH(int, secondVersion);
+    QFETCH(QByteArray, secondDocument);
+    QTemporaryDir hereDir;
+    QTemporaryDir thereDir;
+    Case const first = makeCase(1);
+    Case const second = makeCase(2);
+    Case const unknown = makeCase(3);
+    Solution held
+        = writeSolution(hereDir.path(), "here", { makeAnswer(first, FinalVersion), makeAnswer(second, 1) });
+    Answer answer = makeAnswer(incomingCase == 2 ? second : unknown, 6);
+    answer.fileName = incomingName;
+    QList<Answer> incoming { answer };
+    if (alsoTheFirstNamingIt)
+        incoming.prepend(makeAnswer(first, FinalVersion));
+    Solution const other = makeSolution(thereDir.path(), incoming);
+    QVERIFY(writeFile(other.dir().filePath(incomingName), "there:6"));
+
+    QCOMPARE(held.merge(other), merged);
+    QDir const here(hereDir.path());
+    QCOMPARE(fileBytes(here.filePath(first.answerFileName)), QByteArray("here:1048576"));
+    QCOMPARE(fileBytes(here.filePath(second.answerFileName)), secondDocument);
+    Solution stored = held.cloneHeader(hereDir.path());
+    QVERIFY(stored.open());
+    QCOMPARE(stored.answers.size(), 2);
+    QCOMPARE(stored.answer(first).version, FinalVersion);
+    QCOMPARE(stored.answer(second).version, secondVersion);
 }
 
 void TestSolution::mergeSkipsNamesLeavingFolders_data()

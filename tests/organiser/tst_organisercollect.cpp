@@ -76,6 +76,8 @@ private slots:
     void foldersOfArchivesAreCollectedInNameOrder();
     void badArchivesAreRefusedWithTheReason_data();
     void badArchivesAreRefusedWithTheReason();
+    void answersNamingAnotherAnswersDocumentAreRefused_data();
+    void answersNamingAnotherAnswersDocumentAreRefused();
 
 private:
     // The learner's solution in a folder of its own, packed as the client packs it.
@@ -321,6 +323,54 @@ void TestOrganiserCollect::badArchivesAreRefusedWithTheReason()
             QStringLiteral("Архивов: 1, новых: 0, уже собранных: 0, обновлённых: 0, отказано: 1.") }));
     QVERIFY(QDir(m_into).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
     QVERIFY(!QFileInfo::exists(m_training->filePath(QStringLiteral("evil.html"))));
+}
+
+void TestOrganiserCollect::answersNamingAnotherAnswersDocumentAreRefused_data()
+{
+    QTest::addColumn<bool>("collectedBefore");
+    QTest::addColumn<bool>("toAnUnknownCase");
+    QTest::addColumn<QString>("reason");
+    QString const shared = QStringLiteral(
+        "в файле решения два ответа называют один документ или ответ называет сам файл решения");
+    QString const another
+        = QStringLiteral("документ «s1 Кейс1 Ответ.html» принадлежит уже собранному ответу на другой кейс");
+    QTest::newRow("a first hand-in whose answer to another case names the entered answer's document")
+        << false << false << shared;
+    QTest::newRow("a first hand-in whose answer to an unknown case names the entered answer's document")
+        << false << true << shared;
+    QTest::newRow("a later hand-in whose answer to another case names the collected answer's document")
+        << true << false << another;
+    QTest::newRow("a later hand-in whose answer to an unknown case names the collected answer's document")
+        << true << true << another;
+}
+
+// An answer's document belongs to its case: an entered answer is never replaced by another text.
+void TestOrganiserCollect::answersNamingAnotherAnswersDocumentAreRefused()
+{
+    QFETCH(bool, collectedBefore);
+    QFETCH(bool, toAnUnknownCase);
+    QFETCH(QString, reason);
+    QString const user = QStringLiteral("Петров Пётр");
+    QString const entered
+        = handIn(QStringLiteral("1"), user, { { m_a, { FinalVersion, QStringLiteral("Итог А") } } });
+    if (collectedBefore)
+        QCOMPARE(collect({ entered }).exitCode, 0);
+    QStringList const before = contentsBelow(m_into);
+    Case naming = toAnUnknownCase ? Case::createCase() : m_b;
+    naming.answerFileName = m_a.answerFileName;
+    Answers answers { { naming, { 6, QStringLiteral("Подмена") } } };
+    if (!collectedBefore)
+        answers.prepend({ m_a, { FinalVersion, QStringLiteral("Итог А") } });
+    QString const broken = handIn(QStringLiteral("2"), user, answers);
+    QVERIFY(!broken.isEmpty());
+
+    ToolRun const run = collect({ broken });
+
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.lines(),
+        (QStringList { line(broken, QStringLiteral("отказано: ") + reason),
+            QStringLiteral("Архивов: 1, новых: 0, уже собранных: 0, обновлённых: 0, отказано: 1.") }));
+    QCOMPARE(contentsBelow(m_into), before);
 }
 
 QTEST_MAIN(TestOrganiserCollect)

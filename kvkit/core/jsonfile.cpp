@@ -1,5 +1,7 @@
 #include "jsonfile.h"
 
+#include "boundedfile.h"
+#include "recordcheck.h"
 #include "savefile.h"
 
 #include <QFile>
@@ -8,13 +10,12 @@
 
 bool readJSON(QString const& fileName, QJsonObject& object)
 {
-    if (fileName.isEmpty())
-        return false;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    // Only a regular file within the cap: a pipe would block for ever, a device never end.
+    QByteArray const bytes = readBoundedFile(fileName, MaxRecordFileSize);
+    if (bytes.isNull())
         return false;
     QJsonParseError error {};
-    QJsonDocument const document = QJsonDocument::fromJson(file.readAll(), &error);
+    QJsonDocument const document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return false;
     object = document.object();

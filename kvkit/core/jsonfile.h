@@ -6,7 +6,9 @@
 #include <QString>
 
 // Every record file is read and written whole through these two.
-// `object` is assigned only when the file holds a JSON document whose top level is an object.
+// `object` is assigned only when the file is a regular file of at most MaxRecordFileSize bytes
+// (recordcheck.h; a pipe or a device is not opened) holding a JSON document whose top level is
+// an object.
 KVKIT_EXPORT bool readJSON(QString const& fileName, QJsonObject& object);
 
 // Writes the indented form of `object` (keys in ascending order). The file is replaced only by

@@ -1,4 +1,5 @@
 #include "jsonfile.h"
+#include "recordcheck.h"
 #include "savefile.h"
 
 #include "smalldisk.h"
@@ -44,6 +45,8 @@ private slots:
     void readAcceptsOnlyObjectDocuments_data();
     void readAcceptsOnlyObjectDocuments();
     void readWithEmptyNameTouchesNothing();
+    void readTakesOnlyRegularFilesWithinTheCap_data();
+    void readTakesOnlyRegularFilesWithinTheCap();
     void writeSortsKeysAndIndents();
     void writeIntoMissingFolderFails();
     void writeRefusesNamesWindowsWouldChange_data();
@@ -90,6 +93,45 @@ void TestJsonFile::readWithEmptyNameTouchesNothing()
     QVERIFY(!result);
     QVERIFY(entries.isEmpty());
     QVERIFY(!readJSON(dir.filePath(QStringLiteral("missing.json")), object));
+}
+
+void TestJsonFile::readTakesOnlyRegularFilesWithinTheCap_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("a record at the cap is read") << QStringLiteral("at the cap") << true;
+    QTest::newRow("a record one byte over the cap is not") << QStringLiteral("over the cap") << false;
+    QTest::newRow("a named pipe is not opened") << QStringLiteral("pipe") << false;
+    QTest::newRow("a link to a named pipe is not opened") << QStringLiteral("link to a pipe") << false;
+    QTest::newRow("a link to the endless device is not read") << QStringLiteral("device") << false;
+}
+
+// A read that opened the pipe would wait here for ever and the test would time out.
+void TestJsonFile::readTakesOnlyRegularFilesWithinTheCap()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, taken);
+    bool const special = kind.contains(QLatin1String("pipe")) || kind == QLatin1String("device");
+    if (special)
+        KVK_SKIP_WITHOUT_UNIX_FILES();
+    QTemporaryDir dir;
+    QString const path = dir.filePath(QStringLiteral("record.json"));
+    // An object padded with spaces to the size wanted: JSON ignores them.
+    QByteArray const object = "{ \"a\": 1 }";
+    if (kind == QLatin1String("at the cap") || kind == QLatin1String("over the cap")) {
+        qint64 const size = MaxRecordFileSize + (kind == QLatin1String("over the cap") ? 1 : 0);
+        QVERIFY(writeFile(path, object + QByteArray(int(size - object.size()), ' ')));
+    } else if (kind == QLatin1String("pipe")) {
+        QVERIFY(makePipe(path));
+    } else if (kind == QLatin1String("link to a pipe")) {
+        QVERIFY(makePipe(dir.filePath(QStringLiteral("pipe"))));
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("pipe")), path));
+    } else {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    }
+    QJsonObject read;
+    QCOMPARE(readJSON(path, read), taken);
+    QCOMPARE(read.value(QStringLiteral("a")).toInt(), taken ? 1 : 0);
 }
 
 void TestJsonFile::writeSortsKeysAndIndents()

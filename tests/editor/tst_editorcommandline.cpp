@@ -1,5 +1,7 @@
 #include "editorcommandline.h"
 
+#include "qtoptionrows.h"
+
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -98,13 +100,7 @@ void TestEditorCommandLine::wrongLineIsReportedAndRunsNothing()
 
 void TestEditorCommandLine::qtOptionsPassTheEarlyReading_data()
 {
-    QTest::addColumn<QStringList>("qtArguments");
-    QTest::newRow("a style and its name")
-        << QStringList { QStringLiteral("-style"), QStringLiteral("fusion") };
-    // Read as short options, its letters would hold -v and print the version.
-    QTest::newRow("right to left, a word whose letters are short options too")
-        << QStringList { QStringLiteral("-reverse") };
-    QTest::newRow("a style in one word") << QStringList { QStringLiteral("-style=fusion") };
+    addQtOptionRows();
 }
 
 void TestEditorCommandLine::qtOptionsPassTheEarlyReading()

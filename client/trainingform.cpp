@@ -170,11 +170,12 @@ void TrainingForm::reportFailures(QStringList const& failures)
 }
 
 // Counted over every case of the section file, so a case that failed to load keeps the
-// section from ever being complete.
+// section from ever being complete; an entered answer whose text is lost counts only once it is
+// entered again.
 bool TrainingForm::isComplete() const
 {
     Solution const solution = SolutionRegistry::solutionFor(SolutionRegistry::Local, section);
-    return solution.isValid() && solution.finalAnswersNum() == section.cases.size();
+    return solution.isValid() && solution.finalAnswersWithDocumentNum() == section.cases.size();
 }
 
 // Makes the total page and its list item if they do not exist yet; shows neither.

@@ -85,7 +85,9 @@ QString getNewDir(QString const& parent, QString const& name)
 {
     // A name from a data file (a user name) must not make a folder outside `parent`, nor one
     // that Windows would name otherwise ("a." as "a") or take for a device.
-    if (!isPlainFolderName(name))
+    // A name made from a long file name would pass the length a file system allows once numbered.
+    QString const base = fittedName(name, QString());
+    if (!isPlainFolderName(base))
         return QString();
     QDir dir(parent);
     // Only a taken name is worth another try: a folder that cannot be written to, or is gone,
@@ -99,11 +101,12 @@ QString getNewDir(QString const& parent, QString const& name)
         // Someone else may have made it meanwhile.
         return hasEntry(dir, candidate) ? Made::Taken : Made::Refused;
     };
-    Made const first = tryMake(name);
+    Made const first = tryMake(base);
     if (first != Made::Taken)
-        return first == Made::Yes ? dir.absoluteFilePath(name) : QString();
+        return first == Made::Yes ? dir.absoluteFilePath(base) : QString();
     for (int i = 0; i < numberedCandidates; ++i) {
-        QString const candidate = QStringLiteral("%1_%2").arg(name, QString::number(i));
+        QString const number = QLatin1Char('_') + QString::number(i);
+        QString const candidate = fittedName(base, number) + number;
         Made const made = tryMake(candidate);
         if (made != Made::Taken)
             return made == Made::Yes ? dir.absoluteFilePath(candidate) : QString();

@@ -6,6 +6,7 @@
 #include "jsonfile.h"
 #include "jsonlist.h"
 #include "listing.h"
+#include "validators.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -88,7 +89,8 @@ Solution Solution::createSolution(Section const& section)
 {
     Solution solution;
     solution.sectionId = section.id;
-    solution.fileName = QFileInfo(section.filePath).baseName() + QStringLiteral(".kvsol");
+    QString const extension = QStringLiteral(".kvsol");
+    solution.fileName = fittedName(QFileInfo(section.filePath).baseName(), extension) + extension;
     return solution;
 }
 
@@ -212,6 +214,15 @@ int Solution::finalAnswersNum() const
     return count;
 }
 
+int Solution::finalAnswersWithDocumentNum() const
+{
+    int count = 0;
+    for (Answer const& answer : answers)
+        if (answer.isFinal() && documentFileStands(answer))
+            ++count;
+    return count;
+}
+
 Answer Solution::answer(Case const& c) const
 {
     for (Answer const& held : answers)
@@ -285,14 +296,16 @@ bool Solution::restoreDocuments(Solution const& other) const
     return true;
 }
 
+bool Solution::documentFileStands(Answer const& answer) const
+{
+    qint64 const size = regularFileSizeInside(dir(), answer.fileName);
+    return size > 0 && size <= MaxDocumentFileSize;
+}
+
 bool Solution::restoreLostDocuments(Solution const& other) const
 {
-    QDir const here = dir();
     for (Answer const& answer : answers) {
-        if (!answer.isFinal())
-            continue;
-        qint64 const size = regularFileSizeInside(here, answer.fileName);
-        if (size > 0 && size <= MaxDocumentFileSize)
+        if (!answer.isFinal() || documentFileStands(answer))
             continue;
         if (!restoreDocument(other, answer.caseId))
             return false;

@@ -44,6 +44,9 @@ struct KVKIT_EXPORT Solution {
     bool moveTo(QString const& newDirPath);
 
     int finalAnswersNum() const;
+    // The final answers whose document file stands (documentFileStands): an entered answer whose
+    // text is gone is no answer the learner can hand in.
+    int finalAnswersWithDocumentNum() const;
     // The first answer for `c`, or the default answer.
     Answer answer(Case const& c) const;
     // The first answer for `c`, appended when there is none; valid until the list changes.
@@ -67,6 +70,9 @@ struct KVKIT_EXPORT Solution {
     // each file, nothing read, so that a login does not read every document of a shared folder;
     // a file that is there but does not read as a document is left to restoreDocument.
     bool restoreLostDocuments(Solution const& other) const;
+    // Whether a regular, non-empty file of at most MaxDocumentFileSize bytes stands by the
+    // answer's document name inside the folder; one look at the file, nothing read.
+    bool documentFileStands(Answer const& answer) const;
 
     // Every solution that opens under `folder`, at any depth, in name order.
     static QList<Solution> findAll(QString const& folder);

@@ -52,7 +52,26 @@ bool isReservedDeviceName(QString const& name)
     return devices.contains(stem, Qt::CaseInsensitive);
 }
 
+void chopWholeCharacter(QString& text)
+{
+    int const size = text.size();
+    bool const pair = size >= 2 && text.at(size - 1).isLowSurrogate() && text.at(size - 2).isHighSurrogate();
+    text.chop(pair ? 2 : 1);
+}
+
 } // namespace
+
+QString fittedName(QString const& stem, QString const& suffix)
+{
+    QString fitted = stem;
+    if (fitsFileSystem(fitted + suffix))
+        return fitted;
+    while (!fitted.isEmpty() && !fitsFileSystem(fitted + suffix))
+        chopWholeCharacter(fitted);
+    while (fitted.endsWith(QLatin1Char('.')) || fitted.endsWith(QLatin1Char(' ')))
+        fitted.chop(1);
+    return fitted;
+}
 
 QRegExp const& surnamePattern()
 {

@@ -24,3 +24,9 @@ KVKIT_EXPORT bool isValidUserName(QString const& text);
 // trailing dot or space, more than 255 UTF-16 code units), no more than 255 bytes once encoded
 // as a file name where the file system counts bytes (not on Windows), and no broken UTF-16.
 KVKIT_EXPORT bool isPlainFolderName(QString const& name);
+
+// The longest start of `stem`, cut between whole characters and without the dots and spaces that
+// end it after the cut, that followed by `suffix` is not longer than one file name may be on every
+// platform (the length rule of isPlainFolderName); `stem` itself when it fits. Names made from
+// another name and a suffix (a section file's name and ".kvsol", a folder and "_3") stay usable.
+KVKIT_EXPORT QString fittedName(QString const& stem, QString const& suffix);

@@ -539,7 +539,8 @@ void TestSavingSolutions::staleSharedCopyIsBroughtUpToTheFinalAnswerBeforeSucces
 }
 
 // The text of an entered answer vanishes from both places: the answer stays final everywhere, the
-// total page does not claim a transfer until the text is entered again and is in the shared folder.
+// section is not complete and the total page does not claim a transfer until the text is entered
+// again and is in the shared folder.
 void TestSavingSolutions::lostTextOfAnEnteredAnswerIsGivenAgainBeforeTheTransferCounts()
 {
     Case const a = m_learner->fixture.addCase(QStringLiteral("A"));
@@ -561,7 +562,7 @@ void TestSavingSolutions::lostTextOfAnEnteredAnswerIsGivenAgainBeforeTheTransfer
 
     auto const form = openForm();
     QVERIFY(form);
-    QCOMPARE(transferState(*form), transferError);
+    QCOMPARE(transferState(*form), noTotalPage);
     showQuestion(*form, QStringLiteral("A"));
     QWidget* const page = shownPageOf(*form);
     auto* line = page->findChild<QLabel*>(QStringLiteral("lostAnswerLabel"));

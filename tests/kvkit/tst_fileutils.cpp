@@ -48,6 +48,7 @@ private slots:
     void getDirMakesNoFolderWindowsWouldNameOtherwise();
     void getNewDirFindsFreeName();
     void getNewDirGivesUpAfterHundredVariants();
+    void getNewDirNumbersALongNameWithinTheLimit();
     void getNewDirRefusesNamesLeavingParent_data();
     void getNewDirRefusesNamesLeavingParent();
     void getNewDirRefusesNamesWindowsWouldChange_data();
@@ -129,6 +130,19 @@ void TestFileUtils::getNewDirGivesUpAfterHundredVariants()
         QVERIFY(root.mkdir(QStringLiteral("user_%1").arg(i)));
     QCOMPARE(getNewDir(dir.path(), QStringLiteral("user")), QString());
     QCOMPARE(entriesOf(dir.path()).size(), 101);
+}
+
+// A solution folder is named after a section file, whose name may already be as long as allowed.
+void TestFileUtils::getNewDirNumbersALongNameWithinTheLimit()
+{
+    QTemporaryDir dir;
+    QString const name = QString(255, QLatin1Char('a'));
+    QCOMPARE(getNewDir(dir.path(), name), dir.filePath(name));
+    QString const numbered = QString(253, QLatin1Char('a')) + QStringLiteral("_0");
+    QCOMPARE(getNewDir(dir.path(), name), dir.filePath(numbered));
+    QVERIFY(QFileInfo(dir.filePath(numbered)).isDir());
+    QCOMPARE(getNewDir(dir.path(), name + QLatin1Char('a')),
+        dir.filePath(QString(253, QLatin1Char('a')) + QStringLiteral("_1")));
 }
 
 void TestFileUtils::getNewDirRefusesNamesLeavingParent_data()

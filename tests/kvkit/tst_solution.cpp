@@ -217,6 +217,16 @@ void TestSolution::createSolutionNamesFileAfterSection()
     solution.userName = QStringLiteral("Иванов Иван");
     QVERIFY(solution.isValid());
     QVERIFY(!Solution().isValid());
+
+    // A section file's name may take all the length a name may have: the solution's still fits.
+    QString const longName = QString(251, QLatin1Char('a'));
+    Solution longOne = Solution::createSolution(Section::createSection(longName + QStringLiteral(".kvs")));
+    QCOMPARE(longOne.fileName, QString(249, QLatin1Char('a')) + QStringLiteral(".kvsol"));
+    QTemporaryDir dir;
+    longOne.userName = QStringLiteral("Иванов Иван");
+    longOne.dirPath = dir.path();
+    QVERIFY(longOne.save());
+    QVERIFY(QFileInfo(dir.filePath(longOne.fileName)).isFile());
 }
 
 void TestSolution::isEqualComparesCaseIdsAndVersionsInOrder_data()

@@ -44,6 +44,8 @@ private slots:
     void plainFolderNames();
     void folderNamesWithinTheFileSystemLimit_data();
     void folderNamesWithinTheFileSystemLimit();
+    void fittedNamesKeepTheirSuffixWithinTheLimit_data();
+    void fittedNamesKeepTheirSuffixWithinTheLimit();
 };
 
 void TestValidators::checksUseTheNamePattern_data()
@@ -216,6 +218,49 @@ void TestValidators::folderNamesWithinTheFileSystemLimit()
     Q_UNUSED(plainOnWindows);
     QCOMPARE(isPlainFolderName(name), plainWhereBytesCount);
 #endif
+}
+
+void TestValidators::fittedNamesKeepTheirSuffixWithinTheLimit_data()
+{
+    QTest::addColumn<QString>("stem");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QString>("fittedWhereBytesCount");
+    QTest::addColumn<QString>("fittedOnWindows");
+    QString const cyrillic = QStringLiteral("я");
+    QString const clef = QString::fromUcs4(U"\U0001D11E");
+    QString const a = QStringLiteral("a");
+    QString const extension = QStringLiteral(".kvsol");
+    QTest::newRow("a short name stays whole")
+        << QStringLiteral("Раздел") << extension << QStringLiteral("Раздел") << QStringLiteral("Раздел");
+    QTest::newRow("125 Cyrillic letters give two up for the extension")
+        << repeated(cyrillic, 125) << extension << repeated(cyrillic, 124) << repeated(cyrillic, 125);
+    QTest::newRow("a cut that ends in a space drops the space")
+        << repeated(a, 248) + QStringLiteral(" b") << extension << repeated(a, 248) << repeated(a, 248);
+    QTest::newRow("a cut that ends in dots drops them")
+        << repeated(a, 247) + QStringLiteral("..b") << extension << repeated(a, 247) << repeated(a, 247);
+    QTest::newRow("a letter beyond the BMP is cut whole")
+        << repeated(a, 252) + clef << QStringLiteral("_1") << repeated(a, 252) << repeated(a, 252);
+    QTest::newRow("a suffix alone past the limit leaves nothing")
+        << QStringLiteral("b") << repeated(a, 255) << QString() << QString();
+}
+
+void TestValidators::fittedNamesKeepTheirSuffixWithinTheLimit()
+{
+    QFETCH(QString, stem);
+    QFETCH(QString, suffix);
+    QFETCH(QString, fittedWhereBytesCount);
+    QFETCH(QString, fittedOnWindows);
+#ifdef Q_OS_WIN
+    Q_UNUSED(fittedWhereBytesCount);
+    QString const expected = fittedOnWindows;
+#else
+    Q_UNUSED(fittedOnWindows);
+    QString const expected = fittedWhereBytesCount;
+#endif
+    QString const fitted = fittedName(stem, suffix);
+    QCOMPARE(fitted, expected);
+    if (!fitted.isEmpty())
+        QVERIFY(isPlainFolderName(fitted + suffix));
 }
 
 QTEST_MAIN(TestValidators)

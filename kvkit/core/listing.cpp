@@ -1,7 +1,5 @@
 #include "listing.h"
 
-#include "fileutils.h"
-
 #include <QFileInfo>
 #include <QPair>
 #include <QRegExp>

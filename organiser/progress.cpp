@@ -1,5 +1,6 @@
 #include "progress.h"
 
+#include "fileutils.h"
 #include "recordcheck.h"
 
 #include <QDateTime>
@@ -51,11 +52,6 @@ QString joined(QString const& folder, QString const& name)
     if (folder.endsWith(QLatin1Char('/')))
         return folder + name;
     return folder + QLatin1Char('/') + name;
-}
-
-bool isWithin(QString const& canonicalPath, QString const& canonicalRoot)
-{
-    return canonicalPath == canonicalRoot || canonicalPath.startsWith(joined(canonicalRoot, QString()));
 }
 
 // An entry of a listed folder that the walk may use: a file or a folder, or a link to one.
@@ -261,7 +257,7 @@ void ProgressTable::addSolutionsBelow(QString const& folder, QString const& cano
         QString const real
             = entry.isLink ? QFileInfo(joined(folder, name)).canonicalFilePath() : joined(canonical, name);
         // The folder is writable by every learner: a link may lead anywhere.
-        bool const inside = !real.isEmpty() && isWithin(real, canonicalRoot);
+        bool const inside = !real.isEmpty() && surelyLiesWithin(real, canonicalRoot);
         if (isFolder) {
             if (inside) {
                 subfolders.append(name);

@@ -21,6 +21,11 @@ KVKIT_EXPORT QString getNewDir(QString const& parent, QString const& name);
 // or the last component is no plain folder name (isPlainFolderName). Creates nothing.
 KVKIT_EXPORT QString getNewFileName(QString const& dir, QString const& fileName);
 
+// Whether the clean absolute `path` is `root` or lies below it as this platform's file system
+// compares names (a root folder such as "/" included): for checks that accept only what surely
+// lies inside. Names are compared as given: resolve links first where they matter.
+KVKIT_EXPORT bool surelyLiesWithin(QString const& path, QString const& root);
+
 // True when the folder has no entries at all, hidden ones included (or does not exist).
 KVKIT_EXPORT bool isDirEmpty(QDir const& dir);
 KVKIT_EXPORT bool isDirEmpty(QString const& path);

@@ -1,5 +1,7 @@
 #include "listing.h"
 
+#include "fileutils.h"
+
 #include <QFileInfo>
 #include <QPair>
 #include <QRegExp>
@@ -46,11 +48,6 @@ struct Walk {
     std::function<void(QString const&, QFileInfoList const&)> const& visit;
 };
 
-bool isWithin(QString const& canonicalPath, QString const& canonicalRoot)
-{
-    return canonicalPath == canonicalRoot || canonicalPath.startsWith(canonicalRoot + QLatin1Char('/'));
-}
-
 // Where the entry really is: only a link needs resolving, anything else lies in its folder.
 QString canonicalEntry(QFileInfo const& entry, QString const& canonicalFolder)
 {
@@ -76,7 +73,7 @@ void walkBelow(QString const& path, QString const& canonical, Walk& walk)
             continue;
         QString const real = canonicalEntry(entry, canonical);
         // A link out of the walked folder could lead anywhere, the whole disk included.
-        if (real.isEmpty() || !isWithin(real, walk.canonicalRoot))
+        if (real.isEmpty() || !surelyLiesWithin(real, walk.canonicalRoot))
             continue;
         if (isFolder)
             subfolders.append(qMakePair(entry.absoluteFilePath(), real));

@@ -1,5 +1,6 @@
 #include "pathnames.h"
 
+#include "fileutils.h"
 #include "validators.h"
 
 namespace {

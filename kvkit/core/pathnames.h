@@ -16,9 +16,7 @@ QString windowsPathKey(QString const& path);
 // on every platform: for checks that refuse what might land inside.
 bool mayLieWithin(QString const& path, QString const& root);
 
-// Whether the absolute `path` is `root` or lies below it as this platform's file system compares
-// names: for checks that accept only what surely lies inside.
-bool surelyLiesWithin(QString const& path, QString const& root);
+// surelyLiesWithin, for checks that accept only what surely lies inside, is in fileutils.h.
 
 // Whether every segment of the relative `name`, "." and empty ones aside, is a plain folder name
 // (isPlainFolderName): nothing that Windows would change or refuse.

@@ -49,6 +49,8 @@ private slots:
     void getNewDirFindsFreeName();
     void getNewDirGivesUpAfterHundredVariants();
     void getNewDirNumbersALongNameWithinTheLimit();
+    void surelyLiesWithinTellsInsideFromBeside_data();
+    void surelyLiesWithinTellsInsideFromBeside();
     void getNewDirRefusesNamesLeavingParent_data();
     void getNewDirRefusesNamesLeavingParent();
     void getNewDirRefusesNamesWindowsWouldChange_data();
@@ -143,6 +145,29 @@ void TestFileUtils::getNewDirNumbersALongNameWithinTheLimit()
     QVERIFY(QFileInfo(dir.filePath(numbered)).isDir());
     QCOMPARE(getNewDir(dir.path(), name + QLatin1Char('a')),
         dir.filePath(QString(253, QLatin1Char('a')) + QStringLiteral("_1")));
+}
+
+void TestFileUtils::surelyLiesWithinTellsInsideFromBeside_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("root");
+    QTest::addColumn<bool>("inside");
+    QTest::newRow("the folder itself") << QStringLiteral("/a/b") << QStringLiteral("/a/b") << true;
+    QTest::newRow("a file below it") << QStringLiteral("/a/b/c.kvs") << QStringLiteral("/a/b") << true;
+    QTest::newRow("a folder beside it with a longer name")
+        << QStringLiteral("/a/bc/d") << QStringLiteral("/a/b") << false;
+    QTest::newRow("the folder above it") << QStringLiteral("/a") << QStringLiteral("/a/b") << false;
+    QTest::newRow("anything below the root folder") << QStringLiteral("/a/b") << QStringLiteral("/") << true;
+    QTest::newRow("anything below a drive's root") << QStringLiteral("C:/a") << QStringLiteral("C:/") << true;
+    QTest::newRow("another drive") << QStringLiteral("D:/a") << QStringLiteral("C:/") << false;
+}
+
+void TestFileUtils::surelyLiesWithinTellsInsideFromBeside()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, root);
+    QFETCH(bool, inside);
+    QCOMPARE(surelyLiesWithin(path, root), inside);
 }
 
 void TestFileUtils::getNewDirRefusesNamesLeavingParent_data()

@@ -93,7 +93,7 @@ bool AnswerDraft::write(QDir const& folder, Case const& c, QString const& html)
     // QSaveFile would write to the link's target: a link in the draft's place is left alone.
     if (path.isEmpty() || QFileInfo(path).isSymLink() || !QFileInfo(path).absoluteDir().exists())
         return false;
-    return saveWhole(path, html.toUtf8());
+    return saveWhole(path, html.toUtf8()).ok();
 }
 
 bool AnswerDraft::remove(QDir const& folder, Case const& c)

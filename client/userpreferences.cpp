@@ -102,7 +102,7 @@ bool UserPreferences::write() const
         object.insert(textSizeKey, textSize);
     if (!personalWords.isEmpty())
         object.insert(personalWordsKey, QJsonArray::fromStringList(personalWords));
-    return writeJSON(path, object);
+    return writeJSON(path, object).ok();
 }
 
 bool UserPreferences::addPersonalWord(QString const& word)

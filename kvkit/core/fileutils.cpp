@@ -147,7 +147,7 @@ bool isDirEmpty(QString const& path)
     return isDirEmpty(QDir(path));
 }
 
-bool copyWithOverwrite(QString const& source, QString const& target)
+WriteResult copyWithOverwrite(QString const& source, QString const& target)
 {
     // The copy is made beside the target and only a complete one takes its place, so the old
     // target survives a missing source, a read error or a full disk. The source is closed before

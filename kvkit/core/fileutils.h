@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kvkit_export.h"
+#include "savefile.h"
 
 #include <QDir>
 #include <QString>
@@ -31,9 +32,9 @@ KVKIT_EXPORT bool isDirEmpty(QDir const& dir);
 KVKIT_EXPORT bool isDirEmpty(QString const& path);
 
 // Makes `target` a copy of `source`. The old target is replaced only by a complete copy: on
-// any failure it stays as it was and the result is false. The target's name is taken as saveWhole
+// any failure it stays as it was and the result says why. The target's name is taken as saveWhole
 // takes it.
-KVKIT_EXPORT bool copyWithOverwrite(QString const& source, QString const& target);
+KVKIT_EXPORT WriteResult copyWithOverwrite(QString const& source, QString const& target);
 
 // Copies the visible contents of the existing folder `source` into the existing folder
 // `target`, recursively; stops with false at the first file that is already there or fails.

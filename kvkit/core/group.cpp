@@ -40,7 +40,7 @@ Group Group::fromJson(QJsonObject const& object)
     return group;
 }
 
-bool Group::save(QList<Group> const& groups, QString const& path)
+WriteResult Group::save(QList<Group> const& groups, QString const& path)
 {
     QJsonArray array;
     for (Group const& group : groups)

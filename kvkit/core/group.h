@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kvkit_export.h"
+#include "savefile.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -15,7 +16,7 @@ struct KVKIT_EXPORT Group {
     static Group fromJson(QJsonObject const& object);
 
     // The groups file: an object whose "groups" array holds the groups in list order.
-    static bool save(QList<Group> const& groups, QString const& path);
+    static WriteResult save(QList<Group> const& groups, QString const& path);
     // The valid groups of the file in file order; empty on any failure to read it.
     static QList<Group> load(QString const& path);
 

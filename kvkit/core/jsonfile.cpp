@@ -22,7 +22,7 @@ bool readJSON(QString const& fileName, QJsonObject& object)
     return true;
 }
 
-bool writeJSON(QString const& fileName, QJsonObject const& object)
+WriteResult writeJSON(QString const& fileName, QJsonObject const& object)
 {
     return saveWhole(fileName, QJsonDocument(object).toJson());
 }

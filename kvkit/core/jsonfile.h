@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kvkit_export.h"
+#include "savefile.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -12,5 +13,5 @@
 KVKIT_EXPORT bool readJSON(QString const& fileName, QJsonObject& object);
 
 // Writes the indented form of `object` (keys in ascending order). The file is replaced only by
-// a complete copy: on any failure the old file stays as it was and the result is false.
-KVKIT_EXPORT bool writeJSON(QString const& fileName, QJsonObject const& object);
+// a complete copy: on any failure the old file stays as it was and the result says why.
+KVKIT_EXPORT WriteResult writeJSON(QString const& fileName, QJsonObject const& object);

@@ -2,9 +2,11 @@
 
 #include "validators.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStorageInfo>
 #include <QThread>
 
 #ifdef Q_OS_WIN
@@ -90,17 +92,68 @@ bool writeAll(QIODevice& device, QByteArray const& bytes)
     return device.write(bytes) == bytes.size();
 }
 
-bool saveWhole(QString const& fileName, QByteArray const& bytes)
+WriteResult saveWhole(QString const& fileName, QByteArray const& bytes)
 {
-    return saveWritten(fileName, [&bytes](QIODevice& file) { return writeAll(file, bytes); });
+    return saveWritten(
+        fileName, [&bytes](QIODevice& file) { return writeAll(file, bytes); }, bytes.size());
 }
 
-bool saveWritten(QString const& fileName, std::function<bool(QIODevice&)> const& write)
+WriteResult saveWritten(QString const& fileName, std::function<bool(QIODevice&)> const& write, qint64 size)
 {
     // Windows would write "a." as "a" and open a device for "con.json".
     if (fileName.isEmpty() || !isPlainFolderName(QFileInfo(fileName).fileName()))
-        return false;
-    return retryWhileBusy([&fileName, &write] { return saveOnce(fileName, write); });
+        return WriteResult::failed(WriteFailure::NameRefused, fileName);
+    Attempt last = Attempt::Failed;
+    bool const done = retryWhileBusy([&fileName, &write, &last] { return last = saveOnce(fileName, write); });
+    if (done)
+        return WriteResult { WriteFailure::None, fileName };
+    WriteFailure const failure
+        = last == Attempt::Busy ? WriteFailure::Busy : diagnoseWriteFailure(fileName, size);
+    return WriteResult::failed(failure, fileName);
+}
+
+WriteResult WriteResult::failed(WriteFailure failure, QString const& filePath)
+{
+    return WriteResult { failure == WriteFailure::None ? WriteFailure::Other : failure, filePath };
+}
+
+QString writeFailureText(WriteFailure failure)
+{
+    switch (failure) {
+    case WriteFailure::NoSpace:
+        return QCoreApplication::translate("WriteFailure", "на диске нет места");
+    case WriteFailure::NoPermission:
+        return QCoreApplication::translate("WriteFailure", "нет прав на запись в папку");
+    case WriteFailure::MissingFolder:
+        return QCoreApplication::translate("WriteFailure", "папка не найдена");
+    case WriteFailure::NameRefused:
+        return QCoreApplication::translate("WriteFailure", "такое имя файла недопустимо");
+    case WriteFailure::Busy:
+        return QCoreApplication::translate("WriteFailure", "файл занят другой программой");
+    case WriteFailure::None:
+    case WriteFailure::Other:
+        break;
+    }
+    return QString();
+}
+
+// What QSaveFile needs besides the content: a temporary file beside the target, written whole,
+// then renamed. A few blocks more than the content cover its inode and the file system's rounding.
+WriteFailure diagnoseWriteFailure(QString const& fileName, qint64 size)
+{
+    if (fileName.isEmpty() || !isPlainFolderName(QFileInfo(fileName).fileName()))
+        return WriteFailure::NameRefused;
+    QFileInfo const folder(QFileInfo(fileName).absolutePath());
+    if (!folder.isDir())
+        return WriteFailure::MissingFolder;
+    QStorageInfo const storage(folder.absoluteFilePath());
+    qint64 const slack = 64 * 1024;
+    if (storage.isValid() && storage.bytesAvailable() >= 0 && storage.bytesAvailable() < size + slack)
+        return WriteFailure::NoSpace;
+    QFileInfo const file(fileName);
+    if (!folder.isWritable() || (file.exists() && !file.isWritable()))
+        return WriteFailure::NoPermission;
+    return WriteFailure::Other;
 }
 
 bool renameOver(QString const& from, QString const& to)

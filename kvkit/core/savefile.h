@@ -9,6 +9,42 @@
 
 class QIODevice;
 
+// Why a file could not be written, as far as the folder it goes into tells afterwards: the
+// learner's and the organiser's messages name the cause they can mend.
+enum class WriteFailure {
+    None,
+    // The file system has less room left than the content needs.
+    NoSpace,
+    // The folder cannot be written to by this user (or the file is read-only on Windows).
+    NoPermission,
+    // The folder the file goes into is not there (a share that went away, a removed folder).
+    MissingFolder,
+    // A name that Windows would change or refuse; nothing was tried.
+    NameRefused,
+    // Another program held the old file for longer than the retries wait.
+    Busy,
+    // Anything else: a read error of the source, a write error that left no trace.
+    Other,
+};
+
+// What a writer gives: true when the whole new content is in place; otherwise why not, and the
+// file it was about.
+struct KVKIT_EXPORT WriteResult {
+    WriteFailure failure = WriteFailure::None;
+    QString filePath;
+
+    static WriteResult failed(WriteFailure failure, QString const& filePath);
+    bool ok() const { return failure == WriteFailure::None; }
+    explicit operator bool() const { return ok(); }
+};
+
+// The reason in words, to follow a message's own sentence ("на диске нет места"); empty for None
+// and Other, where nothing more is known.
+KVKIT_EXPORT QString writeFailureText(WriteFailure failure);
+
+// Why writing `size` bytes into `fileName` fails or failed, judged from the folder it goes into.
+KVKIT_EXPORT WriteFailure diagnoseWriteFailure(QString const& fileName, qint64 size);
+
 // True only when `device` took every byte. A full disk can make one large write come back
 // short without reporting an error, so the count is what decides.
 KVKIT_EXPORT bool writeAll(QIODevice& device, QByteArray const& bytes);
@@ -20,11 +56,13 @@ KVKIT_EXPORT bool writeAll(QIODevice& device, QByteArray const& bytes);
 // (a failed save may then leave no file there). Where a
 // program holding the old file open stands in the way (Windows), the save is tried again briefly,
 // as retryWhileBusy does, before it fails.
-KVKIT_EXPORT bool saveWhole(QString const& fileName, QByteArray const& bytes);
+KVKIT_EXPORT WriteResult saveWhole(QString const& fileName, QByteArray const& bytes);
 
 // saveWhole for content that `write` puts into the temporary file; false from `write` cancels
-// the save. `write` is called again from the start when the save is tried again.
-KVKIT_EXPORT bool saveWritten(QString const& fileName, std::function<bool(QIODevice&)> const& write);
+// the save. `write` is called again from the start when the save is tried again. `size`, where
+// known, tells a full disk from other failures.
+KVKIT_EXPORT WriteResult saveWritten(
+    QString const& fileName, std::function<bool(QIODevice&)> const& write, qint64 size = 0);
 
 // Moves the file `from` over `to` in one step, replacing a file there: Qt's rename refuses an
 // existing target. On failure both stay as they were. On Windows absolute paths go to the system

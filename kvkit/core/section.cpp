@@ -140,7 +140,7 @@ bool Section::open()
     return true;
 }
 
-bool Section::save() const
+WriteResult Section::save() const
 {
     QJsonObject const object {
         { idKey, id.toString() },

@@ -2,6 +2,7 @@
 
 #include "case.h"
 #include "kvkit_export.h"
+#include "savefile.h"
 
 #include <QDir>
 #include <QList>
@@ -28,7 +29,7 @@ struct KVKIT_EXPORT Section {
     QString makeTotalFileName() const;
 
     bool open();
-    bool save() const;
+    WriteResult save() const;
     // Copies the section file, the documents and pictures into the folder of `newFilePath`;
     // the copy, or an invalid section when any copy failed. Only regular files inside the
     // section folder are copied.

@@ -173,7 +173,7 @@ bool Solution::open()
     return true;
 }
 
-bool Solution::save() const
+WriteResult Solution::save() const
 {
     QJsonObject const object {
         { sectionIdKey, sectionId.toString() },

@@ -37,7 +37,7 @@ struct KVKIT_EXPORT Solution {
     QString documentOfAnotherCase(Solution const& other) const;
 
     bool open();
-    bool save() const;
+    WriteResult save() const;
     // Moves the solution file and the answer documents into the existing folder `newDirPath`: all
     // of them or, when one cannot be moved, none (those moved before it are moved back), with
     // false.

@@ -98,7 +98,7 @@ bool TrainingSettings::readWithoutFolderCheck()
     return true;
 }
 
-bool TrainingSettings::write() const
+WriteResult TrainingSettings::write() const
 {
     QJsonObject object;
     object.insert(lastLoginKey, lastLogin);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kvkit_export.h"
+#include "savefile.h"
 
 #include <QList>
 #include <QString>
@@ -30,7 +31,7 @@ struct KVKIT_EXPORT TrainingSettings {
     // read() without looking at the solutions folder, which may lie on a server that hangs:
     // `solutionsDirExists` is false afterwards until the caller sets it.
     bool readWithoutFolderCheck();
-    bool write() const;
+    WriteResult write() const;
 
     // Absolute path of "localData" in the working folder, made when missing; empty when it cannot be made.
     QString localDataPath() const;

@@ -1,5 +1,8 @@
 #include "savefile.h"
 
+#include "fileutils.h"
+
+#include "smalldisk.h"
 #include "testfiles.h"
 
 #include <QDir>
@@ -49,6 +52,8 @@ private slots:
     void retryWhileBusyGivesUpWithinASecond();
     void windowsLongPathPrefixesAbsolutePaths_data();
     void windowsLongPathPrefixesAbsolutePaths();
+    void saveWholeSaysWhyItFailed_data();
+    void saveWholeSaysWhyItFailed();
     void saveWholeNeverWritesThroughALink_data();
     void saveWholeNeverWritesThroughALink();
     void renameOverReplacesTheTarget();
@@ -141,6 +146,61 @@ void TestSaveFile::saveWholeNeverWritesThroughALink_data()
         << InPlace::LinkToAnotherFile;
     QTest::newRow("a link to a missing file: the link is replaced, nothing made where it led")
         << InPlace::LinkToAMissingFile;
+}
+
+enum class Place { MissingFolder, RefusedName, FullDisk, FolderAsSource };
+Q_DECLARE_METATYPE(Place)
+Q_DECLARE_METATYPE(WriteFailure)
+
+void TestSaveFile::saveWholeSaysWhyItFailed_data()
+{
+    QTest::addColumn<Place>("place");
+    QTest::addColumn<WriteFailure>("failure");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("a folder that is not there")
+        << Place::MissingFolder << WriteFailure::MissingFolder << QStringLiteral("папка не найдена");
+    QTest::newRow("a name Windows refuses")
+        << Place::RefusedName << WriteFailure::NameRefused << QStringLiteral("такое имя файла недопустимо");
+    QTest::newRow("a disk without room")
+        << Place::FullDisk << WriteFailure::NoSpace << QStringLiteral("на диске нет места");
+    QTest::newRow("a copy of a source that cannot be read")
+        << Place::FolderAsSource << WriteFailure::Other << QString();
+}
+
+// The messages name what the learner or the organiser can mend.
+void TestSaveFile::saveWholeSaysWhyItFailed()
+{
+    QFETCH(Place, place);
+    QFETCH(WriteFailure, failure);
+    QFETCH(QString, text);
+    QTemporaryDir dir;
+    SmallDisk disk(64);
+    QString path = dir.filePath(QStringLiteral("Ответ.html"));
+    WriteResult result;
+    switch (place) {
+    case Place::MissingFolder:
+        path = dir.filePath(QStringLiteral("gone/Ответ.html"));
+        result = saveWhole(path, "text");
+        break;
+    case Place::RefusedName:
+        path = dir.filePath(QStringLiteral("con.html"));
+        result = saveWhole(path, "text");
+        break;
+    case Place::FullDisk:
+        if (!disk.isMounted())
+            QSKIP("mounting a small tmpfs is not allowed here, so a full disk cannot be arranged");
+        path = disk.filePath(QStringLiteral("Ответ.html"));
+        result = saveWhole(path, QByteArray(200 * 1024, 'x'));
+        break;
+    case Place::FolderAsSource:
+        result = copyWithOverwrite(dir.path(), path);
+        break;
+    }
+    QVERIFY(!result);
+    QCOMPARE(result.failure, failure);
+    QCOMPARE(result.filePath, path);
+    QCOMPARE(writeFailureText(result.failure), text);
+    QVERIFY(!QFileInfo::exists(path));
 }
 
 void TestSaveFile::saveWholeNeverWritesThroughALink()
@@ -241,7 +301,7 @@ void TestSaveFile::replacingAFileHeldOpenFailsOnWindowsWithTheOldFileIntact()
     QVERIFY(writeFile(path, "old"));
     auto replace = [&] {
         if (replacer == Replacer::SaveWhole)
-            return saveWhole(path, "new");
+            return saveWhole(path, "new").ok();
         return writeFile(source, "new") && renameOver(source, path);
     };
     // Qt opens a file sharing reading and writing, not deletion, as most programs do. Only Windows

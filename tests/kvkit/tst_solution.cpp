@@ -218,10 +218,14 @@ void TestSolution::createSolutionNamesFileAfterSection()
     QVERIFY(solution.isValid());
     QVERIFY(!Solution().isValid());
 
-    // A section file's name may take all the length a name may have: the solution's still fits.
-    QString const longName = QString(251, QLatin1Char('a'));
+    // A section file's name may take all the bytes a name may have: the solution's still fits.
+    QString const longName = QString(125, QChar(0x44F));
     Solution longOne = Solution::createSolution(Section::createSection(longName + QStringLiteral(".kvs")));
-    QCOMPARE(longOne.fileName, QString(249, QLatin1Char('a')) + QStringLiteral(".kvsol"));
+#ifdef Q_OS_WIN
+    QCOMPARE(longOne.fileName, longName + QStringLiteral(".kvsol"));
+#else
+    QCOMPARE(longOne.fileName, longName.left(124) + QStringLiteral(".kvsol"));
+#endif
     QTemporaryDir dir;
     longOne.userName = QStringLiteral("Иванов Иван");
     longOne.dirPath = dir.path();

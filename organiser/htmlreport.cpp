@@ -33,6 +33,11 @@ QString const outsideCase = QStringLiteral("Кейс %1");
 QString const documentLeadsOut = QStringLiteral("(документ ведёт за пределы своей папки и не прочитан)");
 QString const documentUnreadable = QStringLiteral("(документ не прочитан: %1)");
 QString const documentEmpty = QStringLiteral("(документ пуст)");
+QString const documentShared = QStringLiteral("(ответ не показан и не учтён: его документ «%1» в файле "
+                                              "решения назван и для другого ответа, и чей в нём "
+                                              "текст, не узнать)");
+QString const documentIsSolutionFile
+    = QStringLiteral("(ответ не показан и не учтён: документом он называет сам файл решения)");
 QStringList const overviewColumns { QStringLiteral("Группа"), QStringLiteral("Пользователь"),
     QStringLiteral("Раздел"), QStringLiteral("Состояние"), QStringLiteral("Введено"),
     QStringLiteral("Черновиков"), QStringLiteral("Последнее изменение") };
@@ -153,18 +158,19 @@ private:
             + escaped(learnerSummary.arg(row.entered).arg(row.cases).arg(row.interim).arg(lastChangeOf(row)))
             + QStringLiteral("</p>\n"));
         for (Case const& c : section.cases)
-            writeCase(c.name.trimmed().isEmpty() ? unnamedCase : c.name, work, work.answers.answer(c),
+            writeCase(c.name.trimmed().isEmpty() ? unnamedCase : c.name, c.id, work, work.answers.answer(c),
                 mentorText(section, c));
         QList<Answer> const outside = answersOutside(work, section);
         if (!outside.isEmpty()) {
             m_file.write(QStringLiteral("<h4>") + escaped(outsideHeading) + QStringLiteral("</h4>\n"));
             for (Answer const& answer : outside)
-                writeCase(outsideCase.arg(answer.caseId.toString()), work, answer, QString());
+                writeCase(outsideCase.arg(answer.caseId.toString()), answer.caseId, work, answer, QString());
         }
         m_file.write(QStringLiteral("</div>\n"));
     }
 
-    void writeCase(QString const& name, LearnerWork const& work, Answer const& answer, QString const& mentor)
+    void writeCase(QString const& name, QUuid const& caseId, LearnerWork const& work, Answer const& answer,
+        QString const& mentor)
     {
         QString html
             = QStringLiteral("<div class=\"case\">\n<h4>") + escaped(name) + QStringLiteral("</h4>\n");
@@ -172,12 +178,23 @@ private:
             + escaped(answer.isFinal() || !answer.isValid() ? learnerAnswer : interimAnswer)
             + QStringLiteral("</b></p>\n<div class=\"text\">");
         html += answer.isValid() ? documentText(work.documentFolder(answer.caseId), answer.fileName)
-                                 : missing(noAnswer);
+                                 : missing(withoutAnswer(work, caseId));
         html += QStringLiteral("</div>\n");
         if (!mentor.isNull())
             html += QStringLiteral("<p><b>") + escaped(mentorAnswer)
                 + QStringLiteral("</b></p>\n<div class=\"text\">") + mentor + QStringLiteral("</div>\n");
         m_file.write(html + QStringLiteral("</div>\n"));
+    }
+
+    // Why the learner's answer to `caseId` is not shown: none was given, or it was left out.
+    static QString withoutAnswer(LearnerWork const& work, QUuid const& caseId)
+    {
+        UntrustedAnswers const* const untrusted = work.untrustedFor(caseId);
+        if (untrusted == nullptr)
+            return noAnswer;
+        if (untrusted->document.isSolutionFile)
+            return documentIsSolutionFile;
+        return documentShared.arg(untrusted->document.fileName);
     }
 
     // The mentor's answers are read once per case, however many learners answered it.

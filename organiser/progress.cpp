@@ -223,7 +223,40 @@ bool readSolutionFile(int dirFd, QString const& name, QString const& path, QByte
 #endif
 }
 
+// Takes out of `solution` the answers that share a document, as groups by that document.
+QList<UntrustedAnswers> takeUntrustedAnswers(Solution& solution, QString const& filePath)
+{
+    QList<SharedDocument> const shared = solution.sharedDocuments();
+    if (shared.isEmpty())
+        return {};
+    QList<UntrustedAnswers> untrusted;
+    QSet<int> leftOut;
+    for (SharedDocument const& document : shared) {
+        UntrustedAnswers group { filePath, document, {} };
+        for (int index : document.answerIndexes) {
+            group.answers.append(solution.answers.at(index));
+            leftOut.insert(index);
+        }
+        untrusted.append(group);
+    }
+    QList<Answer> kept;
+    for (int i = 0; i < solution.answers.size(); ++i)
+        if (!leftOut.contains(i))
+            kept.append(solution.answers.at(i));
+    solution.answers = kept;
+    return untrusted;
+}
+
 } // namespace
+
+UntrustedAnswers const* LearnerWork::untrustedFor(QUuid const& caseId) const
+{
+    for (UntrustedAnswers const& group : untrusted)
+        for (Answer const& answer : group.answers)
+            if (answer.caseId == caseId)
+                return &group;
+    return nullptr;
+}
 
 void ProgressTable::addFolder(QString const& root)
 {
@@ -315,7 +348,10 @@ void ProgressTable::addSolutionFile(int dirFd, QString const& folder, QString co
         m_notes.append({ filePath, outsideUserFolder.arg(solution.userName) });
         return;
     }
+    QList<UntrustedAnswers> const untrusted = takeUntrustedAnswers(solution, filePath);
     take(solution, filePath, changed);
+    if (!untrusted.isEmpty())
+        m_works[m_index.value(qMakePair(solution.userName, solution.sectionId))].untrusted += untrusted;
 }
 
 void ProgressTable::take(Solution const& solution, QString const& filePath, qint64 changed)

@@ -15,6 +15,14 @@ struct Note {
     QString text;
 };
 
+// Answers of one solution file that name one document (or the solution file itself): which text
+// is whose cannot be told, so none of them is taken into the learner's work.
+struct UntrustedAnswers {
+    QString solutionFile;
+    SharedDocument document;
+    QList<Answer> answers;
+};
+
 // One learner's work on one section, gathered from every folder read: per case the answer that
 // wins by the merge rules, and where its document lies.
 struct LearnerWork {
@@ -36,6 +44,10 @@ struct LearnerWork {
     qint64 lastChange = -1;
     // The first solution file read for it, to point at in notes.
     QString firstFile;
+    // What was left out of `answers`, in the order read.
+    QList<UntrustedAnswers> untrusted;
+    // The left-out answers with one to `caseId`, null when there is none.
+    UntrustedAnswers const* untrustedFor(QUuid const& caseId) const;
 };
 
 // The learners' work in solutions folders laid out as the shared one (user, then solution

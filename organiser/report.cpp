@@ -16,6 +16,73 @@ QString const notStartedState = QStringLiteral("не начат");
 QString const unknownSection
     = QStringLiteral("решение пользователя «%1» к разделу %2, которого нет среди разделов обучения");
 QString const timeFormat = QStringLiteral("yyyy-MM-dd HH:mm");
+QString const sharedDocumentNote
+    = QStringLiteral("%1 называют один документ «%2»: чей в нём текст, не узнать, "
+                     "поэтому эти ответы не показаны и не учтены; остальные "
+                     "ответы ученика учтены");
+QString const solutionFileNote
+    = QStringLiteral("%1 называет документом сам файл решения: этот ответ не показан и "
+                     "не учтён; остальные ответы ученика учтены");
+QString const solutionFileNoteOfMany
+    = QStringLiteral("%1 называют документом сам файл решения: эти ответы не "
+                     "показаны и не учтены; остальные ответы ученика учтены");
+QString const answerOf = QStringLiteral("ответ на %1");
+QString const answersOf = QStringLiteral("ответы на %1");
+QString const oneAnswer = QStringLiteral("ответ");
+QString const severalAnswers = QStringLiteral("ответы");
+QString const oneCase = QStringLiteral("кейс %1");
+QString const severalCases = QStringLiteral("кейсы %1");
+QString const oneUnknownCase = QStringLiteral("кейс, которого нет в разделе,");
+QString const severalUnknownCases = QStringLiteral("кейсы, которых нет в разделе,");
+QString const quotedName = QStringLiteral("«%1»");
+QString const unnamedCase = QStringLiteral("Кейс без названия");
+QString const listSeparator = QStringLiteral(", ");
+QString const lastSeparator = QStringLiteral(" и ");
+QString const partSeparator = QStringLiteral(" и на ");
+
+// "a", "a и b", "a, b и c".
+QString joinedAsList(QStringList const& items)
+{
+    if (items.size() < 2)
+        return items.join(QString());
+    return QStringList(items.mid(0, items.size() - 1)).join(listSeparator) + lastSeparator + items.last();
+}
+
+// Who the untrusted answers are, as the subject of a note: "ответы на кейсы «A» и «B»", "ответ на
+// кейс, которого нет в разделе,", or, with no section to name the cases by, "ответы".
+QString answersSubject(QList<Answer> const& answers, Section const* section)
+{
+    if (section == nullptr)
+        return answers.size() == 1 ? oneAnswer : severalAnswers;
+    QStringList known;
+    QSet<QUuid> unknown;
+    for (Answer const& answer : answers) {
+        auto const c = std::find_if(section->cases.cbegin(), section->cases.cend(),
+            [&answer](Case const& each) { return each.id == answer.caseId; });
+        if (c == section->cases.cend()) {
+            unknown.insert(answer.caseId);
+            continue;
+        }
+        QString const name = quotedName.arg(c->name.trimmed().isEmpty() ? unnamedCase : c->name);
+        if (!known.contains(name))
+            known.append(name);
+    }
+    QStringList parts;
+    if (!known.isEmpty())
+        parts.append((known.size() == 1 ? oneCase : severalCases).arg(joinedAsList(known)));
+    if (!unknown.isEmpty())
+        parts.append(unknown.size() == 1 ? oneUnknownCase : severalUnknownCases);
+    return (answers.size() == 1 ? answerOf : answersOf).arg(parts.join(partSeparator));
+}
+
+Note untrustedNote(UntrustedAnswers const& untrusted, Section const* section)
+{
+    QString const subject = answersSubject(untrusted.answers, section);
+    if (!untrusted.document.isSolutionFile)
+        return { untrusted.solutionFile, sharedDocumentNote.arg(subject, untrusted.document.fileName) };
+    return { untrusted.solutionFile,
+        (untrusted.answers.size() == 1 ? solutionFileNote : solutionFileNoteOfMany).arg(subject) };
+}
 
 ReportRow makeRow(QString const& groupName, QString const& userName, QList<Section> const& sections,
     int sectionIndex, ProgressTable const& table)
@@ -61,14 +128,17 @@ Report buildReport(QList<Section> const& sections, QString const& groupsFile, Pr
             grouped.insert(userName);
         }
     }
-    QSet<QUuid> sectionIds;
-    for (Section const& section : sections)
-        sectionIds.insert(section.id);
+    QHash<QUuid, Section const*> sectionOfId;
+    for (Section const& section : qAsConst(report.sections))
+        sectionOfId.insert(section.id, &section);
     QStringList ungrouped;
     for (LearnerWork const& work : table.works()) {
-        if (!sectionIds.contains(work.sectionId))
+        Section const* const section = sectionOfId.value(work.sectionId, nullptr);
+        if (section == nullptr)
             report.notes.append(
                 { work.firstFile, unknownSection.arg(work.userName, work.sectionId.toString()) });
+        for (UntrustedAnswers const& untrusted : work.untrusted)
+            report.notes.append(untrustedNote(untrusted, section));
         if (!grouped.contains(work.userName)) {
             ungrouped.append(work.userName);
             grouped.insert(work.userName);

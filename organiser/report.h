@@ -14,7 +14,8 @@ struct ReportRow {
     int sectionIndex = 0;
     // Null when the learner has not started the section.
     LearnerWork const* work = nullptr;
-    // Final and interim answers to cases the section has; answers to other cases are not counted.
+    // Final and interim answers to cases the section has; answers to other cases, and those left
+    // out for sharing a document, are not counted.
     int entered = 0;
     int interim = 0;
     int cases = 0;

@@ -6,7 +6,10 @@
 #include "htmltext.h"
 #include "layoutlimits.h"
 #include "listing.h"
+#include "pathnames.h"
 #include "recordcheck.h"
+#include "section.h"
+#include "solution.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -41,12 +44,33 @@ QString const caseLabel = QStringLiteral("кейс %1");
 QString const sectionOutsideFolder
     = QStringLiteral("файл достижим только по ссылке, ведущей за пределы папки разделов");
 QString const sectionLabel = QStringLiteral("раздел");
+QString const sharedDocument
+    = QStringLiteral("%1: %2 «%3» — тот же файл, что %4 %5; при сохранении в редакторе "
+                     "один текст затрёт другой — дайте каждому документу своё имя");
+QString const sharedAnswerDocument = QStringLiteral(
+    "кейс %1: документ ответа наставника «%2» — тот же файл, что у кейса %3; в него запишутся "
+    "оба ответа наставника, а в папке решения ученика — оба его ответа, и один затрёт "
+    "другой — дайте каждому кейсу свой документ ответа");
+QString const answerNamedLikeSolution = QStringLiteral(
+    "кейс %1: документ ответа наставника «%2» назван так же, как файл решения этого раздела; "
+    "ответ ученика на этот кейс запишется поверх файла решения — дайте документу другое имя");
+QString const ofCase = QStringLiteral("кейса %1");
+QString const ofThisCase = QStringLiteral("этого кейса");
+QString const ofSection = QStringLiteral("раздела");
+
+// One document name of the section: which case (0 for the section itself) and which of its
+// documents gives it.
+struct DocumentSlot {
+    int caseNumber = 0;
+    QString what;
+};
 
 class SectionChecker {
 public:
     explicit SectionChecker(QString const& sectionFilePath)
         : sectionFile(QFileInfo(sectionFilePath).absoluteFilePath())
         , folder(QFileInfo(sectionFilePath).absoluteDir())
+        , solutionFileKey(nameKey(solutionFileNameOf(sectionFile)))
     {
     }
 
@@ -64,8 +88,10 @@ public:
             add(sectionFile, noSectionName);
         checkCases(object.value(QStringLiteral("cases")).toArray());
         QString const total = object.value(QStringLiteral("totalFileName")).toString();
-        if (!total.isEmpty())
+        if (!total.isEmpty()) {
+            claimName(DocumentSlot { 0, totalDocument }, total);
             checkDocument(sectionLabel, totalDocument, total);
+        }
         return problems;
     }
 
@@ -85,14 +111,18 @@ private:
                 continue;
             }
             Case const c = Case::fromJson(cases.at(i).toObject());
+            // A case listed twice is one fault, told by its id, not another for the documents it repeats.
+            bool const listedBefore = !c.id.isNull() && numbers.contains(c.id);
             if (c.id.isNull())
                 add(sectionFile, caseWithoutId.arg(number));
-            else if (numbers.contains(c.id))
+            else if (listedBefore)
                 add(sectionFile, sameCaseId.arg(number).arg(numbers.value(c.id)));
             else
                 numbers.insert(c.id, number);
             if (c.name.trimmed().isEmpty())
                 add(sectionFile, caseWithoutName.arg(number));
+            if (!listedBefore)
+                claimCaseNames(number, c);
             checkCase(number, c);
         }
     }
@@ -112,6 +142,58 @@ private:
             checkPicture(label, questionPicture, c.questionImage.fileName);
         if (!c.answerImage.fileName.isEmpty())
             checkPicture(label, answerPicture, c.answerImage.fileName);
+    }
+
+    static QString solutionFileNameOf(QString const& sectionFilePath)
+    {
+        Section section;
+        section.filePath = sectionFilePath;
+        return Solution::createSolution(section).fileName;
+    }
+
+    // One key for the names that are one file on Windows, where documents are saved and shared.
+    static QString nameKey(QString const& name) { return windowsPathKey(QDir::cleanPath(name)); }
+
+    void claimCaseNames(int number, Case const& c)
+    {
+        if (!c.questionFileName.isEmpty())
+            claimName(DocumentSlot { number, questionDocument }, c.questionFileName);
+        if (c.answerFileName.isEmpty())
+            return;
+        // The learner's answer document takes the mentor's answer document's name in the
+        // solution folder, beside the solution file.
+        if (nameKey(c.answerFileName) == solutionFileKey)
+            add(sectionFile, answerNamedLikeSolution.arg(QString::number(number), c.answerFileName));
+        claimName(DocumentSlot { number, answerDocument }, c.answerFileName);
+    }
+
+    // Names the document that an earlier one of the section also names: the editor saves each
+    // into its own file.
+    void claimName(DocumentSlot const& slot, QString const& name)
+    {
+        QString const key = nameKey(name);
+        auto const earlier = documentSlots.constFind(key);
+        if (earlier == documentSlots.constEnd()) {
+            documentSlots.insert(key, slot);
+            return;
+        }
+        DocumentSlot const& first = *earlier;
+        if (slot.what == answerDocument && first.what == answerDocument
+            && slot.caseNumber != first.caseNumber)
+            add(sectionFile,
+                sharedAnswerDocument.arg(
+                    QString::number(slot.caseNumber), name, QString::number(first.caseNumber)));
+        else
+            add(sectionFile,
+                sharedDocument.arg(slot.caseNumber == 0 ? sectionLabel : caseLabel.arg(slot.caseNumber),
+                    slot.what, name, first.what, ownerOf(first, slot)));
+    }
+
+    static QString ownerOf(DocumentSlot const& first, DocumentSlot const& slot)
+    {
+        if (first.caseNumber == 0)
+            return ofSection;
+        return first.caseNumber == slot.caseNumber ? ofThisCase : ofCase.arg(first.caseNumber);
     }
 
     // The bytes of a file the section names, or null after a problem was added.
@@ -161,6 +243,8 @@ private:
 
     QString const sectionFile;
     QDir const folder;
+    QString const solutionFileKey;
+    QHash<QString, DocumentSlot> documentSlots;
     QList<SectionProblem> problems;
 };
 

@@ -15,7 +15,10 @@ struct SectionProblem {
 // What keeps the section in `sectionFilePath` from being offered or shown whole: a file that
 // does not open (with the JSON line and column), a missing id or name, cases without a name, an
 // id or a document, documents missing, unreadable, empty or leading out of the section folder,
-// pictures missing or not decodable, a total document named but missing. Empty when all is well.
+// pictures missing or not decodable, a total document named but missing, one document named by
+// two cases (or twice by one case, or by a case and the total), a mentor's answer document named
+// like the section's solution file (where the learner's answer takes its name). Empty when all is
+// well.
 // The texts are Russian, for the organiser; the section editor and the organiser's tool both
 // show them. Pictures are told by their header bytes (PNG, JPEG, GIF, BMP), as nothing here may
 // need a GUI.

@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPair>
@@ -61,6 +62,12 @@ bool supersedes(Answer const& incoming, Answer const& held)
 bool isSameFileName(QString const& one, QString const& other)
 {
     return QDir::cleanPath(one).compare(QDir::cleanPath(other), Qt::CaseInsensitive) == 0;
+}
+
+// A key that two names have alike exactly when isSameFileName takes them for one file.
+QString sameFileNameKey(QString const& name)
+{
+    return QDir::cleanPath(name).toCaseFolded();
 }
 
 bool isCaseOf(Section const& section, QUuid const& caseId)
@@ -156,6 +163,28 @@ QString Solution::documentOfAnotherCase(Solution const& other) const
         if (namesAnotherDocument(*this, incoming))
             return incoming.fileName;
     return QString();
+}
+
+QList<SharedDocument> Solution::sharedDocuments() const
+{
+    QList<SharedDocument> named { SharedDocument { fileName, true, {} } };
+    QHash<QString, int> indexOfName { { sameFileNameKey(fileName), 0 } };
+    for (int i = 0; i < answers.size(); ++i) {
+        QString const& name = answers.at(i).fileName;
+        QString const key = sameFileNameKey(name);
+        int index = indexOfName.value(key, -1);
+        if (index < 0) {
+            index = named.size();
+            indexOfName.insert(key, index);
+            named.append(SharedDocument { name, false, {} });
+        }
+        named[index].answerIndexes.append(i);
+    }
+    QList<SharedDocument> shared;
+    for (SharedDocument const& document : qAsConst(named))
+        if (document.answerIndexes.size() > (document.isSolutionFile ? 0 : 1))
+            shared.append(document);
+    return shared;
 }
 
 bool Solution::open()

@@ -10,6 +10,16 @@
 #include <QString>
 #include <QUuid>
 
+// A document name that more than one answer of a solution gives, or that is the solution file's
+// own, with the answers giving it.
+struct SharedDocument {
+    // As the first answer spells it, or the solution file's name.
+    QString fileName;
+    bool isSolutionFile = false;
+    // Indexes into Solution::answers, in order.
+    QList<int> answerIndexes;
+};
+
 // One user's answers to one section, kept in a solution folder: the solution file ("*.kvsol")
 // and the answer documents beside it.
 struct KVKIT_EXPORT Solution {
@@ -35,6 +45,10 @@ struct KVKIT_EXPORT Solution {
     // its answer to another case; a null string when there is none. A merge never takes such an
     // answer: its file would replace another answer's document.
     QString documentOfAnotherCase(Solution const& other) const;
+    // Every document name by which ownsItsDocuments() fails, with the answers naming it: the
+    // solution file's first, then in the order first met. Empty when it holds. Linear in the
+    // number of answers, for reading huge solutions.
+    QList<SharedDocument> sharedDocuments() const;
 
     bool open();
     WriteResult save() const;

@@ -98,6 +98,7 @@ private slots:
     void sectionFilesThatDoNotOpenAreListedWithTheReason();
     void aCopiedSectionIsOfferedAFreshId_data();
     void aCopiedSectionIsOfferedAFreshId();
+    void aDocumentTwoCasesShareIsAmongTheProblems();
     void picturesThatCannotBeShownAreRefused_data();
     void picturesThatCannotBeShownAreRefused();
     void aNameLeadingOutOfTheFolderIsNeverWritten();
@@ -242,6 +243,33 @@ void TestEditorFaults::aCopiedSectionIsOfferedAFreshId()
     QVERIFY(original.open());
     QCOMPARE(original.id, QUuid(sectionId));
     QCOMPARE(copy.id != original.id, accepted);
+}
+
+void TestEditorFaults::aDocumentTwoCasesShareIsAmongTheProblems()
+{
+    EditorPlace place;
+    QVERIFY(writeFile(place.sectionPath(QStringLiteral("Раздел.kvs")), QByteArrayLiteral(R"({
+    "cases": [ { "id": "{0f6b9a1c-2d3e-4f50-8a9b-1c2d3e4f5a6b}", "name": "Первый",
+                 "questionFileName": "В1.html", "answerFileName": "О.html" },
+               { "id": "{1a7c0b2d-3e4f-4a61-9bac-2d3e4f5a6b7c}", "name": "Второй",
+                 "questionFileName": "В2.html", "answerFileName": "О.html" } ],
+    "description": "", "id": "{5b0c1b9e-4f7e-4d1e-9a53-0d4a2c8f7e11}", "name": "Раздел",
+    "nextIndex": 3, "totalFileName": ""
+})")));
+    for (char const* name : { "В1.html", "В2.html", "О.html" })
+        QVERIFY(writeFile(place.sectionPath(QString::fromUtf8(name)), html));
+    EditorWindow window;
+    window.show();
+    QVERIFY(window.openSectionsFolder(place.sectionsPath()));
+
+    Drive::selectSection(&window, 0);
+
+    // The library's check, the one the organiser's tool runs, word for word.
+    QCOMPARE(listTexts(&window, "problemList"),
+        QStringList {
+            QStringLiteral("кейс 2: документ ответа наставника «О.html» — тот же файл, что у кейса 1; "
+                           "в него запишутся оба ответа наставника, а в папке решения ученика — оба его "
+                           "ответа, и один затрёт другой — дайте каждому кейсу свой документ ответа") });
 }
 
 void TestEditorFaults::picturesThatCannotBeShownAreRefused_data()

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -16,6 +17,8 @@ private slots:
     void problemsNameTheirFile_data();
     void problemsNameTheirFile();
     void sectionIdsAreUniqueAcrossTheFolder();
+    void eachDocumentHasANameOfItsOwn_data();
+    void eachDocumentHasANameOfItsOwn();
 };
 
 namespace {
@@ -128,6 +131,105 @@ void TestSectionCheck::sectionIdsAreUniqueAcrossTheFolder()
     QCOMPARE(problems.first().text,
         QStringLiteral("идентификатор раздела %1 уже есть у раздела в файле %2")
             .arg(first.id.toString(), QDir::toNativeSeparators(first.filePath)));
+}
+
+void TestSectionCheck::eachDocumentHasANameOfItsOwn_data()
+{
+    // The second case's documents (written, so that only their names are at fault), the total
+    // document's name, the section file's name, and every problem expected.
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("total");
+    QTest::addColumn<QString>("sectionFile");
+    QTest::addColumn<QStringList>("texts");
+    QString const editorLoses = QStringLiteral(
+        "; при сохранении в редакторе один текст затрёт другой — дайте каждому документу своё имя");
+    QString const learnersLose
+        = QStringLiteral("; в него запишутся оба ответа наставника, а в папке решения ученика — оба его "
+                         "ответа, и один затрёт другой — дайте каждому кейсу свой документ ответа");
+    QString const overSolution
+        = QStringLiteral(" назван так же, как файл решения этого раздела; ответ ученика на этот кейс "
+                         "запишется поверх файла решения — дайте документу другое имя");
+    QTest::newRow("two cases with documents of their own are sound")
+        << "q2.html"
+        << "a2.html" << QString() << "B.kvs" << QStringList();
+    QTest::newRow("two cases that share one answer document")
+        << "q2.html"
+        << "a.html" << QString() << "B.kvs"
+        << QStringList { QStringLiteral(
+                             "кейс 2: документ ответа наставника «a.html» — тот же файл, что у кейса 1")
+               + learnersLose };
+    QTest::newRow("two cases that share one question document in two letter cases")
+        << "Q.HTML"
+        << "a2.html" << QString() << "B.kvs"
+        << QStringList { QStringLiteral(
+                             "кейс 2: документ вопроса «Q.HTML» — тот же файл, что документ вопроса кейса 1")
+               + editorLoses };
+    QTest::newRow("a question document that is another case's answer document")
+        << "./a.html"
+        << "a2.html" << QString() << "B.kvs"
+        << QStringList { QStringLiteral("кейс 2: документ вопроса «./a.html» — тот же файл, что документ "
+                                        "ответа наставника кейса 1")
+               + editorLoses };
+    QTest::newRow("a case whose question and answer are one document")
+        << "c.html"
+        << "c.html" << QString() << "B.kvs"
+        << QStringList { QStringLiteral("кейс 2: документ ответа наставника «c.html» — тот же файл, что "
+                                        "документ вопроса этого кейса")
+               + editorLoses };
+    QTest::newRow("a total document that is a case's document")
+        << "q2.html"
+        << "a2.html"
+        << "q2.html"
+        << "B.kvs"
+        << QStringList {
+               QStringLiteral(
+                   "раздел: итоговый документ «q2.html» — тот же файл, что документ вопроса кейса 2")
+               + editorLoses
+           };
+    QTest::newRow("an answer document named like the solution file")
+        << "q2.html"
+        << "b.KVSOL" << QString() << "B.kvs"
+        << QStringList { QStringLiteral("кейс 2: документ ответа наставника «b.KVSOL»") + overSolution };
+    QTest::newRow("a section file with two dots, whose solution file takes the name up to the first")
+        << "q2.html"
+        << "B.kvsol" << QString() << "B.v2.kvs"
+        << QStringList { QStringLiteral("кейс 2: документ ответа наставника «B.kvsol»") + overSolution };
+    QTest::newRow("an answer document named only like the start of the solution file is sound")
+        << "q2.html"
+        << "B.kvsol.html" << QString() << "B.kvs" << QStringList();
+}
+
+void TestSectionCheck::eachDocumentHasANameOfItsOwn()
+{
+    QFETCH(QString, question);
+    QFETCH(QString, answer);
+    QFETCH(QString, total);
+    QFETCH(QString, sectionFile);
+    QFETCH(QStringList, texts);
+    QTemporaryDir dir;
+    Section section = writeSection(dir.path());
+    QVERIFY(QFile::remove(section.filePath));
+    section.filePath = dir.filePath(sectionFile);
+    Case second = Case::createCase();
+    second.name = QStringLiteral("Второй");
+    second.questionFileName = question;
+    second.answerFileName = answer;
+    section.cases.append(second);
+    section.totalFileName = total;
+    for (QString const& name : { question, answer })
+        if (!QFileInfo::exists(dir.filePath(name)))
+            QVERIFY(writeFile(dir.filePath(name), document));
+    QVERIFY(section.save());
+
+    QList<SectionProblem> const problems = checkSection(section.filePath);
+
+    QStringList found;
+    for (SectionProblem const& problem : problems) {
+        QCOMPARE(problem.filePath, section.filePath);
+        found.append(problem.text);
+    }
+    QCOMPARE(found, texts);
 }
 
 QTEST_MAIN(TestSectionCheck)

@@ -99,6 +99,8 @@ private slots:
     void restoreLostDocumentsLooksOnlyAtTheFile();
     void ownsItsDocumentsWhenNoneIsShared_data();
     void ownsItsDocumentsWhenNoneIsShared();
+    void sharedDocumentsGroupTheAnswersNamingOne_data();
+    void sharedDocumentsGroupTheAnswersNamingOne();
     void mergeNeverLetsOneAnswerReplaceAnothersDocument_data();
     void mergeNeverLetsOneAnswerReplaceAnothersDocument();
     void mergeSkipsNamesLeavingFolders_data();
@@ -604,6 +606,51 @@ void TestSolution::ownsItsDocumentsWhenNoneIsShared()
     if (secondInSection)
         section.cases.append(second);
     QCOMPARE(solution.ownsItsDocuments(withSection ? &section : nullptr), owns);
+}
+
+void TestSolution::sharedDocumentsGroupTheAnswersNamingOne_data()
+{
+    QTest::addColumn<QStringList>("names");
+    // Each group as "name=indexes", a "*" after the solution file's name, groups joined by "; ".
+    QTest::addColumn<QString>("groups");
+    QTest::newRow("every answer names its own document")
+        << QStringList { QStringLiteral("a.html"), QStringLiteral("b.html") } << QString();
+    QTest::newRow("two of three answers name one document") << QStringList { QStringLiteral("a.html"),
+        QStringLiteral("b.html"), QStringLiteral("a.html") } << QStringLiteral("a.html=0,2");
+    QTest::newRow("two answers name one document in two letter cases and through a dot segment")
+        << QStringList { QStringLiteral("Ответ.html"), QStringLiteral("./ОТВЕТ.HTML") }
+        << QStringLiteral("Ответ.html=0,1");
+    QTest::newRow("an answer names the solution file") << QStringList { QStringLiteral("a.html"),
+        QStringLiteral("раздел.KVSOL") } << QStringLiteral("Раздел.kvsol*=1");
+    QTest::newRow("the solution file's group comes first, then the others as first met")
+        << QStringList { QStringLiteral("b.html"), QStringLiteral("a.html"), QStringLiteral("a.html"),
+               QStringLiteral("b.html"), QStringLiteral("Раздел.kvsol") }
+        << QStringLiteral("Раздел.kvsol*=4; b.html=0,3; a.html=1,2");
+}
+
+void TestSolution::sharedDocumentsGroupTheAnswersNamingOne()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QString, groups);
+    QList<Answer> answers;
+    for (int i = 0; i < names.size(); ++i) {
+        Answer answer = makeAnswer(makeCase(i + 1), 1);
+        answer.fileName = names.at(i);
+        answers.append(answer);
+    }
+    Solution const solution = makeSolution(QString(), answers);
+
+    QStringList found;
+    for (SharedDocument const& document : solution.sharedDocuments()) {
+        QStringList indexes;
+        for (int index : document.answerIndexes)
+            indexes.append(QString::number(index));
+        found.append(document.fileName + (document.isSolutionFile ? QStringLiteral("*") : QString())
+            + QLatin1Char('=') + indexes.join(QLatin1Char(',')));
+    }
+    QCOMPARE(found.join(QStringLiteral("; ")), groups);
+    // The same judgement as the one the client and collect make.
+    QCOMPARE(solution.ownsItsDocuments(), groups.isEmpty());
 }
 
 void TestSolution::mergeNeverLetsOneAnswerReplaceAnothersDocument_data()

@@ -245,6 +245,11 @@ void TestOrganiserCheck::arrange(QString const& fault)
     } else if (fault == QLatin1String("picture not decodable")) {
         writeFile(sectionFolder + QStringLiteral("pic.png"), "not a picture at all");
         changeSection([](Section& s) { s.cases[1].answerImage.fileName = QStringLiteral("pic.png"); });
+    } else if (fault == QLatin1String("two cases, one answer document")) {
+        changeSection([](Section& s) { s.cases[1].answerFileName = s.cases[0].answerFileName; });
+    } else if (fault == QLatin1String("answer document named like the solution file")) {
+        QVERIFY(writeFile(sectionFolder + QStringLiteral("s1.kvsol"), htmlDocument(QStringLiteral("Ответ"))));
+        changeSection([](Section& s) { s.cases[1].answerFileName = QStringLiteral("s1.kvsol"); });
     } else if (fault == QLatin1String("total document missing")) {
         changeSection([](Section& s) { s.totalFileName = QStringLiteral("s1 Итоги.html"); });
     } else {
@@ -307,6 +312,18 @@ void TestOrganiserCheck::eachProblemIsNamedWithItsFile_data()
     QTest::newRow("a picture that cannot be decoded")
         << "picture not decodable" << QStringLiteral("sections/s1/pic.png")
         << QStringLiteral("кейс 2: рисунок к ответу наставника не распознаётся");
+    QTest::newRow("two cases that share one answer document")
+        << "two cases, one answer document" << section
+        << QStringLiteral(
+               "кейс 2: документ ответа наставника «s1 Кейс1 Ответ.html» — тот же файл, что у кейса 1; "
+               "в него запишутся оба ответа наставника, а в папке решения ученика — оба его ответа, "
+               "и один затрёт другой — дайте каждому кейсу свой документ ответа");
+    QTest::newRow("an answer document named like the solution file of its section")
+        << "answer document named like the solution file" << section
+        << QStringLiteral(
+               "кейс 2: документ ответа наставника «s1.kvsol» назван так же, как файл решения этого "
+               "раздела; ответ ученика на этот кейс запишется поверх файла решения — дайте документу "
+               "другое имя");
     QTest::newRow("a total document named but missing")
         << "total document missing" << section
         << QStringLiteral("итоговый документ «s1 Итоги.html» не найден");

@@ -63,6 +63,8 @@ private slots:
     void hostileFilesGiveNotesAndNothingOutsideIsRead();
     void unusableSolutionFileGivesItsLine_data();
     void unusableSolutionFileGivesItsLine();
+    void answersSharingADocumentAreLeftOutWithANote_data();
+    void answersSharingADocumentAreLeftOutWithANote();
     void solutionReachedThroughLinkInsideIsCounted();
     void nothingIsWrittenIntoTheSharedFolder();
     void controlCharactersInNamesAreShownNotActedOn_data();
@@ -281,6 +283,108 @@ void TestOrganiserReport::unusableSolutionFileGivesItsLine()
     // The learner's other solution is read as ever.
     QVERIFY2(run.output.contains(QStringLiteral("Петров Пётр    Конфликты  начат      1 из 2")),
         qPrintable(run.output));
+}
+
+void TestOrganiserReport::answersSharingADocumentAreLeftOutWithANote_data()
+{
+    QTest::addColumn<QString>("userName");
+    QTest::addColumn<QString>("change");
+    // Empty when the report has no note.
+    QTest::addColumn<QString>("note");
+    // The user's fields of the CSV line, from the user's name to the interim answers.
+    QTest::addColumn<QString>("csvFields");
+    // What the page shows in place of the left-out answer, and an answer still shown (the learner's
+    // own where one is left).
+    QTest::addColumn<QString>("shownInstead");
+    QTest::addColumn<QString>("stillShown");
+    QString const notCounted
+        = QStringLiteral(": чей в нём текст, не узнать, поэтому эти ответы не показаны и не учтены; "
+                         "остальные ответы ученика учтены");
+    QString const sharedOnPage
+        = QStringLiteral("(ответ не показан и не учтён: его документ «s1 Кейс1 Ответ.html» "
+                         "в файле решения назван и для другого ответа, и чей в нём "
+                         "текст, не узнать)");
+    QTest::newRow("answers with documents of their own give no note")
+        << QStringLiteral("Петров Пётр") << "none" << QString()
+        << QStringLiteral("Петров Пётр;Конфликты;начат;1;2;1") << QString()
+        << QStringLiteral("Петров о ссоре");
+    QTest::newRow("two answers of one solution that name one document are both left out")
+        << QStringLiteral("Петров Пётр") << "two cases"
+        << QStringLiteral("ответы на кейсы «Ссора» и «Насмешка» называют один документ «s1 Кейс1 Ответ.html»")
+            + notCounted
+        << QStringLiteral("Петров Пётр;Конфликты;начат;0;2;0") << sharedOnPage
+        << QStringLiteral("Мой ответ на ссору");
+    QTest::newRow("an answer to a case the section does not have that names another answer's document")
+        << QStringLiteral("Иванова Мария") << "unknown case"
+        << QStringLiteral("ответы на кейс «Ссора» и на кейс, которого нет в разделе, называют один документ "
+                          "«s1 Кейс1 Ответ.html»")
+            + notCounted
+        << QStringLiteral("Иванова Мария;Конфликты;начат;1;2;0") << sharedOnPage << markup;
+    QTest::newRow("an answer that names the solution file itself")
+        << QStringLiteral("Петров Пётр") << "solution file"
+        << QStringLiteral(
+               "ответ на кейс «Насмешка» называет документом сам файл решения: этот ответ не показан "
+               "и не учтён; остальные ответы ученика учтены")
+        << QStringLiteral("Петров Пётр;Конфликты;начат;1;2;0")
+        << QStringLiteral("(ответ не показан и не учтён: документом он называет сам файл решения)")
+        << QStringLiteral("Петров о ссоре");
+}
+
+void TestOrganiserReport::answersSharingADocumentAreLeftOutWithANote()
+{
+    QFETCH(QString, userName);
+    QFETCH(QString, change);
+    QFETCH(QString, note);
+    QFETCH(QString, csvFields);
+    QFETCH(QString, shownInstead);
+    QFETCH(QString, stillShown);
+    Solution solution;
+    solution.dirPath = m_training->sharedPath() + QLatin1Char('/') + userName + QStringLiteral("/s1");
+    solution.fileName = QStringLiteral("s1.kvsol");
+    QVERIFY(solution.open());
+    if (change == QLatin1String("two cases")) {
+        solution.answers[1].fileName = m_a.answerFileName;
+    } else if (change == QLatin1String("unknown case")) {
+        Answer stray;
+        stray.caseId = QUuid::createUuid();
+        stray.fileName = m_a.answerFileName;
+        stray.version = FinalVersion;
+        solution.answers.append(stray);
+    } else if (change == QLatin1String("solution file")) {
+        solution.answers[1].fileName = solution.fileName;
+    }
+    QVERIFY(solution.save());
+    QString const csv = m_training->filePath(QStringLiteral("report.csv"));
+    QString const html = m_training->filePath(QStringLiteral("report.html"));
+
+    ToolRun const run = runOrganiser(
+        { QStringLiteral("report"), QStringLiteral("--csv"), csv, QStringLiteral("--html"), html },
+        m_training->path());
+
+    QCOMPARE(run.exitCode, note.isEmpty() ? 0 : 1);
+    QString const solutionFile
+        = QStringLiteral("shared/solutions/") + userName + QStringLiteral("/s1/s1.kvsol");
+    QString const noteLine
+        = QStringLiteral("  ") + QDir::toNativeSeparators(solutionFile) + QStringLiteral(": ") + note;
+    QVERIFY2(
+        note.isEmpty() ? !run.output.contains(QStringLiteral("Замечания:")) : run.lines().contains(noteLine),
+        qPrintable(run.output));
+    QStringList csvUsers;
+    for (QString const& line : QString::fromUtf8(fileBytes(csv)).split(QStringLiteral("\r\n")))
+        if (line.section(QLatin1Char(';'), 1, 1) == userName)
+            csvUsers.append(line.section(QLatin1Char(';'), 1, 6));
+    QCOMPARE(csvUsers, QStringList { csvFields });
+    QTextDocument document;
+    document.setHtml(QString::fromUtf8(fileBytes(html)));
+    QString const page = document.toPlainText();
+    QVERIFY2(note.isEmpty() ? !page.contains(QStringLiteral("Замечания"))
+                            : page.contains(QDir::toNativeSeparators(m_training->filePath(solutionFile))
+                                + QStringLiteral(": ") + note),
+        qPrintable(page));
+    QVERIFY2(
+        shownInstead.isEmpty() ? !page.contains(QStringLiteral("не показан")) : page.contains(shownInstead),
+        qPrintable(page));
+    QVERIFY2(page.contains(stillShown), qPrintable(page));
 }
 
 void TestOrganiserReport::solutionReachedThroughLinkInsideIsCounted()

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QLockFile>
 #include <QSysInfo>
 #include <QTranslator>
@@ -35,6 +36,15 @@ QString const blockedTitle = QStringLiteral("Клиент не запущен");
 QString const blockedText = QStringLiteral(
     "На месте файла блокировки «%1» лежит папка, которую клиент не удаляет: в ней есть файлы, или удалить её "
     "нельзя. Перенесите или удалите эту папку и запустите клиент снова.");
+QString const heldElsewhereTitle = QStringLiteral("Рабочая папка занята");
+QString const heldOnComputerText
+    = QStringLiteral("Рабочую папку занимает клиент, запущенный на компьютере «%1»%2.");
+QString const heldByAccountText = QStringLiteral(
+    "Рабочую папку занимает клиент, запущенный на этом компьютере под учётной записью «%1»%2.");
+QString const heldElsewhereQuestion = QStringLiteral(
+    " Если там клиент уже закрыт (или тот компьютер выключен), можно продолжить работу здесь. Если он там "
+    "ещё открыт, ответы, введённые в двух окнах, могут потеряться.\n\nПродолжить работу на этом компьютере?");
+QString const anotherComputer = QStringLiteral("без имени");
 int const alreadyRunningExitCode = 1;
 
 // Clears what stands where the lock file goes unless it is a regular file: a link (only the link
@@ -138,6 +148,42 @@ void removeUnheldLockFile(QString const& path)
     ::close(fd);
 }
 
+QDateTime lockFileTime(QString const& path)
+{
+    return QFileInfo(path).lastModified();
+}
+
+// The account of the live process `pid` of this computer when it is not this user's; empty
+// otherwise, and where the system does not tell.
+QString otherAccountOf(qint64 pid)
+{
+#ifdef Q_OS_LINUX
+    QFileInfo const process(QStringLiteral("/proc/") + QString::number(pid));
+    if (!process.exists() || process.ownerId() == uint(::getuid()))
+        return QString();
+    QString const name = process.owner();
+    return name.isEmpty() ? QString::number(process.ownerId()) : name;
+#else
+    Q_UNUSED(pid)
+    return QString();
+#endif
+}
+
+// Whose the held lock at `path` is, when this computer cannot see it end.
+bool describeHolderElsewhere(QString const& path, LockHolder& holder)
+{
+    RecordedLock recorded;
+    if (!parseLock(readBoundedFile(path, maxLockFileSize), recorded))
+        return false;
+    holder.since = lockFileTime(path);
+    if (!isThisComputer(recorded)) {
+        holder.computer = recorded.host.isEmpty() ? anotherComputer : QString::fromUtf8(recorded.host);
+        return true;
+    }
+    holder.account = otherAccountOf(recorded.pid);
+    return !holder.account.isEmpty();
+}
+
 // Removes a regular lock file that names no live client. QLockFile alone would keep one it
 // cannot read whole, or whose process id a reboot gave to a process it cannot tell apart.
 void clearAbandonedLockFile(QString const& path)
@@ -161,7 +207,7 @@ QString workingFolderLockPath()
     return QDir(dataPath).absoluteFilePath(lockFileName);
 }
 
-FolderLock lockWorkingFolder(QLockFile& lock, QString const& path)
+FolderLock lockWorkingFolder(QLockFile& lock, QString const& path, LockHolder* elsewhere)
 {
     if (!path.isEmpty()) {
         if (!clearWhatIsNoLockFile(path))
@@ -180,8 +226,61 @@ FolderLock lockWorkingFolder(QLockFile& lock, QString const& path)
     // too: a lock file that can be removed is stale, whichever computer left it.
     if (lock.removeStaleLockFile() && (lock.tryLock(0) || lock.error() != QLockFile::LockFailedError))
         return FolderLock::Taken;
+#else
+    LockHolder holder;
+    if (describeHolderElsewhere(path, holder)) {
+        if (elsewhere != nullptr)
+            *elsewhere = holder;
+        return FolderLock::HeldElsewhere;
+    }
 #endif
+    Q_UNUSED(elsewhere)
     return FolderLock::HeldByRunningClient;
+}
+
+bool takeOverWorkingFolder(QLockFile& lock, QString const& path)
+{
+    // The other client, should it still run, keeps its hold on a file that is no longer there.
+    return clearWhatIsNoLockFile(path) && (!QFileInfo::exists(path) || QFile::remove(path))
+        && lock.tryLock(0);
+}
+
+namespace {
+
+bool learnerTakesOver(LockHolder const& holder)
+{
+    QString const since = holder.since.isValid() ? QStringLiteral(" (с ")
+            + QLocale(QLocale::Russian).toString(holder.since, QStringLiteral("d MMMM yyyy, HH:mm"))
+            + QLatin1Char(')')
+                                                 : QString();
+    QString const whose = holder.computer.isEmpty() ? heldByAccountText.arg(holder.account, since)
+                                                    : heldOnComputerText.arg(holder.computer, since);
+    return askYesNo(nullptr, heldElsewhereTitle, whose + heldElsewhereQuestion);
+}
+
+} // namespace
+
+bool claimWorkingFolder(QLockFile& lock, QString const& path)
+{
+    LockHolder holder;
+    switch (lockWorkingFolder(lock, path, &holder)) {
+    case FolderLock::Taken:
+        return true;
+    case FolderLock::HeldElsewhere:
+        if (!learnerTakesOver(holder))
+            return false;
+        if (takeOverWorkingFolder(lock, path))
+            return true;
+        showWarning(nullptr, alreadyRunningTitle, alreadyRunningText);
+        return false;
+    case FolderLock::HeldByRunningClient:
+        showWarning(nullptr, alreadyRunningTitle, alreadyRunningText);
+        return false;
+    case FolderLock::BlockedByFolder:
+        showWarning(nullptr, blockedTitle, blockedText.arg(QDir::toNativeSeparators(path)));
+        return false;
+    }
+    return false;
 }
 
 void enterWorkingFolder(CommandLine const& line, TrainingSources const& sources)
@@ -207,16 +306,8 @@ int runClient(QApplication& application)
 
     QString const lockPath = workingFolderLockPath();
     QLockFile lock(lockPath);
-    switch (lockWorkingFolder(lock, lockPath)) {
-    case FolderLock::Taken:
-        break;
-    case FolderLock::HeldByRunningClient:
-        showWarning(nullptr, alreadyRunningTitle, alreadyRunningText);
+    if (!claimWorkingFolder(lock, lockPath))
         return alreadyRunningExitCode;
-    case FolderLock::BlockedByFolder:
-        showWarning(nullptr, blockedTitle, blockedText.arg(QDir::toNativeSeparators(lockPath)));
-        return alreadyRunningExitCode;
-    }
 
     int exitCode = 0;
     {

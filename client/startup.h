@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 class QApplication;
@@ -22,6 +23,9 @@ enum class FolderLock {
     // saves report their own failures.
     Taken,
     HeldByRunningClient,
+    // A lock that this computer cannot see end: a client's of another computer, or a live
+    // process's of another account here. The learner may take it over (takeOverWorkingFolder).
+    HeldElsewhere,
     // A folder with something in it stands where the lock file goes; it is left as it is.
     BlockedByFolder,
 };
@@ -37,7 +41,25 @@ enum class FolderLock {
 // network share or a mapped drive) it cannot judge, and such a lock stays, except on Windows:
 // there a live client's lock file cannot be removed, on a share as well, so one that can be
 // removed is stale, whoever left it and whatever it holds.
-FolderLock lockWorkingFolder(QLockFile& lock, QString const& path);
+// Where HeldElsewhere, `elsewhere` (when given) says whose the lock is.
+struct LockHolder {
+    // The other computer's name as the lock records it; empty for a lock of this computer.
+    QString computer;
+    // The account of the live process of this computer; empty for another computer's lock.
+    QString account;
+    // When the lock was taken, as its file's time tells; invalid when unknown.
+    QDateTime since;
+};
+FolderLock lockWorkingFolder(QLockFile& lock, QString const& path, LockHolder* elsewhere = nullptr);
+
+// Removes the lock file at `path` that a client elsewhere holds and takes `lock`, made on it: for
+// a learner who says that client is no longer in use.
+bool takeOverWorkingFolder(QLockFile& lock, QString const& path);
+
+// lockWorkingFolder as the learner meets it: a lock held elsewhere is shown with the computer or
+// the account and its time, and taken over only when the learner answers Yes (No has the focus
+// and Escape); every refusal is shown in a box. True when `lock` is this client's.
+bool claimWorkingFolder(QLockFile& lock, QString const& path);
 
 // What the program does once the application object exists: the desktop fonts and Qt's Russian
 // translation, the working folder claimed, then the main window and the event loop. Returns the

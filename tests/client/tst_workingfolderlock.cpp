@@ -11,8 +11,10 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QLockFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,6 +24,8 @@
 
 #ifdef Q_OS_WIN
 #include <qt_windows.h>
+#else
+#include <unistd.h>
 #endif
 
 namespace {
@@ -186,6 +190,8 @@ private slots:
     void leftoverThatNamesNoLiveClientIsTakenOver_data();
     void leftoverThatNamesNoLiveClientIsTakenOver();
     void folderWithFilesInTheLockFilesPlaceIsKeptAndReported();
+    void lockHeldElsewhereIsTakenOverOnlyAtYes_data();
+    void lockHeldElsewhereIsTakenOverOnlyAtYes();
 
 private:
     QString folder(QString const& name) const;
@@ -335,6 +341,95 @@ void TestWorkingFolderLock::oneLockWhicheverFormNamesTheFolder()
     QCOMPARE(lockWorkingFolder(sameByNativePath, nativePath), FolderLock::HeldByRunningClient);
     QCOMPARE(sameByNativePath.error(), QLockFile::LockFailedError);
     QVERIFY(lock.isLocked());
+}
+
+enum class Reply { Yes, No, Escape };
+enum class Elsewhere { AnotherComputer, AnotherAccount };
+Q_DECLARE_METATYPE(Reply)
+Q_DECLARE_METATYPE(Elsewhere)
+
+void TestWorkingFolderLock::lockHeldElsewhereIsTakenOverOnlyAtYes_data()
+{
+    QTest::addColumn<Elsewhere>("elsewhere");
+    QTest::addColumn<Reply>("reply");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("another computer's lock stays at No") << Elsewhere::AnotherComputer << Reply::No << false;
+    QTest::newRow("another computer's lock stays at Escape")
+        << Elsewhere::AnotherComputer << Reply::Escape << false;
+    QTest::newRow("another computer's lock is taken over at Yes")
+        << Elsewhere::AnotherComputer << Reply::Yes << true;
+    QTest::newRow("a live client of another account stays at No")
+        << Elsewhere::AnotherAccount << Reply::No << false;
+    QTest::newRow("a live client of another account is taken over at Yes")
+        << Elsewhere::AnotherAccount << Reply::Yes << true;
+}
+
+// Nothing on this computer can tell whether such a client still runs: the learner decides, told
+// whose the lock is and since when.
+void TestWorkingFolderLock::lockHeldElsewhereIsTakenOverOnlyAtYes()
+{
+#ifdef Q_OS_WIN
+    QSKIP("on Windows a live client's lock file cannot be removed and one that can is stale: no lock is "
+          "held elsewhere there");
+#else
+    QFETCH(Elsewhere, elsewhere);
+    QFETCH(Reply, reply);
+    QFETCH(bool, taken);
+    CurrentFolder const entered(folder(QStringLiteral("work")));
+    QVERIFY(entered.isEntered());
+    QString const path = workingFolderLockPath();
+    QByteArray recorded = anotherComputersLock;
+    QString whose = QStringLiteral("на компьютере «classroom-07»");
+    if (elsewhere == Elsewhere::AnotherAccount) {
+        if (::getuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+            QSKIP("a process of another account needs root and setpriv");
+        QProcess* const other = m_processes.emplace_back(std::make_unique<QProcess>()).get();
+        other->start(QStringLiteral("setpriv"),
+            { QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                QStringLiteral("--clear-groups"), QStringLiteral("sleep"), QStringLiteral("600") });
+        QVERIFY(other->waitForStarted(processTimeoutMs));
+        // setpriv replaces itself with the program: the lock names the process as QLockFile would.
+        QTRY_COMPARE(QFileInfo(QStringLiteral("/proc/%1/exe").arg(other->processId())).symLinkTarget(),
+            QStandardPaths::findExecutable(QStringLiteral("sleep")));
+        recorded = QByteArray::number(other->processId()) + "\nsleep\n" + QSysInfo::machineHostName().toUtf8()
+            + '\n' + QSysInfo::machineUniqueId() + '\n' + QSysInfo::bootUniqueId() + '\n';
+        whose = QStringLiteral("на этом компьютере под учётной записью «nobody»");
+    }
+    QVERIFY(writeFile(path, recorded));
+    QString const since = QLocale(QLocale::Russian)
+                              .toString(QFileInfo(path).lastModified(), QStringLiteral("d MMMM yyyy, HH:mm"));
+    ModalAnswerer answerer;
+    if (reply == Reply::Escape)
+        answerer.answerWithEscape();
+    else
+        answerer.answer(reply == Reply::Yes ? QMessageBox::Yes : QMessageBox::No);
+
+    QLockFile lock(path);
+    QCOMPARE(claimWorkingFolder(lock, path), taken);
+
+    QCOMPARE(answerer.boxes().size(), 1);
+    AnsweredBox const box = answerer.boxes().first();
+    QCOMPARE(box.icon, QMessageBox::Question);
+    QCOMPARE(box.title, QStringLiteral("Рабочая папка занята"));
+    QCOMPARE(box.text,
+        QStringLiteral("Рабочую папку занимает клиент, запущенный ") + whose + QStringLiteral(" (с ") + since
+            + QStringLiteral(
+                "). Если там клиент уже закрыт (или тот компьютер выключен), можно продолжить работу "
+                "здесь. Если он там ещё открыт, ответы, введённые в двух окнах, могут потеряться.\n\n"
+                "Продолжить работу на этом компьютере?"));
+    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Yes | QMessageBox::No));
+    QCOMPARE(box.shownDefault, QMessageBox::StandardButtons());
+    QCOMPARE(lock.isLocked(), taken);
+    if (taken) {
+        qint64 pid = 0;
+        QString host;
+        QString application;
+        QVERIFY(lock.getLockInfo(&pid, &host, &application));
+        QCOMPARE(pid, QCoreApplication::applicationPid());
+    } else {
+        QCOMPARE(fileBytes(path), recorded);
+    }
+#endif
 }
 
 void TestWorkingFolderLock::refusedStartShowsOneWarningAndBuildsNoWindow()

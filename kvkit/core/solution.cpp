@@ -101,12 +101,20 @@ public:
         }
     }
 
-    // Whether an answer to another case than `caseId` names the document `name`; with a null
-    // `caseId`, whether any answer names it.
-    bool namedByAnotherCase(QString const& name, QUuid const& caseId = QUuid()) const
+    // Whether an answer names the document `name`.
+    bool named(QString const& name) const
     {
-        for (Named const& named : m_names.value(keyOf(name)))
-            if ((caseId.isNull() || named.caseId != caseId) && isSameFileName(name, named.name))
+        for (Named const& held : m_names.value(keyOf(name)))
+            if (isSameFileName(name, held.name))
+                return true;
+        return false;
+    }
+
+    // Whether an answer to another case than `caseId` names the document `name`.
+    bool namedByAnotherCase(QString const& name, QUuid const& caseId) const
+    {
+        for (Named const& held : m_names.value(keyOf(name)))
+            if (held.caseId != caseId && isSameFileName(name, held.name))
                 return true;
         return false;
     }
@@ -252,7 +260,7 @@ bool Solution::ownsItsDocuments(Section const* section) const
             return false;
         if (section != nullptr && !caseIds.contains(answer.caseId))
             return false;
-        if (names.namedByAnotherCase(answer.fileName))
+        if (names.named(answer.fileName))
             return false;
         names.add(answer);
     }

@@ -32,7 +32,7 @@ QString const unreadableSolution = QStringLiteral("файл решения не 
 QString const incompleteSolution
     = QStringLiteral("в файле решения нет раздела \"sectionId\" или пользователя \"userName\"");
 QString const tooManyAnswers = QStringLiteral(
-    "в файле решения больше ответов, чем бывает кейсов в разделе (не более %1), файл не прочитан");
+    "в файле решения больше ответов, чем бывает кейсов в разделе (не более %1), решение не учтено");
 QString const linkLeadsOut = QStringLiteral("ссылка ведёт за пределы папки с решениями, файл не прочитан");
 QString const outsideUserFolder
     = QStringLiteral("решение пользователя «%1» лежит не в его папке; программа ученика его не видит");

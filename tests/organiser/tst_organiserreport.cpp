@@ -314,8 +314,9 @@ void TestOrganiserReport::solutionsAreReadUpToTheAnswerLimit()
     bool const read = answers <= MaxSolutionAnswers;
     QCOMPARE(run.exitCode, read ? 0 : 1);
     QString const note = QStringLiteral("  ") + shown("shared/solutions/Сидоров Семён/s1/s1.kvsol")
-        + QStringLiteral(": в файле решения больше ответов, чем бывает кейсов в разделе (не более %1), файл "
-                         "не прочитан")
+        + QStringLiteral(
+            ": в файле решения больше ответов, чем бывает кейсов в разделе (не более %1), решение "
+            "не учтено")
               .arg(MaxSolutionAnswers);
     QCOMPARE(run.lines().contains(note), !read);
     QString const row = read ? QStringLiteral("Сидоров Семён  Конфликты  начат      1 из 2")

@@ -72,15 +72,18 @@ Answers manyAnswers(int count, QString const& text = QStringLiteral("Ответ"
 }
 
 // The bytes this process and the children it has waited for have written so far, -1 where the
-// system does not count them.
+// system does not count them so: Linux does, and a Windows program under Wine would see the
+// counts of its Wine process instead.
 qint64 bytesWrittenSoFar()
 {
+#ifdef Q_OS_LINUX
     QFile io(QStringLiteral("/proc/self/io"));
     if (!io.open(QIODevice::ReadOnly))
         return -1;
     for (QByteArray const& line : io.readAll().split('\n'))
         if (line.startsWith("wchar:"))
             return line.mid(6).trimmed().toLongLong();
+#endif
     return -1;
 }
 
@@ -441,7 +444,7 @@ void TestOrganiserCollect::handInsAreTakenUpToTheAnswerLimit()
 void TestOrganiserCollect::eachDocumentIsWrittenOnce()
 {
     if (bytesWrittenSoFar() < 0)
-        QSKIP("the system does not count the bytes a process writes (/proc/self/io)");
+        QSKIP("only Linux counts the bytes a process and its children write (/proc/self/io)");
     QString const text = QString(2000, QChar(0x0436));
     int const sizes[] = { 50, 100 };
     qint64 written[2] = {};

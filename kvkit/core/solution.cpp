@@ -150,7 +150,7 @@ bool transferDocument(QString const& source, QString const& target, DocumentTran
     return copyWithOverwrite(source, target);
 }
 
-// restoreDocument for the final answer `mine` of `solution` when `theirs` is `other`'s answer to
+// restoreDocument for the answer `mine` of `solution` when `theirs` is `other`'s answer to
 // the same case (or null), `other` owning its documents.
 bool restoreOwned(Solution const& solution, Answer const& mine, Solution const& other, Answer const* theirs)
 {

@@ -15,6 +15,7 @@
 namespace {
 
 QString const addToDictionaryText = QStringLiteral("Добавить в словарь");
+QString const dictionaryFullText = QStringLiteral("Словарь заполнен (%1 слов)");
 QString const noSuggestionsText = QStringLiteral("Нет вариантов");
 int const maxSuggestions = 8;
 
@@ -102,6 +103,11 @@ void AnswerSpelling::addSpellingEntries(QMenu* menu, QPoint const& pos)
         menu->insertAction(first, none);
     }
     auto* add = new QAction(addToDictionaryText, menu);
+    // A full dictionary says so rather than taking a word it would not keep.
+    if (!userPreferences().hasRoomForWords()) {
+        add->setText(dictionaryFullText.arg(UserPreferences::maxPersonalWords));
+        add->setEnabled(false);
+    }
     connect(add, &QAction::triggered, this, [word] {
         userPreferences().addPersonalWord(word);
         emit PersonalWordsNotifier::instance().wordAdded(word);

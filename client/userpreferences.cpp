@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <cmath>
 
 namespace {
@@ -57,9 +58,16 @@ int readTextSize(QJsonValue const& value)
 QStringList readPersonalWords(QJsonValue const& value)
 {
     QStringList words;
-    for (QJsonValue const& word : value.toArray())
-        if (isPersonalWord(word.toString()) && !words.contains(word.toString()))
-            words.append(word.toString());
+    QSet<QString> seen;
+    for (QJsonValue const& element : value.toArray()) {
+        if (words.size() == UserPreferences::maxPersonalWords)
+            break;
+        QString const word = element.toString();
+        if (isPersonalWord(word) && !seen.contains(word)) {
+            seen.insert(word);
+            words.append(word);
+        }
+    }
     return words;
 }
 
@@ -109,9 +117,17 @@ bool UserPreferences::addPersonalWord(QString const& word)
 {
     if (!isPersonalWord(word))
         return false;
-    if (!personalWords.contains(word))
+    if (!personalWords.contains(word)) {
+        if (!hasRoomForWords())
+            return false;
         personalWords.append(word);
+    }
     return write();
+}
+
+bool UserPreferences::hasRoomForWords() const
+{
+    return personalWords.size() < maxPersonalWords;
 }
 
 UserPreferences& userPreferences()

@@ -13,13 +13,17 @@ public:
     static constexpr int defaultTextSize = 100;
     static constexpr int minTextSize = 50;
     static constexpr int maxTextSize = 300;
+    // Far more words than anyone adds by hand; a file with more is read to this many and no
+    // more, so that a login never spends minutes on it.
+    static constexpr int maxPersonalWords = 100000;
 
     // The heights of the question and of the answer editor on the question page, as the learner
     // last left the divider between them; empty until they first move it.
     QList<int> questionSplitter;
     // The size of the section pages' texts, a percentage of each text's own size.
     int textSize = defaultTextSize;
-    // The words the learner added to the spelling dictionary, one word each.
+    // The words the learner added to the spelling dictionary, one word each, at most
+    // maxPersonalWords: the first ones of the file.
     QStringList personalWords;
 
     // Reads the file in `userFolder`. A missing or unreadable file, one reached through a link
@@ -29,8 +33,11 @@ public:
     // False when there is no folder or the file could not be written whole.
     bool write() const;
 
-    // Adds a word that is none yet (no spaces, at most 100 characters) and writes the file.
+    // Adds a word that is none yet (no spaces, at most 100 characters) and writes the file. A new
+    // word is refused, nothing written, once there are maxPersonalWords.
     bool addPersonalWord(QString const& word);
+    // Whether another word may still be added.
+    bool hasRoomForWords() const;
 
 private:
     QString folder;

@@ -10,18 +10,25 @@
 #include "validators.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
-// A hand-in holds one solution file and a few documents; anything far larger is no hand-in.
+// A hand-in holds one solution file, its manifest and a document per answer; anything far larger
+// is no hand-in.
 ExtractLimits handInLimits()
 {
     ExtractLimits limits;
     limits.totalBytes = 64 * 1024 * 1024;
-    limits.entries = 1000;
+    limits.entries = MaxSolutionAnswers + 2;
     return limits;
 }
 
@@ -45,6 +52,8 @@ QString const noSolutionFile = QStringLiteral("в архиве нет файла
 QString const severalSolutionFiles = QStringLiteral("в архиве несколько файлов решения");
 QString const solutionUnreadable = QStringLiteral("файл решения: %1");
 QString const incompleteSolution = QStringLiteral("в файле решения нет раздела или пользователя");
+QString const tooManyAnswers
+    = QStringLiteral("в файле решения больше ответов, чем бывает кейсов в разделе (не более %1)");
 QString const badUserName = QStringLiteral("имя пользователя «%1» не может стать именем папки");
 QString const manifestUnreadable = QStringLiteral("опись: %1");
 QString const manifestMismatch = QStringLiteral("документы не совпадают с описью: %1");
@@ -122,19 +131,35 @@ bool hasDocumentFile(Solution const& solution, Answer const& answer)
 // How many answers a merge of `incoming` into `held` takes over or gets the document back for.
 int answersToTake(Solution const& held, Solution const& incoming)
 {
+    QHash<QUuid, int> const firstIndexes = firstAnswerIndexes(held.answers);
     int count = 0;
     for (Answer const& answer : incoming.answers) {
-        if (held.indexOfOldAnswer(answer) >= 0) {
+        int const index = held.indexOfOldAnswer(answer, firstIndexes);
+        if (index >= 0) {
             ++count;
             continue;
         }
         // A merge also brings back the lost document of an answer both hold final.
-        for (Answer const& own : held.answers)
-            if (own.caseId == answer.caseId && own.isFinal() && answer.isFinal()
-                && !hasDocumentFile(held, own))
-                ++count;
+        Answer const& own = held.answers.at(firstIndexes.value(answer.caseId));
+        if (own.isFinal() && answer.isFinal() && !hasDocumentFile(held, own))
+            ++count;
     }
     return count;
+}
+
+// The documents are moved into the collection as they were unpacked, not written again through a
+// synced save each: one flush of the collection's disk at the end puts them all there.
+void flushToDisk(QString const& folder)
+{
+#ifdef Q_OS_LINUX
+    int const fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::syncfs(fd);
+    ::close(fd);
+#else
+    Q_UNUSED(folder)
+#endif
 }
 
 class Collector {
@@ -173,7 +198,10 @@ private:
         Solution incoming;
         incoming.dirPath = folder;
         incoming.fileName = files.first().fileName();
-        if (!incoming.open())
+        SolutionRecord const record = incoming.readRecord(object);
+        if (record == SolutionRecord::TooManyAnswers)
+            return refusal(tooManyAnswers.arg(MaxSolutionAnswers));
+        if (record != SolutionRecord::Read)
             return refusal(incompleteSolution);
         if (!isPlainFolderName(incoming.userName))
             return refusal(badUserName.arg(incoming.userName));
@@ -218,7 +246,7 @@ private:
             int const taken = answersToTake(held, incoming);
             if (taken == 0)
                 return { Outcome::AlreadyCollected, alreadyCollected.arg(incoming.userName, sectionName) };
-            if (!held.merge(incoming))
+            if (!held.merge(incoming, DocumentTransfer::Move))
                 return refusal(writeFailed);
             return { Outcome::NewerTaken, newerTaken.arg(incoming.userName, sectionName).arg(taken) };
         }
@@ -226,7 +254,8 @@ private:
         if (folder.isEmpty())
             return refusal(writeFailed);
         Solution collected = incoming.cloneHeader(folder);
-        if (!collected.merge(incoming)) {
+        // The unpacked hand-in is thrown away: its documents are moved, not written a second time.
+        if (!collected.merge(incoming, DocumentTransfer::Move)) {
             // The folder was made just now and holds only what this merge wrote.
             QDir(folder).removeRecursively();
             return refusal(writeFailed);
@@ -259,6 +288,7 @@ int runCollect(QStringList const& inputs, QString const& intoFolder)
         ++counts[static_cast<int>(result.outcome)];
         printLine(resultLine.arg(QDir::toNativeSeparators(archive), result.text));
     }
+    flushToDisk(into);
     printLine(summary.arg(archives.size())
                   .arg(counts[int(Outcome::New)])
                   .arg(counts[int(Outcome::AlreadyCollected)])

@@ -158,7 +158,7 @@ private:
             + escaped(learnerSummary.arg(row.entered).arg(row.cases).arg(row.interim).arg(lastChangeOf(row)))
             + QStringLiteral("</p>\n"));
         for (Case const& c : section.cases)
-            writeCase(c.name.trimmed().isEmpty() ? unnamedCase : c.name, c.id, work, work.answers.answer(c),
+            writeCase(c.name.trimmed().isEmpty() ? unnamedCase : c.name, c.id, work, work.answerTo(c.id),
                 mentorText(section, c));
         QList<Answer> const outside = answersOutside(work, section);
         if (!outside.isEmpty()) {

@@ -32,19 +32,11 @@ QString const noFolder = QStringLiteral("папка с решениями не �
 QString const unreadableSolution = QStringLiteral("файл решения не читается: %1");
 QString const incompleteSolution
     = QStringLiteral("в файле решения нет раздела \"sectionId\" или пользователя \"userName\"");
+QString const tooManyAnswers = QStringLiteral(
+    "в файле решения больше ответов, чем бывает кейсов в разделе (не более %1), решение не учтено");
 QString const linkLeadsOut = QStringLiteral("ссылка ведёт за пределы папки с решениями, файл не прочитан");
 QString const outsideUserFolder
     = QStringLiteral("решение пользователя «%1» лежит не в его папке; программа ученика его не видит");
-
-// The solution file read once: Solution::open would read the file a second time after the check.
-bool solutionFromJson(QJsonObject const& object, Solution& solution)
-{
-    solution.sectionId = QUuid(object.value(QStringLiteral("sectionId")).toString());
-    solution.userName = object.value(QStringLiteral("userName")).toString();
-    for (QJsonValue const& element : object.value(QStringLiteral("answers")).toArray())
-        solution.answers.append(Answer::fromJson(element.toObject()));
-    return solution.isValid();
-}
 
 // `name` in `folder`, built without a lookup; the root folder "/" ends with its separator.
 QString joined(QString const& folder, QString const& name)
@@ -338,8 +330,12 @@ void ProgressTable::addSolutionFile(int dirFd, QString const& folder, QString co
     Solution solution;
     solution.dirPath = folder;
     solution.fileName = fileName;
-    if (!solutionFromJson(object, solution)) {
-        m_notes.append({ filePath, incompleteSolution });
+    // The file read once: Solution::open would read it a second time after the check.
+    SolutionRecord const record = solution.readRecord(object);
+    if (record != SolutionRecord::Read) {
+        m_notes.append({ filePath,
+            record == SolutionRecord::TooManyAnswers ? tooManyAnswers.arg(MaxSolutionAnswers)
+                                                     : incompleteSolution });
         return;
     }
     // The client finds a user's solutions only in the folder of that user's name.
@@ -372,13 +368,15 @@ void ProgressTable::take(Solution const& solution, QString const& filePath, qint
     LearnerWork& work = m_works[index];
     // The same rule as a merge: a final answer is never given up, otherwise the higher version wins.
     for (Answer const& answer : solution.answers) {
-        int const held = work.answers.indexOfOldAnswer(answer);
+        int const held = work.answers.indexOfOldAnswer(answer, work.answerIndexes);
         if (held < 0)
             continue;
-        if (held == work.answers.answers.size())
+        if (held == work.answers.answers.size()) {
+            work.answerIndexes.insert(answer.caseId, held);
             work.answers.answers.append(answer);
-        else
+        } else {
             work.answers.answers[held] = answer;
+        }
         if (solution.dirPath == work.firstFolder)
             work.otherDocumentFolders.remove(answer.caseId);
         else

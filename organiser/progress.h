@@ -30,6 +30,14 @@ struct LearnerWork {
     QUuid sectionId;
     // The winning answers, in the order they were first met.
     Solution answers;
+    // Where the answer to each case stands in `answers`.
+    QHash<QUuid, int> answerIndexes;
+    // The winning answer to the case, the default answer when there is none.
+    Answer answerTo(QUuid const& caseId) const
+    {
+        int const index = answerIndexes.value(caseId, -1);
+        return index < 0 ? Answer() : answers.answers.at(index);
+    }
     // The folder that holds the document of the winning answer to `caseId`.
     QString documentFolder(QUuid const& caseId) const
     {

@@ -97,7 +97,7 @@ ReportRow makeRow(QString const& groupName, QString const& userName, QList<Secti
     if (row.work == nullptr)
         return row;
     for (Case const& c : section.cases) {
-        Answer const answer = row.work->answers.answer(c);
+        Answer const answer = row.work->answerTo(c.id);
         if (answer.isFinal())
             ++row.entered;
         else if (answer.isValid())

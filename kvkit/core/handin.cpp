@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QJsonArray>
+#include <QSet>
 #include <QTemporaryDir>
 
 namespace {
@@ -59,12 +60,13 @@ bool measure(QString const& path, qint64& size, QByteArray& sha256)
     return true;
 }
 
-HandInAnswer const* findListed(QList<HandInAnswer> const& answers, QUuid const& caseId)
+// The first listed answer to each case.
+QHash<QUuid, HandInAnswer const*> listedByCase(QList<HandInAnswer> const& answers)
 {
-    for (HandInAnswer const& listed : answers)
-        if (listed.caseId == caseId)
-            return &listed;
-    return nullptr;
+    QHash<QUuid, HandInAnswer const*> listed;
+    for (auto it = answers.crbegin(); it != answers.crend(); ++it)
+        listed.insert(it->caseId, &*it);
+    return listed;
 }
 
 QString mismatchOfDocument(Solution const& solution, HandInAnswer const& listed)
@@ -154,9 +156,12 @@ QStringList HandInManifest::mismatches(Solution const& solution) const
         found.append(otherUser.arg(userName));
     if (solution.sectionId != sectionId)
         found.append(otherSection.arg(sectionId.toString()));
+    QHash<QUuid, HandInAnswer const*> const listedAnswers = listedByCase(answers);
+    QSet<QUuid> held;
     for (Answer const& answer : solution.answers) {
+        held.insert(answer.caseId);
         QString const caseId = answer.caseId.toString();
-        HandInAnswer const* const listed = findListed(answers, answer.caseId);
+        HandInAnswer const* const listed = listedAnswers.value(answer.caseId);
         if (listed == nullptr)
             found.append(answerNotListed.arg(caseId));
         else if (listed->version != answer.version)
@@ -166,13 +171,9 @@ QStringList HandInManifest::mismatches(Solution const& solution) const
         else if (QString const mismatch = mismatchOfDocument(solution, *listed); !mismatch.isNull())
             found.append(mismatch);
     }
-    for (HandInAnswer const& listed : answers) {
-        bool held = false;
-        for (Answer const& answer : solution.answers)
-            held = held || answer.caseId == listed.caseId;
-        if (!held)
+    for (HandInAnswer const& listed : answers)
+        if (!held.contains(listed.caseId))
             found.append(answerMissing.arg(listed.caseId.toString()));
-    }
     return found;
 }
 

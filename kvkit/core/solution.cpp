@@ -6,6 +6,7 @@
 #include "jsonfile.h"
 #include "jsonlist.h"
 #include "listing.h"
+#include "savefile.h"
 #include "validators.h"
 
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPair>
+#include <QSet>
 
 namespace {
 
@@ -49,6 +51,13 @@ Answer const* findAnswer(QList<Answer> const& answers, QUuid const& caseId)
     return nullptr;
 }
 
+Answer const* answerAt(
+    QList<Answer> const& answers, QHash<QUuid, int> const& firstIndexes, QUuid const& caseId)
+{
+    int const index = firstIndexes.value(caseId, -1);
+    return index < 0 ? nullptr : &answers.at(index);
+}
+
 // An entered answer is never given up for another copy, whatever its version: versions above
 // FinalVersion were written by interim saves over final answers and rank as interim.
 bool supersedes(Answer const& incoming, Answer const& held)
@@ -70,27 +79,125 @@ QString sameFileNameKey(QString const& name)
     return QDir::cleanPath(name).toCaseFolded();
 }
 
-bool isCaseOf(Section const& section, QUuid const& caseId)
-{
-    for (Case const& c : section.cases)
-        if (c.id == caseId)
-            return true;
-    return false;
-}
+// The answers' document names, found in one step: names that isSameFileName takes for one share
+// a key (both fold the letter case letter by letter), and within a key the names are compared as
+// it compares them.
+class DocumentNames {
+public:
+    DocumentNames() = default;
+    explicit DocumentNames(QList<Answer> const& answers)
+    {
+        for (Answer const& answer : answers)
+            add(answer);
+    }
+
+    void add(Answer const& answer)
+    {
+        m_names[keyOf(answer.fileName)].append({ answer.fileName, answer.caseId });
+    }
+
+    void remove(Answer const& answer)
+    {
+        auto const found = m_names.find(keyOf(answer.fileName));
+        if (found == m_names.end())
+            return;
+        for (int i = 0; i < found->size(); ++i) {
+            if (found->at(i).caseId == answer.caseId && found->at(i).name == answer.fileName) {
+                found->removeAt(i);
+                return;
+            }
+        }
+    }
+
+    // Whether an answer names the document `name`.
+    bool named(QString const& name) const
+    {
+        for (Named const& held : m_names.value(keyOf(name)))
+            if (isSameFileName(name, held.name))
+                return true;
+        return false;
+    }
+
+    // Whether an answer to another case than `caseId` names the document `name`.
+    bool namedByAnotherCase(QString const& name, QUuid const& caseId) const
+    {
+        for (Named const& held : m_names.value(keyOf(name)))
+            if (held.caseId != caseId && isSameFileName(name, held.name))
+                return true;
+        return false;
+    }
+
+private:
+    struct Named {
+        QString name;
+        QUuid caseId;
+    };
+
+    static QString keyOf(QString const& name) { return sameFileNameKey(name); }
+
+    QHash<QString, QList<Named>> m_names;
+};
 
 // Whether `incoming`'s document name is `held`'s solution file or the document of its answer to
-// another case.
-bool namesAnotherDocument(Solution const& held, Answer const& incoming)
+// another case; `heldNames` are the names of `held`'s answers.
+bool namesAnotherDocument(Solution const& held, DocumentNames const& heldNames, Answer const& incoming)
 {
-    if (isSameFileName(incoming.fileName, held.fileName))
-        return true;
-    for (Answer const& own : held.answers)
-        if (own.caseId != incoming.caseId && isSameFileName(incoming.fileName, own.fileName))
+    return isSameFileName(incoming.fileName, held.fileName)
+        || heldNames.namedByAnotherCase(incoming.fileName, incoming.caseId);
+}
+
+// A document that is moved must be a file of its own: a link moved into the folder would lead
+// wherever it leads, a copy reads what it leads to.
+bool transferDocument(QString const& source, QString const& target, DocumentTransfer transfer)
+{
+    if (transfer == DocumentTransfer::Move) {
+        QFileInfo const file(source);
+        if (file.isFile() && !file.isSymLink() && renameOver(source, target))
             return true;
-    return false;
+    }
+    return copyWithOverwrite(source, target).ok();
+}
+
+// restoreDocument for the answer `mine` of `solution` when `theirs` is `other`'s answer to
+// the same case (or null), `other` owning its documents.
+bool restoreOwned(Solution const& solution, Answer const& mine, Solution const& other, Answer const* theirs)
+{
+    if (!mine.isFinal() || solution.hasDocument(mine))
+        return true;
+    if (theirs == nullptr || !theirs->isFinal() || !other.hasDocument(*theirs))
+        return true;
+    QString const target = pathInside(solution.dir(), mine.fileName);
+    return target.isEmpty() || copyWithOverwrite(pathInside(other.dir(), theirs->fileName), target);
+}
+
+// restoreDocument for each case of `solution` that `wanted` takes.
+template <typename Wanted> bool restoreCases(Solution const& solution, Solution const& other, Wanted wanted)
+{
+    // Nothing is copied from a solution that does not own its documents.
+    if (!other.ownsItsDocuments())
+        return true;
+    QHash<QUuid, int> const mine = firstAnswerIndexes(solution.answers);
+    QHash<QUuid, int> const theirs = firstAnswerIndexes(other.answers);
+    for (int i = 0; i < solution.answers.size(); ++i) {
+        Answer const& answer = solution.answers.at(i);
+        if (mine.value(answer.caseId) != i || !wanted(answer.caseId))
+            continue;
+        if (!restoreOwned(solution, answer, other, answerAt(other.answers, theirs, answer.caseId)))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
+
+QHash<QUuid, int> firstAnswerIndexes(QList<Answer> const& answers)
+{
+    QHash<QUuid, int> indexes;
+    indexes.reserve(answers.size());
+    for (int i = answers.size() - 1; i >= 0; --i)
+        indexes.insert(answers.at(i).caseId, i);
+    return indexes;
+}
 
 Solution Solution::createSolution(Section const& section)
 {
@@ -142,25 +249,38 @@ int Solution::indexOfOldAnswer(Answer const& answer) const
     return answers.size();
 }
 
+int Solution::indexOfOldAnswer(Answer const& answer, QHash<QUuid, int> const& firstIndexes) const
+{
+    int const index = firstIndexes.value(answer.caseId, -1);
+    if (index < 0)
+        return answers.size();
+    return supersedes(answer, answers.at(index)) ? index : -1;
+}
+
 bool Solution::ownsItsDocuments(Section const* section) const
 {
-    for (int i = 0; i < answers.size(); ++i) {
-        Answer const& answer = answers.at(i);
+    QSet<QUuid> caseIds;
+    if (section != nullptr)
+        for (Case const& c : section->cases)
+            caseIds.insert(c.id);
+    DocumentNames names;
+    for (Answer const& answer : answers) {
         if (isSameFileName(answer.fileName, fileName))
             return false;
-        if (section != nullptr && !isCaseOf(*section, answer.caseId))
+        if (section != nullptr && !caseIds.contains(answer.caseId))
             return false;
-        for (int j = 0; j < i; ++j)
-            if (isSameFileName(answer.fileName, answers.at(j).fileName))
-                return false;
+        if (names.named(answer.fileName))
+            return false;
+        names.add(answer);
     }
     return true;
 }
 
 QString Solution::documentOfAnotherCase(Solution const& other) const
 {
+    DocumentNames const names(answers);
     for (Answer const& incoming : other.answers)
-        if (namesAnotherDocument(*this, incoming))
+        if (namesAnotherDocument(*this, names, incoming))
             return incoming.fileName;
     return QString();
 }
@@ -190,16 +310,23 @@ QList<SharedDocument> Solution::sharedDocuments() const
 bool Solution::open()
 {
     QJsonObject object;
-    if (!readJSON(dir().absoluteFilePath(fileName), object))
-        return false;
-    sectionId = QUuid(object.value(sectionIdKey).toString());
-    if (sectionId.isNull())
-        return false;
-    userName = object.value(userNameKey).toString();
-    if (userName.isEmpty())
-        return false;
-    answers = recordsFromJson<Answer>(object.value(answersKey));
-    return true;
+    return readJSON(dir().absoluteFilePath(fileName), object) && readRecord(object) == SolutionRecord::Read;
+}
+
+SolutionRecord Solution::readRecord(QJsonObject const& object)
+{
+    QUuid const id(object.value(sectionIdKey).toString());
+    QString const user = object.value(userNameKey).toString();
+    if (id.isNull() || user.isEmpty())
+        return SolutionRecord::Incomplete;
+    QJsonValue const list = object.value(answersKey);
+    // Counted before anything is read: every element would become an answer.
+    if (list.toArray().size() > MaxSolutionAnswers)
+        return SolutionRecord::TooManyAnswers;
+    sectionId = id;
+    userName = user;
+    answers = recordsFromJson<Answer>(list);
+    return SolutionRecord::Read;
 }
 
 WriteResult Solution::save() const
@@ -269,33 +396,43 @@ Answer& Solution::addAnswer(Case const& c)
     return answers.last();
 }
 
-bool Solution::merge(Solution const& other)
+bool Solution::merge(Solution const& other, DocumentTransfer transfer)
 {
     if (!other.ownsItsDocuments())
         return false;
     QDir const here = dir();
     QDir const there = other.dir();
     QList<Answer> const incoming = other.answers;
+    QHash<QUuid, int> firstIndexes = firstAnswerIndexes(answers);
+    DocumentNames names(answers);
+    QSet<QUuid> taken;
     for (Answer const& answer : incoming) {
-        int const index = indexOfOldAnswer(answer);
+        int const index = indexOfOldAnswer(answer, firstIndexes);
         if (index < 0)
             continue;
         // Checked against the answers as they stand, those taken over so far included.
-        if (namesAnotherDocument(*this, answer))
+        if (namesAnotherDocument(*this, names, answer))
             continue;
         QString const source = pathInside(there, answer.fileName);
         QString const target = pathInside(here, answer.fileName);
         // An answer whose document name is unusable is not taken over; the others still are.
         if (source.isNull() || target.isNull())
             continue;
-        if (!copyWithOverwrite(source, target))
+        if (!transferDocument(source, target, transfer))
             return false;
-        if (index == answers.size())
+        if (index == answers.size()) {
+            firstIndexes.insert(answer.caseId, index);
             answers.append(answer);
-        else
+        } else {
+            names.remove(answers.at(index));
             answers[index] = answer;
+        }
+        names.add(answer);
+        taken.insert(answer.caseId);
     }
-    return restoreDocuments(other) && save();
+    // A document taken over just now came from the answer a restore would copy it from.
+    return restoreCases(*this, other, [&taken](QUuid const& caseId) { return !taken.contains(caseId); })
+        && save();
 }
 
 bool Solution::hasDocument(Answer const& answer) const
@@ -311,18 +448,14 @@ bool Solution::restoreDocument(Solution const& other, QUuid const& caseId) const
     if (here == nullptr || !here->isFinal() || hasDocument(*here))
         return true;
     Answer const* const there = findAnswer(other.answers, caseId);
-    if (there == nullptr || !there->isFinal() || !other.ownsItsDocuments() || !other.hasDocument(*there))
+    if (there == nullptr || !there->isFinal() || !other.ownsItsDocuments())
         return true;
-    QString const target = pathInside(dir(), here->fileName);
-    return target.isEmpty() || copyWithOverwrite(pathInside(other.dir(), there->fileName), target);
+    return restoreOwned(*this, *here, other, there);
 }
 
 bool Solution::restoreDocuments(Solution const& other) const
 {
-    for (Answer const& answer : answers)
-        if (!restoreDocument(other, answer.caseId))
-            return false;
-    return true;
+    return restoreCases(*this, other, [](QUuid const&) { return true; });
 }
 
 bool Solution::documentFileStands(Answer const& answer) const
@@ -333,13 +466,13 @@ bool Solution::documentFileStands(Answer const& answer) const
 
 bool Solution::restoreLostDocuments(Solution const& other) const
 {
-    for (Answer const& answer : answers) {
-        if (!answer.isFinal() || documentFileStands(answer))
-            continue;
-        if (!restoreDocument(other, answer.caseId))
-            return false;
-    }
-    return true;
+    QSet<QUuid> lost;
+    for (Answer const& answer : answers)
+        if (answer.isFinal() && !documentFileStands(answer))
+            lost.insert(answer.caseId);
+    // Nothing else is looked at when no document is lost, which is the rule at a login.
+    return lost.isEmpty()
+        || restoreCases(*this, other, [&lost](QUuid const& caseId) { return lost.contains(caseId); });
 }
 
 QList<Solution> Solution::findAll(QString const& folder)

@@ -6,6 +6,8 @@
 #include "section.h"
 
 #include <QDir>
+#include <QHash>
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QUuid>
@@ -19,6 +21,33 @@ struct SharedDocument {
     // Indexes into Solution::answers, in order.
     QList<int> answerIndexes;
 };
+
+// A solution holds one answer per case, and no section has this many cases: a solution file with
+// more answers is broken and is not read, rather than merged for minutes. A hand-in archive holds
+// one document per answer besides the solution file and its manifest (collect's entry limit).
+constexpr int MaxSolutionAnswers = 1000;
+
+// What reading a solution file's record gave.
+enum class SolutionRecord {
+    Read,
+    // No section id or no user name.
+    Incomplete,
+    // More answers than MaxSolutionAnswers.
+    TooManyAnswers,
+};
+
+// How merge takes an answer's document over from the other solution's folder.
+enum class DocumentTransfer {
+    // The other folder keeps its document.
+    Copy,
+    // The document is moved, so that it is written once: for a folder that is thrown away after
+    // the merge (an unpacked hand-in). Copied where it cannot be moved (another disk, a link).
+    Move,
+};
+
+// The index of the first answer to each case of `answers`, what Solution::answer and
+// indexOfOldAnswer look for: one step per lookup instead of a pass over the list.
+KVKIT_EXPORT QHash<QUuid, int> firstAnswerIndexes(QList<Answer> const& answers);
 
 // One user's answers to one section, kept in a solution folder: the solution file ("*.kvsol")
 // and the answer documents beside it.
@@ -36,6 +65,9 @@ struct KVKIT_EXPORT Solution {
     // not, the number of answers when the case is not held. A final answer supersedes every other
     // one and is superseded by none; otherwise the higher version wins.
     int indexOfOldAnswer(Answer const& answer) const;
+    // The same with `firstIndexes` as firstAnswerIndexes gives them for this solution's answers,
+    // kept up to date by the caller as answers are added.
+    int indexOfOldAnswer(Answer const& answer, QHash<QUuid, int> const& firstIndexes) const;
     // Whether every answer's document is its own: no two answers name one document and none names
     // the solution file (names compared as Windows takes them, in either letter case), and, when
     // `section` is given, every answer is to one of its cases. No answer is taken from a solution
@@ -50,7 +82,12 @@ struct KVKIT_EXPORT Solution {
     // number of answers, for reading huge solutions.
     QList<SharedDocument> sharedDocuments() const;
 
+    // Reads the solution file `fileName` in `dirPath`; false when it does not read, or when
+    // readRecord does not give Read.
     bool open();
+    // Takes the section id, the user name and the answers of a solution file's top-level object;
+    // nothing is taken unless it gives Read.
+    SolutionRecord readRecord(QJsonObject const& object);
     WriteResult save() const;
     // Moves the solution file and the answer documents into the existing folder `newDirPath`: all
     // of them or, when one cannot be moved, none (those moved before it are moved back), with
@@ -68,8 +105,9 @@ struct KVKIT_EXPORT Solution {
     // Takes over the newer answers of `other` with their documents, restores the documents of
     // final answers as restoreDocuments does, then saves this solution. Nothing is taken from an
     // `other` that does not own its documents (false), nor an answer whose document name is one
-    // documentOfAnotherCase gives.
-    bool merge(Solution const& other);
+    // documentOfAnotherCase gives. The documents are copied or, with DocumentTransfer::Move,
+    // moved out of `other`'s folder.
+    bool merge(Solution const& other, DocumentTransfer transfer = DocumentTransfer::Copy);
 
     // Whether the answer's document lies inside the solution folder and reads as a document.
     bool hasDocument(Answer const& answer) const;

@@ -118,6 +118,7 @@ private slots:
     void addedWordIsNoLongerMarkedAndKeptForTheUser();
     void wordsOfTheUsersListAreNotMarked();
     void wordsOfAnotherUserAreMarked();
+    void fullDictionaryIsShownAndTakesNoWord();
     void enteredAnswerIsNoLongerChecked();
     void underliningWritesNoDraft();
     void withoutDictionaryNothingIsMarkedAndTheMenuHasNoSpelling();
@@ -326,6 +327,27 @@ void TestSpelling::wordsOfAnotherUserAreMarked()
     QVERIFY(next != nullptr);
     next->setPlainText(QStringLiteral("Квазиучебник"));
     QTRY_COMPARE(markedWords(next), QStringList { QStringLiteral("Квазиучебник") });
+}
+
+void TestSpelling::fullDictionaryIsShownAndTakesNoWord()
+{
+    QString const word = QStringLiteral("учиником");
+    QTextEdit* const edit = openPage();
+    QVERIFY(edit != nullptr);
+    edit->setPlainText(QStringLiteral("Поговорю с ") + word);
+    QTRY_COMPARE(markedWords(edit), QStringList { word });
+    for (int i = userPreferences().personalWords.size(); i < UserPreferences::maxPersonalWords; ++i)
+        userPreferences().personalWords.append(QStringLiteral("слово%1").arg(i));
+
+    QMenu* const menu = openMenuAt(edit, 14);
+    QVERIFY(menu != nullptr);
+    QVERIFY(actionNamed(menu, QStringLiteral("Добавить в словарь")) == nullptr);
+    QAction* const full = actionNamed(menu, QStringLiteral("Словарь заполнен (100000 слов)"));
+    QVERIFY(full != nullptr);
+    QVERIFY(!full->isEnabled());
+    menu->close();
+    QCOMPARE(markedWords(edit), QStringList { word });
+    QVERIFY(!userPreferences().personalWords.contains(word));
 }
 
 void TestSpelling::enteredAnswerIsNoLongerChecked()

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QListWidget>
@@ -94,6 +95,23 @@ QJsonObject storedPreferences(QString const& path)
     return QJsonDocument::fromJson(fileBytes(path)).object();
 }
 
+QString numberedWord(int number)
+{
+    return QStringLiteral("слово%1").arg(number);
+}
+
+// The preferences file of `count` different words, the word `repeated` once more before the last.
+QByteArray wordsFile(int count, int repeated = -1)
+{
+    QJsonArray words;
+    for (int i = 0; i < count; ++i) {
+        if (i == count - 1 && repeated >= 0)
+            words.append(numberedWord(repeated));
+        words.append(numberedWord(i));
+    }
+    return QJsonDocument(QJsonObject { { QStringLiteral("personalWords"), words } }).toJson();
+}
+
 } // namespace
 
 class TestUserPreferences : public QObject {
@@ -107,6 +125,9 @@ private slots:
     void readsTheDividerOrFallsBackToTheDefault_data();
     void readsTheDividerOrFallsBackToTheDefault();
     void writesWhatItReadsBack();
+    void personalWordsAreReadUpToTheLimit_data();
+    void personalWordsAreReadUpToTheLimit();
+    void fullDictionaryTakesNoNewWord();
     void writesNothingWithoutAFolder();
     void neverGoesThroughALinkOutOfTheFolder_data();
     void neverGoesThroughALinkOutOfTheFolder();
@@ -200,6 +221,53 @@ void TestUserPreferences::writesWhatItReadsBack()
     QCOMPARE(again.questionSplitter, (QList<int> { 280, 220 }));
     QCOMPARE(storedPreferences(m_dir->filePath(preferencesFile)).keys(),
         QStringList { QStringLiteral("questionSplitter") });
+}
+
+void TestUserPreferences::personalWordsAreReadUpToTheLimit_data()
+{
+    int const most = UserPreferences::maxPersonalWords;
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("kept");
+    QTest::addColumn<QString>("last");
+    QTest::newRow("the most words are all kept") << wordsFile(most) << most << numberedWord(most - 1);
+    QTest::newRow("a word past the most is left out, the first ones kept")
+        << wordsFile(most + 1) << most << numberedWord(most - 1);
+    QTest::newRow("a word given twice takes no room") << wordsFile(most, 7) << most << numberedWord(most - 1);
+}
+
+// A file of far more words than anyone adds is read to the limit and no further.
+void TestUserPreferences::personalWordsAreReadUpToTheLimit()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, kept);
+    QFETCH(QString, last);
+    QVERIFY(writeFile(m_dir->filePath(preferencesFile), content));
+    UserPreferences preferences;
+
+    preferences.read(m_dir->path());
+
+    QCOMPARE(preferences.personalWords.size(), kept);
+    QCOMPARE(preferences.personalWords.first(), numberedWord(0));
+    QCOMPARE(preferences.personalWords.last(), last);
+    QVERIFY(!preferences.hasRoomForWords());
+}
+
+void TestUserPreferences::fullDictionaryTakesNoNewWord()
+{
+    QString const path = m_dir->filePath(preferencesFile);
+    QVERIFY(writeFile(path, wordsFile(UserPreferences::maxPersonalWords - 1)));
+    UserPreferences preferences;
+    preferences.read(m_dir->path());
+    QVERIFY(preferences.hasRoomForWords());
+    QVERIFY(preferences.addPersonalWord(QStringLiteral("последнее")));
+    QByteArray const full = fileBytes(path);
+
+    QVERIFY(!preferences.hasRoomForWords());
+    QVERIFY(!preferences.addPersonalWord(QStringLiteral("лишнее")));
+
+    QCOMPARE(preferences.personalWords.size(), int(UserPreferences::maxPersonalWords));
+    QCOMPARE(preferences.personalWords.last(), QStringLiteral("последнее"));
+    QCOMPARE(fileBytes(path), full);
 }
 
 void TestUserPreferences::writesNothingWithoutAFolder()

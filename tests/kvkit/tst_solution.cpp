@@ -88,6 +88,8 @@ private slots:
     void openReadsEveryField();
     void openRejectsBadFiles_data();
     void openRejectsBadFiles();
+    void openReadsAnswersUpToTheLimit_data();
+    void openReadsAnswersUpToTheLimit();
     void saveWritesSortedKeysAndReadsBack();
     void saveIntoMissingFolderFails();
     void mergeTakesOverNewerAnswers();
@@ -105,6 +107,8 @@ private slots:
     void mergeNeverLetsOneAnswerReplaceAnothersDocument();
     void mergeSkipsNamesLeavingFolders_data();
     void mergeSkipsNamesLeavingFolders();
+    void mergeThatMovesTakesTheDocumentsOutOfTheOtherFolder();
+    void mergeThatMovesCopiesADocumentThatIsALink();
     void moveToMovesFileAndDocuments();
     void moveToFailsWithoutMovingWhenFolderMissing();
     void moveToRefusesNamesLeavingFolder();
@@ -310,7 +314,9 @@ void TestSolution::indexOfOldAnswerFindsOlderHeldAnswer()
     Case const held = makeCase(2);
     Solution const solution = makeSolution(
         QString(), { makeAnswer(other, 0), makeAnswer(held, heldVersion), makeAnswer(held, 0) });
-    QCOMPARE(solution.indexOfOldAnswer(makeAnswer(sameCase ? held : makeCase(3), incomingVersion)), index);
+    Answer const incoming = makeAnswer(sameCase ? held : makeCase(3), incomingVersion);
+    QCOMPARE(solution.indexOfOldAnswer(incoming), index);
+    QCOMPARE(solution.indexOfOldAnswer(incoming, firstAnswerIndexes(solution.answers)), index);
 }
 
 void TestSolution::answerLookupAndAdd()
@@ -380,6 +386,41 @@ void TestSolution::openRejectsBadFiles()
     solution.fileName = QStringLiteral("a.kvsol");
     QVERIFY(!solution.open());
     QVERIFY(Solution::findAll(dir.path()).isEmpty());
+}
+
+void TestSolution::openReadsAnswersUpToTheLimit_data()
+{
+    QTest::addColumn<int>("answers");
+    QTest::addColumn<bool>("read");
+    QTest::newRow("a solution of the most answers is read") << MaxSolutionAnswers << true;
+    QTest::newRow("a solution of one answer more is refused") << MaxSolutionAnswers + 1 << false;
+}
+
+void TestSolution::openReadsAnswersUpToTheLimit()
+{
+    QFETCH(int, answers);
+    QFETCH(bool, read);
+    QTemporaryDir dir;
+    QStringList elements;
+    for (int i = 0; i < answers; ++i)
+        elements << QStringLiteral(R"({"caseId": "%1", "fileName": "%2.html"})")
+                        .arg(QUuid::createUuid().toString())
+                        .arg(i);
+    QByteArray const content = solutionFile(
+        QStringLiteral("Иванов Иван"), QLatin1Char('[') + elements.join(QLatin1Char(',')) + QLatin1Char(']'));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("a.kvsol")), content));
+
+    Solution solution;
+    solution.dirPath = dir.path();
+    solution.fileName = QStringLiteral("a.kvsol");
+    QCOMPARE(solution.open(), read);
+    QCOMPARE(solution.answers.size(), read ? answers : 0);
+    QCOMPARE(Solution::findAll(dir.path()).size(), read ? 1 : 0);
+    Solution fromRecord;
+    QCOMPARE(
+        fromRecord.readRecord(parse(content)), read ? SolutionRecord::Read : SolutionRecord::TooManyAnswers);
+    // A refused record leaves the solution as it was.
+    QCOMPARE(fromRecord.isValid(), read);
 }
 
 void TestSolution::saveWritesSortedKeysAndReadsBack()
@@ -767,6 +808,52 @@ void TestSolution::mergeSkipsNamesLeavingFolders()
     QCOMPARE(fileBytes(victim), QByteArray("victim"));
     QCOMPARE(fileBytes(sharedVictim), QByteArray("shared victim"));
     QCOMPARE(sharedCopy.answers.size(), 1);
+}
+
+void TestSolution::mergeThatMovesTakesTheDocumentsOutOfTheOtherFolder()
+{
+    QTemporaryDir collectedDir;
+    QTemporaryDir unpackedDir;
+    Case const newer = makeCase(1);
+    Case const tie = makeCase(2);
+    Case const onlyThere = makeCase(3);
+    Solution collected
+        = writeSolution(collectedDir.path(), "collected", { makeAnswer(newer, 1), makeAnswer(tie, 4) });
+    Solution const unpacked = writeSolution(unpackedDir.path(), "unpacked",
+        { makeAnswer(newer, FinalVersion), makeAnswer(tie, 4), makeAnswer(onlyThere, 2) });
+
+    QVERIFY(collected.merge(unpacked, DocumentTransfer::Move));
+
+    QDir const here(collectedDir.path());
+    QCOMPARE(fileBytes(here.filePath(newer.answerFileName)), QByteArray("unpacked:1048576"));
+    QCOMPARE(fileBytes(here.filePath(tie.answerFileName)), QByteArray("collected:4"));
+    QCOMPARE(fileBytes(here.filePath(onlyThere.answerFileName)), QByteArray("unpacked:2"));
+    // Only the documents taken over have left; the answer not taken keeps its document there.
+    QCOMPARE(entriesOf(unpackedDir.path()), (QStringList { tie.answerFileName, unpacked.fileName }));
+    Solution stored = collected.cloneHeader(collectedDir.path());
+    QVERIFY(stored.open());
+    QVERIFY(stored.isEqual(collected));
+}
+
+void TestSolution::mergeThatMovesCopiesADocumentThatIsALink()
+{
+    KVK_SKIP_WITHOUT_UNIX_FILES();
+    QTemporaryDir collectedDir;
+    QTemporaryDir unpackedDir;
+    Case const linked = makeCase(1);
+    QDir const there(unpackedDir.path());
+    QVERIFY(writeFile(there.filePath(QStringLiteral("real.html")), "unpacked:real"));
+    QVERIFY(QFile::link(there.filePath(QStringLiteral("real.html")), there.filePath(linked.answerFileName)));
+    Solution unpacked = makeSolution(unpackedDir.path(), { makeAnswer(linked, FinalVersion) });
+    QVERIFY(unpacked.save());
+    Solution collected = makeSolution(collectedDir.path(), {});
+
+    QVERIFY(collected.merge(unpacked, DocumentTransfer::Move));
+
+    QFileInfo const taken(QDir(collectedDir.path()).filePath(linked.answerFileName));
+    QVERIFY(!taken.isSymLink());
+    QCOMPARE(fileBytes(taken.filePath()), QByteArray("unpacked:real"));
+    QVERIFY(QFileInfo(there.filePath(linked.answerFileName)).isSymLink());
 }
 
 void TestSolution::moveToMovesFileAndDocuments()

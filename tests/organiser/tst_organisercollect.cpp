@@ -59,6 +59,34 @@ bool writeZip(QString const& path, QList<Entry> const& entries)
     return zip.getZipError() == UNZ_OK;
 }
 
+// `count` entered answers to cases of their own, each document holding `text` and its number.
+Answers manyAnswers(int count, QString const& text = QStringLiteral("Ответ"))
+{
+    Answers answers;
+    for (int i = 1; i <= count; ++i) {
+        Case c = Case::createCase();
+        c.answerFileName = QStringLiteral("Кейс%1 Ответ.html").arg(i);
+        answers.append({ c, { FinalVersion, text + QString::number(i) } });
+    }
+    return answers;
+}
+
+// The bytes this process and the children it has waited for have written so far, -1 where the
+// system does not count them so: Linux does, and a Windows program under Wine would see the
+// counts of its Wine process instead.
+qint64 bytesWrittenSoFar()
+{
+#ifdef Q_OS_LINUX
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (QByteArray const& line : io.readAll().split('\n'))
+        if (line.startsWith("wchar:"))
+            return line.mid(6).trimmed().toLongLong();
+#endif
+    return -1;
+}
+
 } // namespace
 
 class TestOrganiserCollect : public QObject {
@@ -78,6 +106,9 @@ private slots:
     void badArchivesAreRefusedWithTheReason();
     void answersNamingAnotherAnswersDocumentAreRefused_data();
     void answersNamingAnotherAnswersDocumentAreRefused();
+    void handInsAreTakenUpToTheAnswerLimit_data();
+    void handInsAreTakenUpToTheAnswerLimit();
+    void eachDocumentIsWrittenOnce();
 
 private:
     // The learner's solution in a folder of its own, packed as the client packs it.
@@ -371,6 +402,73 @@ void TestOrganiserCollect::answersNamingAnotherAnswersDocumentAreRefused()
         (QStringList { line(broken, QStringLiteral("отказано: ") + reason),
             QStringLiteral("Архивов: 1, новых: 0, уже собранных: 0, обновлённых: 0, отказано: 1.") }));
     QCOMPARE(contentsBelow(m_into), before);
+}
+
+void TestOrganiserCollect::handInsAreTakenUpToTheAnswerLimit_data()
+{
+    QTest::addColumn<int>("answers");
+    QTest::addColumn<bool>("withManifest");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("a hand-in of the most answers is collected")
+        << MaxSolutionAnswers << true
+        << QStringLiteral("новый: «Петров Пётр», раздел «Конфликты», ответов: %1").arg(MaxSolutionAnswers);
+    QTest::newRow("a hand-in of one answer more is refused for its answers")
+        << MaxSolutionAnswers + 1 << false
+        << QStringLiteral(
+               "отказано: в файле решения больше ответов, чем бывает кейсов в разделе (не более %1)")
+               .arg(MaxSolutionAnswers);
+    QTest::newRow("a hand-in of one answer more with its manifest is refused for its entries")
+        << MaxSolutionAnswers + 1 << true
+        << QStringLiteral("отказано: архив распаковывается в слишком много данных");
+}
+
+void TestOrganiserCollect::handInsAreTakenUpToTheAnswerLimit()
+{
+    QFETCH(int, answers);
+    QFETCH(bool, withManifest);
+    QFETCH(QString, result);
+    QString const user = QStringLiteral("Петров Пётр");
+    QString const archive = handIn(QStringLiteral("many"), user, manyAnswers(answers), withManifest);
+    QVERIFY(!archive.isEmpty());
+
+    ToolRun const run = collect({ archive });
+
+    bool const taken = answers <= MaxSolutionAnswers;
+    QCOMPARE(run.exitCode, taken ? 0 : 1);
+    QCOMPARE(run.lines().value(0), line(archive, result));
+    QCOMPARE(collected(user).answers.size(), taken ? answers : 0);
+}
+
+// A document unpacked from the archive is moved into the collection, not copied there a second
+// time: the bytes written for more answers grow by their documents once.
+void TestOrganiserCollect::eachDocumentIsWrittenOnce()
+{
+    if (bytesWrittenSoFar() < 0)
+        QSKIP("only Linux counts the bytes a process and its children write (/proc/self/io)");
+    QString const text = QString(2000, QChar(0x0436));
+    int const sizes[] = { 50, 100 };
+    qint64 written[2] = {};
+    qint64 documents[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        QString const archive = handIn(QStringLiteral("size%1").arg(sizes[i]),
+            QStringLiteral("Ученик %1").arg(sizes[i]), manyAnswers(sizes[i], text));
+        QVERIFY(!archive.isEmpty());
+        qint64 const before = bytesWrittenSoFar();
+        QCOMPARE(collect({ archive }).exitCode, 0);
+        written[i] = bytesWrittenSoFar() - before;
+        Solution const solution = collected(QStringLiteral("Ученик %1").arg(sizes[i]));
+        QCOMPARE(solution.answers.size(), sizes[i]);
+        for (Answer const& answer : solution.answers)
+            documents[i] += QFileInfo(solution.dir().absoluteFilePath(answer.fileName)).size();
+    }
+    qint64 const moreWritten = written[1] - written[0];
+    qint64 const moreDocuments = documents[1] - documents[0];
+    // Each document once, with the answers' lines in the solution file and the manifest; a second
+    // copy of each would double it.
+    QVERIFY2(moreWritten >= moreDocuments && moreWritten < moreDocuments * 3 / 2,
+        qPrintable(QStringLiteral("%1 bytes written for %2 bytes of documents")
+                       .arg(moreWritten)
+                       .arg(moreDocuments)));
 }
 
 QTEST_MAIN(TestOrganiserCollect)

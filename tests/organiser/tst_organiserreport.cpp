@@ -66,6 +66,8 @@ private slots:
     void answersSharingADocumentAreLeftOutWithANote_data();
     void answersSharingADocumentAreLeftOutWithANote();
     void solutionReachedThroughLinkInsideIsCounted();
+    void solutionsAreReadUpToTheAnswerLimit_data();
+    void solutionsAreReadUpToTheAnswerLimit();
     void nothingIsWrittenIntoTheSharedFolder();
     void controlCharactersInNamesAreShownNotActedOn_data();
     void controlCharactersInNamesAreShownNotActedOn();
@@ -385,6 +387,45 @@ void TestOrganiserReport::answersSharingADocumentAreLeftOutWithANote()
         shownInstead.isEmpty() ? !page.contains(QStringLiteral("не показан")) : page.contains(shownInstead),
         qPrintable(page));
     QVERIFY2(page.contains(stillShown), qPrintable(page));
+}
+
+void TestOrganiserReport::solutionsAreReadUpToTheAnswerLimit_data()
+{
+    QTest::addColumn<int>("answers");
+    QTest::newRow("a solution of the most answers is counted") << MaxSolutionAnswers;
+    QTest::newRow("a solution of one answer more is a note") << MaxSolutionAnswers + 1;
+}
+
+// One answer to a case of the section, the others to cases it does not have.
+void TestOrganiserReport::solutionsAreReadUpToTheAnswerLimit()
+{
+    QFETCH(int, answers);
+    QString const user = QStringLiteral("Сидоров Семён");
+    QStringList elements {
+        QStringLiteral(R"({"caseId": "%1", "fileName": "a.html"})").arg(m_a.id.toString())
+    };
+    for (int i = 1; i < answers; ++i)
+        elements << QStringLiteral(R"({"caseId": "%1", "fileName": "%2.html"})")
+                        .arg(QUuid::createUuid().toString())
+                        .arg(i);
+    QString const json = QStringLiteral(R"({"sectionId": "%1", "userName": "%2", "answers": [%3]})")
+                             .arg(m_section.id.toString(), user, elements.join(QLatin1Char(',')));
+    QVERIFY(
+        writeFile(m_training->sharedPath() + QStringLiteral("/Сидоров Семён/s1/s1.kvsol"), json.toUtf8()));
+
+    ToolRun const run = runOrganiser({ QStringLiteral("report") }, m_training->path());
+
+    bool const read = answers <= MaxSolutionAnswers;
+    QCOMPARE(run.exitCode, read ? 0 : 1);
+    QString const note = QStringLiteral("  ") + shown("shared/solutions/Сидоров Семён/s1/s1.kvsol")
+        + QStringLiteral(
+            ": в файле решения больше ответов, чем бывает кейсов в разделе (не более %1), решение "
+            "не учтено")
+              .arg(MaxSolutionAnswers);
+    QCOMPARE(run.lines().contains(note), !read);
+    QString const row = read ? QStringLiteral("Сидоров Семён  Конфликты  начат      1 из 2")
+                             : QStringLiteral("Сидоров Семён  Конфликты  не начат   0 из 2");
+    QVERIFY2(run.output.contains(row), qPrintable(run.output));
 }
 
 void TestOrganiserReport::solutionReachedThroughLinkInsideIsCounted()

@@ -1,5 +1,6 @@
 #include "fileutils.h"
 
+#include "boundedfile.h"
 #include "listing.h"
 #include "pathnames.h"
 #include "savefile.h"
@@ -150,8 +151,9 @@ bool copyWithOverwrite(QString const& source, QString const& target)
     // target survives a missing source, a read error or a full disk. The source is closed before
     // that: on Windows its open handle would stop the rename over it when both are one file.
     return saveWritten(target, [&source](QIODevice& out) {
-        QFile in(source);
-        return in.open(QIODevice::ReadOnly) && copyContent(in, out);
+        // Taken in pieces, so only the kind of file matters, not its size.
+        QFile in;
+        return openBoundedFile(source, AnyFileSize, in).isOpen() && copyContent(in, out);
     });
 }
 
@@ -175,7 +177,8 @@ bool copyTree(QDir const& source, QDir const& target, QStringList& copying)
             target.mkdir(entry.fileName());
             if (!copyTree(QDir(entry.absoluteFilePath()), QDir(targetPath), copying))
                 return false;
-        } else if (!QFile::copy(entry.absoluteFilePath(), targetPath)) {
+        } else if (hasEntry(target, entry.fileName())
+            || !copyWithOverwrite(entry.absoluteFilePath(), targetPath)) {
             return false;
         }
     }

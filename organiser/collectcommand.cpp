@@ -40,6 +40,8 @@ QString const unreadableArchive = QStringLiteral("архив не читаетс
 QString const emptyArchive = QStringLiteral("архив пуст");
 QString const unsafeEntry = QStringLiteral("элемент «%1» ведёт за пределы папки или является ссылкой");
 QString const tooLargeArchive = QStringLiteral("архив распаковывается в слишком много данных");
+QString const archiveNotAFile = QStringLiteral("это не обычный файл, а канал, устройство или ссылка на них");
+QString const tooLargeArchiveFile = QStringLiteral("архив слишком большой (больше %1 МБ)");
 QString const notUnpacked = QStringLiteral("архив не распаковывается");
 QString const noSolutionFile = QStringLiteral("в архиве нет файла решения (*.kvsol)");
 QString const severalSolutionFiles = QStringLiteral("в архиве несколько файлов решения");
@@ -78,13 +80,25 @@ QString archiveProblem(ArchiveCheck check, QString const& entryName)
         return unsafeEntry.arg(entryName);
     case ArchiveCheck::TooLarge:
         return tooLargeArchive;
+    case ArchiveCheck::NotAFile:
+        return archiveNotAFile;
+    case ArchiveCheck::FileTooLarge:
+        return tooLargeArchiveFile.arg(handInLimits().archiveBytes() / (1024 * 1024));
     case ArchiveCheck::Safe:
         break;
     }
     return QString();
 }
 
+// The "*.zip" entries of `folder` that are no folders, in name order: pipes and devices too, so
+// that they are refused by name rather than passed over.
+QFileInfoList zipEntriesOf(QString const& folder)
+{
+    return QDir(folder).entryInfoList({ QStringLiteral("*.zip") }, QDir::Files | QDir::System, nameOrder());
+}
+
 // The archives named on the command line, folders replaced by the "*.zip" files below them.
+// Whatever is there and no folder is taken as an archive, to be refused with the reason.
 QStringList archivesOf(QStringList const& inputs, QStringList& missing)
 {
     QStringList archives;
@@ -92,10 +106,10 @@ QStringList archivesOf(QStringList const& inputs, QStringList& missing)
         QFileInfo const info(input);
         if (info.isDir()) {
             walkFolders(info.absoluteFilePath(), [&archives](QString const& folder) {
-                for (QFileInfo const& file : filesInNameOrder(QDir(folder), QStringLiteral("*.zip")))
+                for (QFileInfo const& file : zipEntriesOf(folder))
                     archives.append(file.absoluteFilePath());
             });
-        } else if (info.isFile()) {
+        } else if (info.exists()) {
             archives.append(info.absoluteFilePath());
         } else {
             missing.append(input);

@@ -16,15 +16,6 @@
 
 namespace {
 
-// A hand-in holds one solution file and a few documents; anything far larger is no hand-in.
-ExtractLimits handInLimits()
-{
-    ExtractLimits limits;
-    limits.totalBytes = 64 * 1024 * 1024;
-    limits.entries = 1000;
-    return limits;
-}
-
 QString const noInto = QStringLiteral("Папку для сбора не удалось создать: %1");
 QString const noInput = QStringLiteral("Не найдено: %1");
 QString const resultLine = QStringLiteral("%1: %2");

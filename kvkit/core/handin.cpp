@@ -80,6 +80,14 @@ QString mismatchOfDocument(Solution const& solution, HandInAnswer const& listed)
 
 } // namespace
 
+ExtractLimits handInLimits()
+{
+    ExtractLimits limits;
+    limits.totalBytes = 64 * 1024 * 1024;
+    limits.entries = 1000;
+    return limits;
+}
+
 QString handInManifestFileName()
 {
     return QStringLiteral("manifest.kvhandin");

@@ -51,6 +51,8 @@ bool makeHostileFile(HostileFile kind, QString const& path, qint64 cap, QByteArr
         return makePipe(path + QStringLiteral(".pipe")) && QFile::link(path + QStringLiteral(".pipe"), path);
     case HostileFile::LinkToZero:
         return QFile::link(QStringLiteral("/dev/zero"), path);
+    case HostileFile::LinkToNothing:
+        return QFile::link(path + QStringLiteral(".gone"), path);
     case HostileFile::Folder:
         return QDir().mkpath(path);
     case HostileFile::Oversize:
@@ -61,7 +63,7 @@ bool makeHostileFile(HostileFile kind, QString const& path, qint64 cap, QByteArr
 
 bool needsUnixFiles(HostileFile kind)
 {
-    return kind == HostileFile::Pipe || kind == HostileFile::LinkToPipe || kind == HostileFile::LinkToZero;
+    return kind != HostileFile::Folder && kind != HostileFile::Oversize;
 }
 
 QStringList treeState(QString const& root)

@@ -38,6 +38,8 @@ enum class HostileFile {
     LinkToPipe,
     // A link to the endless device /dev/zero.
     LinkToZero,
+    // A link to a missing file beside it, named as the link with ".gone" added.
+    LinkToNothing,
     Folder,
     // A regular file one byte larger than the reader's cap.
     Oversize,

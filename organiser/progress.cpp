@@ -174,25 +174,20 @@ int Listing::fd() const
 bool readSolutionFile(
     int dirFd, QString const& name, QString const& path, QByteArray& bytes, qint64& changed, QString& problem)
 {
-    QFile file;
+    FileRefusal refusal = FileRefusal::None;
 #ifdef Q_OS_UNIX
-    OpenedFile const opened = dirFd >= 0 && !name.isEmpty()
-        ? openBoundedFileAt(dirFd, name, MaxRecordFileSize, file)
-        : openBoundedFile(path, MaxRecordFileSize, file);
+    bytes = dirFd >= 0 && !name.isEmpty()
+        ? readBoundedFileAt(dirFd, name, MaxRecordFileSize, refusal, &changed)
+        : readBoundedFile(path, MaxRecordFileSize, refusal, &changed);
 #else
     Q_UNUSED(dirFd)
     Q_UNUSED(name)
-    OpenedFile const opened = openBoundedFile(path, MaxRecordFileSize, file);
+    bytes = readBoundedFile(path, MaxRecordFileSize, refusal, &changed);
 #endif
-    FileRefusal refusal = opened.refusal;
-    if (opened.isOpen())
-        bytes = readToEnd(file, MaxRecordFileSize, refusal, opened.size);
-    if (refusal != FileRefusal::None) {
-        problem = fileRefusalText(refusal, MaxRecordFileSize);
-        return false;
-    }
-    changed = opened.lastModified;
-    return true;
+    if (refusal == FileRefusal::None)
+        return true;
+    problem = fileRefusalText(refusal, MaxRecordFileSize);
+    return false;
 }
 
 } // namespace

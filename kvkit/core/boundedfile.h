@@ -51,16 +51,10 @@ struct OpenedFile {
 };
 
 // Opens `path` read-only into `file` (which must be closed) when it is a regular file of at most
-// `maxSize` bytes. A link in the last place of the path is resolved first and what it leads to is
-// opened, again without following a link; a link anywhere in the path leads where it leads.
+// `maxSize` bytes, for a reader that takes it in pieces (an archive, a copy). A link in the last
+// place of the path is resolved first and what it leads to is opened, again without following a
+// link; a link anywhere in the path leads where it leads.
 KVKIT_EXPORT OpenedFile openBoundedFile(QString const& path, qint64 maxSize, QFile& file);
-
-#ifdef Q_OS_UNIX
-// The same for the entry `name` of the open folder `folderFd`, for a walk that holds its folder
-// open: nothing is looked up but the name. A link there is refused (NotAFile); the walk resolves
-// links itself.
-KVKIT_EXPORT OpenedFile openBoundedFileAt(int folderFd, QString const& name, qint64 maxSize, QFile& file);
-#endif
 
 // The rest of the open `file` up to its end (empty but not null for an empty file), when that is
 // at most `maxSize` bytes; a null array and the reason otherwise. The file may have grown since
@@ -74,8 +68,19 @@ KVKIT_EXPORT QString regularFileInside(QDir const& folder, QString const& name);
 // The bytes of `path` when it is a regular file of at most `maxSize` bytes (empty but not null
 // for an empty file); a null array otherwise, and `refusal` says why. For paths that no data
 // file chose.
+// `lastModified`, when given, gets the file's time of last change as the open found it
+// (milliseconds since the epoch, UTC).
 KVKIT_EXPORT QByteArray readBoundedFile(QString const& path, qint64 maxSize);
-KVKIT_EXPORT QByteArray readBoundedFile(QString const& path, qint64 maxSize, FileRefusal& refusal);
+KVKIT_EXPORT QByteArray readBoundedFile(
+    QString const& path, qint64 maxSize, FileRefusal& refusal, qint64* lastModified = nullptr);
+
+#ifdef Q_OS_UNIX
+// The same for the entry `name` of the open folder `folderFd`, for a walk that holds its folder
+// open: nothing is looked up but the name. A link there is refused (NotAFile); the walk resolves
+// links itself.
+KVKIT_EXPORT QByteArray readBoundedFileAt(
+    int folderFd, QString const& name, qint64 maxSize, FileRefusal& refusal, qint64* lastModified = nullptr);
+#endif
 
 // The bytes of what `name` names inside `folder`: readBoundedFile of regularFileInside.
 KVKIT_EXPORT QByteArray readFileInside(QDir const& folder, QString const& name, qint64 maxSize);

@@ -60,6 +60,7 @@ private slots:
     void whatIsNoSmallRegularFileIsRefusedWithoutWaiting();
     void aLinkIsOpenedWhereItLeads_data();
     void aLinkIsOpenedWhereItLeads();
+    void aFileInAnOpenFolderIsReadByItsName();
     void aFileThatGrowsAfterTheOpenIsReadUpToTheCap_data();
     void aFileThatGrowsAfterTheOpenIsReadUpToTheCap();
 
@@ -266,12 +267,12 @@ void TestBoundedFile::whatIsNoSmallRegularFileIsRefusedWithoutWaiting()
 #ifdef Q_OS_UNIX
     DIR* const folder = ::opendir(QFile::encodeName(dir.path()).constData());
     QVERIFY(folder != nullptr);
-    QFile atFile;
-    OpenedFile const opened
-        = openBoundedFileAt(::dirfd(folder), QStringLiteral("hostile.json"), 1024, atFile);
+    FileRefusal atFolder = FileRefusal::None;
+    QByteArray const bytes
+        = readBoundedFileAt(::dirfd(folder), QStringLiteral("hostile.json"), 1024, atFolder);
     ::closedir(folder);
-    QCOMPARE(opened.refusal, refusal);
-    QVERIFY(!atFile.isOpen());
+    QVERIFY(bytes.isNull());
+    QCOMPARE(atFolder, refusal);
 #endif
 }
 
@@ -311,6 +312,32 @@ void TestBoundedFile::aLinkIsOpenedWhereItLeads()
     FileRefusal given = FileRefusal::Missing;
     QCOMPARE(readToEnd(file, 1024, given, opened.size), QByteArray("{\"a\": 1}"));
     QCOMPARE(given, FileRefusal::None);
+    qint64 modified = -1;
+    given = FileRefusal::Missing;
+    QCOMPARE(readBoundedFile(link, 1024, given, &modified), QByteArray("{\"a\": 1}"));
+    QCOMPARE(given, FileRefusal::None);
+    QCOMPARE(modified, opened.lastModified);
+}
+
+void TestBoundedFile::aFileInAnOpenFolderIsReadByItsName()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("an open folder's descriptor is a Unix one");
+#else
+    QTemporaryDir dir;
+    QString const path = dir.filePath(QStringLiteral("Раздел.kvsol"));
+    QVERIFY(writeFile(path, "{}"));
+    DIR* const folder = ::opendir(QFile::encodeName(dir.path()).constData());
+    QVERIFY(folder != nullptr);
+    FileRefusal refusal = FileRefusal::Missing;
+    qint64 modified = -1;
+    QByteArray const bytes
+        = readBoundedFileAt(::dirfd(folder), QStringLiteral("Раздел.kvsol"), 1024, refusal, &modified);
+    ::closedir(folder);
+    QCOMPARE(bytes, QByteArray("{}"));
+    QCOMPARE(refusal, FileRefusal::None);
+    QCOMPARE(modified, QFileInfo(path).lastModified().toMSecsSinceEpoch());
+#endif
 }
 
 void TestBoundedFile::aFileThatGrowsAfterTheOpenIsReadUpToTheCap_data()

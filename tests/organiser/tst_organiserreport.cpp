@@ -332,15 +332,16 @@ void TestOrganiserReport::solutionFileThatIsNoRegularFileIsNamedWithoutWaiting()
 
 void TestOrganiserReport::solutionFileTheToolMayNotReadIsNamed()
 {
-    // Permission bits as Unix has them; root passes by them, so the tool then runs as nobody.
-    KVK_SKIP_WITHOUT_UNIX_FILES();
+#ifndef Q_OS_UNIX
+    QSKIP("needs Unix permission bits that keep a reader out of a file");
+#else
     QString const file = m_training->sharedPath() + QStringLiteral("/Петров Пётр/s2/s2.kvsol");
     QVERIFY(writeFile(file, "{}"));
     QVERIFY(QFile::setPermissions(file, QFileDevice::Permissions()));
     QStringList const arguments { QStringLiteral("report") };
     ToolRun run;
-#ifdef Q_OS_UNIX
     if (::geteuid() == 0) {
+        // Root passes by permission bits: the tool runs as nobody instead.
         QString const setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
         if (setpriv.isEmpty())
             QSKIP("runs as root without setpriv: a file that root may not read cannot be made");
@@ -354,12 +355,12 @@ void TestOrganiserReport::solutionFileTheToolMayNotReadIsNamed()
     } else {
         run = runOrganiser(arguments, m_training->path());
     }
-#endif
 
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.lines().contains(QStringLiteral("  ") + shown("shared/solutions/Петров Пётр/s2/s2.kvsol")
                  + QStringLiteral(": файл решения не читается: файл не читается")),
         qPrintable(run.output + run.errors));
+#endif
 }
 
 void TestOrganiserReport::groupsFileThatDoesNotReadGivesANoteAndLearnersWithoutGroups_data()

@@ -159,6 +159,24 @@ bool copyWithOverwrite(QString const& source, QString const& target)
 
 namespace {
 
+// Copies `source`, opened as openBoundedFile opens a file, into the new file `target`; false when
+// `target` is there already or anything fails, and then nothing of it is left.
+bool copyToNewFile(QString const& source, QString const& target)
+{
+    QFile in;
+    if (!openBoundedFile(source, AnyFileSize, in).isOpen())
+        return false;
+    QFile out(target);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    bool const copied = copyContent(in, out) && out.flush();
+    out.close();
+    if (copied && out.error() == QFileDevice::NoError)
+        return true;
+    out.remove();
+    return false;
+}
+
 // `copying` holds the folders of the source tree now being copied: one reached again through a
 // link, or a target inside the source, would be copied into itself without end.
 bool copyTree(QDir const& source, QDir const& target, QStringList& copying)
@@ -177,8 +195,7 @@ bool copyTree(QDir const& source, QDir const& target, QStringList& copying)
             target.mkdir(entry.fileName());
             if (!copyTree(QDir(entry.absoluteFilePath()), QDir(targetPath), copying))
                 return false;
-        } else if (hasEntry(target, entry.fileName())
-            || !copyWithOverwrite(entry.absoluteFilePath(), targetPath)) {
+        } else if (!copyToNewFile(entry.absoluteFilePath(), targetPath)) {
             return false;
         }
     }

@@ -32,8 +32,8 @@ KVKIT_EXPORT bool isDirEmpty(QString const& path);
 KVKIT_EXPORT bool copyWithOverwrite(QString const& source, QString const& target);
 
 // Copies the visible contents of the existing folder `source` into the existing folder
-// `target`, recursively, each file as copyWithOverwrite copies it; stops with false at the first
-// file that is already there or fails.
+// `target`, recursively; stops with false at the first file that is already there or fails. Each
+// file is opened as openBoundedFile opens one: a pipe or a device stops the copy without blocking.
 KVKIT_EXPORT bool copyDir(QDir const& source, QDir const& target);
 KVKIT_EXPORT bool copyDir(QString const& source, QString const& target);
 

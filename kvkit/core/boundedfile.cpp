@@ -2,6 +2,7 @@
 
 #include "fileutils.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 
 #include <algorithm>

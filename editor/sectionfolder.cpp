@@ -18,12 +18,13 @@ QString problemOf(QString const& folder, QString const& filePath)
     return problems.isEmpty() ? sectionOutsideFolderText() : problems.first().text;
 }
 
-// Every "*.kvs" under `folder`, links to folders not followed, in name order.
+// Every "*.kvs" under `folder` that is no folder, links to folders not followed, in name order.
+// Pipes and devices of that name are listed too, so that the list of broken files names them.
 QStringList sectionFilesUnder(QString const& folder)
 {
     QStringList files;
-    QDirIterator it(
-        folder, { QStringLiteral("*.kvs") }, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    QDirIterator it(folder, { QStringLiteral("*.kvs") }, QDir::Files | QDir::Hidden | QDir::System,
+        QDirIterator::Subdirectories);
     while (it.hasNext())
         files.append(QFileInfo(it.next()).absoluteFilePath());
     files.sort();

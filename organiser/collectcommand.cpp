@@ -22,16 +22,6 @@
 
 namespace {
 
-// A hand-in holds one solution file, its manifest and a document per answer; anything far larger
-// is no hand-in.
-ExtractLimits handInLimits()
-{
-    ExtractLimits limits;
-    limits.totalBytes = 64 * 1024 * 1024;
-    limits.entries = MaxSolutionAnswers + 2;
-    return limits;
-}
-
 QString const noInto = QStringLiteral("Папку для сбора не удалось создать: %1");
 QString const noInput = QStringLiteral("Не найдено: %1");
 QString const resultLine = QStringLiteral("%1: %2");
@@ -47,6 +37,8 @@ QString const unreadableArchive = QStringLiteral("архив не читаетс
 QString const emptyArchive = QStringLiteral("архив пуст");
 QString const unsafeEntry = QStringLiteral("элемент «%1» ведёт за пределы папки или является ссылкой");
 QString const tooLargeArchive = QStringLiteral("архив распаковывается в слишком много данных");
+QString const archiveNotAFile = QStringLiteral("это не обычный файл, а канал, устройство или ссылка на них");
+QString const tooLargeArchiveFile = QStringLiteral("архив слишком большой (больше %1 МБ)");
 QString const notUnpacked = QStringLiteral("архив не распаковывается");
 QString const noSolutionFile = QStringLiteral("в архиве нет файла решения (*.kvsol)");
 QString const severalSolutionFiles = QStringLiteral("в архиве несколько файлов решения");
@@ -87,13 +79,25 @@ QString archiveProblem(ArchiveCheck check, QString const& entryName)
         return unsafeEntry.arg(entryName);
     case ArchiveCheck::TooLarge:
         return tooLargeArchive;
+    case ArchiveCheck::NotAFile:
+        return archiveNotAFile;
+    case ArchiveCheck::FileTooLarge:
+        return tooLargeArchiveFile.arg(handInLimits().archiveBytes() / (1024 * 1024));
     case ArchiveCheck::Safe:
         break;
     }
     return QString();
 }
 
+// The "*.zip" entries of `folder` that are no folders, in name order: pipes and devices too, so
+// that they are refused by name rather than passed over.
+QFileInfoList zipEntriesOf(QString const& folder)
+{
+    return QDir(folder).entryInfoList({ QStringLiteral("*.zip") }, QDir::Files | QDir::System, nameOrder());
+}
+
 // The archives named on the command line, folders replaced by the "*.zip" files below them.
+// Whatever is there and no folder is taken as an archive, to be refused with the reason.
 QStringList archivesOf(QStringList const& inputs, QStringList& missing)
 {
     QStringList archives;
@@ -101,10 +105,10 @@ QStringList archivesOf(QStringList const& inputs, QStringList& missing)
         QFileInfo const info(input);
         if (info.isDir()) {
             walkFolders(info.absoluteFilePath(), [&archives](QString const& folder) {
-                for (QFileInfo const& file : filesInNameOrder(QDir(folder), QStringLiteral("*.zip")))
+                for (QFileInfo const& file : zipEntriesOf(folder))
                     archives.append(file.absoluteFilePath());
             });
-        } else if (info.isFile()) {
+        } else if (info.exists()) {
             archives.append(info.absoluteFilePath());
         } else {
             missing.append(input);

@@ -1,9 +1,9 @@
 #include "progress.h"
 
+#include "boundedfile.h"
 #include "fileutils.h"
 #include "recordcheck.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -17,12 +17,10 @@
 #include <cstring>
 
 #ifdef Q_OS_UNIX
-#include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #endif
 
 namespace {
@@ -64,15 +62,11 @@ bool hasSolutionSuffix(char const* name)
     std::size_t const suffixLength = sizeof suffix - 1;
     return length >= suffixLength && ::strncasecmp(name + length - suffixLength, suffix, suffixLength) == 0;
 }
-
-qint64 msecsOf(struct stat const& status)
-{
-    return qint64(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1000000;
-}
 #endif
 
-// The solution files and the folders of a folder, links to either included, in name order; the
-// other files (the documents) are left out before they cost anything. On Unix the
+// The solution files and the folders of a folder, links to either included, in name order (on
+// Unix also whatever else bears the suffix of solution files); the other files (the documents)
+// are left out before they cost anything. On Unix the
 // listing's own entry types spare a look at every entry (only links and entries of unknown type
 // are looked up), and the folder stays open so that its files are found by name alone.
 class Listing {
@@ -116,15 +110,12 @@ Listing::Listing(QString const& folder)
         }
         Entry entry;
         entry.isLink = type == DT_LNK;
-        // A link counts as what it leads to; a broken one, or one to a device, is no entry.
-        if (entry.isLink) {
-            if (::fstatat(dirFd, name, &status, 0) != 0)
-                continue;
-            type = S_ISDIR(status.st_mode) ? DT_DIR : S_ISREG(status.st_mode) ? DT_REG : DT_UNKNOWN;
-        }
-        if (type != DT_DIR && (type != DT_REG || !hasSolutionSuffix(name)))
+        // A link counts as what it leads to. Whatever else bears the suffix (a pipe, a device, a
+        // link to one or to nothing) is kept as a file: reading it tells why it is no solution.
+        entry.isFolder = entry.isLink ? ::fstatat(dirFd, name, &status, 0) == 0 && S_ISDIR(status.st_mode)
+                                      : type == DT_DIR;
+        if (!entry.isFolder && !hasSolutionSuffix(name))
             continue;
-        entry.isFolder = type == DT_DIR;
         entry.name = QFile::decodeName(name);
         entry.key = entry.name.toLower();
         m_entries.append(entry);
@@ -167,52 +158,24 @@ int Listing::fd() const
 
 // The bytes of the solution file at `path` and the time it was last changed, from the one file
 // opened; where the folder is open (`dirFd`), by its `name` in there. False when it is no regular
-// file of at most MaxRecordFileSize or does not read.
-bool readSolutionFile(int dirFd, QString const& name, QString const& path, QByteArray& bytes, qint64& changed)
+// file of at most MaxRecordFileSize or does not read, and `problem` says why.
+bool readSolutionFile(
+    int dirFd, QString const& name, QString const& path, QByteArray& bytes, qint64& changed, QString& problem)
 {
+    FileRefusal refusal = FileRefusal::None;
 #ifdef Q_OS_UNIX
-    // Not blocking: a pipe put in place of the file must not hold the report up.
-    int const flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW;
-    int const fd = dirFd >= 0 && !name.isEmpty() ? ::openat(dirFd, QFile::encodeName(name).constData(), flags)
-                                                 : ::open(QFile::encodeName(path).constData(), flags);
-    if (fd < 0)
-        return false;
-    struct stat status { };
-    bool ok = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size <= MaxRecordFileSize;
-    if (ok) {
-        changed = msecsOf(status);
-        // The file may have grown since it was measured.
-        bytes.resize(int(status.st_size) + 1);
-        qint64 total = 0;
-        for (;;) {
-            if (total == bytes.size()) {
-                if (total > MaxRecordFileSize)
-                    break;
-                bytes.resize(int(std::min<qint64>(total * 2, MaxRecordFileSize + 1)));
-            }
-            ssize_t const got = ::read(fd, bytes.data() + total, size_t(bytes.size() - total));
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0) {
-                ok = got == 0;
-                break;
-            }
-            total += got;
-        }
-        ok = ok && total <= MaxRecordFileSize;
-        bytes.resize(int(total));
-    }
-    ::close(fd);
-    return ok;
+    bytes = dirFd >= 0 && !name.isEmpty()
+        ? readBoundedFileAt(dirFd, name, MaxRecordFileSize, refusal, &changed)
+        : readBoundedFile(path, MaxRecordFileSize, refusal, &changed);
 #else
     Q_UNUSED(dirFd)
     Q_UNUSED(name)
-    QFileInfo const info(path);
-    QString problem;
-    bytes = readFileForCheck(info, MaxRecordFileSize, problem);
-    changed = info.lastModified().toMSecsSinceEpoch();
-    return !bytes.isNull();
+    bytes = readBoundedFile(path, MaxRecordFileSize, refusal, &changed);
 #endif
+    if (refusal == FileRefusal::None)
+        return true;
+    problem = fileRefusalText(refusal, MaxRecordFileSize);
+    return false;
 }
 
 // Takes out of `solution` the answers that share a document, as groups by that document.
@@ -291,7 +254,9 @@ void ProgressTable::addSolutionsBelow(QString const& folder, QString const& cano
             continue;
         }
         QString const filePath = joined(folder, name);
-        if (!inside)
+        if (entry.isLink && real.isEmpty())
+            m_notes.append({ filePath, unreadableSolution.arg(fileRefusalText(FileRefusal::Missing, 0)) });
+        else if (!inside)
             m_notes.append({ filePath, linkLeadsOut });
         else
             addSolutionFile(listing.fd(), folder, name, entry.isLink ? real : filePath,
@@ -319,11 +284,9 @@ void ProgressTable::addSolutionFile(int dirFd, QString const& folder, QString co
     QByteArray bytes;
     qint64 changed = -1;
     // A link is read where it leads, which the walk has checked.
-    bool const read
-        = readSolutionFile(dirFd, readPath == filePath ? fileName : QString(), readPath, bytes, changed);
-    // A file that does not read is looked at again only to say why.
-    if (!read ? !readRecordForCheck(readPath, object, problem)
-              : !parseRecordForCheck(bytes, object, problem)) {
+    if (!readSolutionFile(
+            dirFd, readPath == filePath ? fileName : QString(), readPath, bytes, changed, problem)
+        || !parseRecordForCheck(bytes, object, problem)) {
         m_notes.append({ filePath, unreadableSolution.arg(problem) });
         return;
     }

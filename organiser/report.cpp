@@ -1,6 +1,7 @@
 #include "report.h"
 
 #include "group.h"
+#include "recordcheck.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -83,6 +84,7 @@ Note untrustedNote(UntrustedAnswers const& untrusted, Section const* section)
     return { untrusted.solutionFile,
         (untrusted.answers.size() == 1 ? solutionFileNote : solutionFileNoteOfMany).arg(subject) };
 }
+QString const groupsUnreadable = QStringLiteral("файл групп не читается: %1; ученики показаны без групп");
 
 ReportRow makeRow(QString const& groupName, QString const& userName, QList<Section> const& sections,
     int sectionIndex, ProgressTable const& table)
@@ -106,6 +108,20 @@ ReportRow makeRow(QString const& groupName, QString const& userName, QList<Secti
     return row;
 }
 
+// The groups of the training; a groups file that is named but does not read becomes a note.
+QList<Group> readGroups(QString const& groupsFile, QList<Note>& notes)
+{
+    if (groupsFile.isEmpty())
+        return QList<Group>();
+    QJsonObject object;
+    QString problem;
+    if (!readRecordForCheck(groupsFile, object, problem)) {
+        notes.append({ groupsFile, groupsUnreadable.arg(problem) });
+        return QList<Group>();
+    }
+    return Group::listFromJson(object);
+}
+
 void addLearner(Report& report, QString const& groupName, QString const& userName, ProgressTable const& table)
 {
     for (int i = 0; i < report.sections.size(); ++i)
@@ -120,7 +136,7 @@ Report buildReport(QList<Section> const& sections, QString const& groupsFile, Pr
     report.sections = sections;
     report.notes = table.notes();
     QSet<QString> grouped;
-    QList<Group> groups = groupsFile.isEmpty() ? QList<Group>() : Group::load(groupsFile);
+    QList<Group> groups = readGroups(groupsFile, report.notes);
     for (Group& group : groups) {
         group.sort();
         for (QString const& userName : qAsConst(group.sortedUserNames)) {

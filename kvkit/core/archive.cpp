@@ -1,5 +1,6 @@
 #include "archive.h"
 
+#include "boundedfile.h"
 #include "fileutils.h"
 #include "listing.h"
 #include "pathnames.h"
@@ -99,7 +100,12 @@ bool readsBackWhole(QuaZip& zip)
 // trusted only once every entry has been read back.
 bool isCompleteArchive(QString const& path)
 {
-    QuaZip zip(path);
+    // Opened as every other file: the archive lies in the target's folder, where anyone may
+    // have put something else in its place since it was written.
+    QFile file;
+    if (!openBoundedFile(path, AnyFileSize, file).isOpen())
+        return false;
+    QuaZip zip(&file);
     if (!zip.open(QuaZip::mdUnzip))
         return false;
     int const count = zip.getEntriesCount();
@@ -122,6 +128,21 @@ bool addFolderEntry(QuaZip& zip, QString const& name, QString const& path)
     return entry.getZipError() == ZIP_OK;
 }
 
+// Packs the file at `path` as the entry `name`, as JlCompress::compressFile does, but opens the
+// file as every other file is opened.
+bool addFileEntry(QuaZip& zip, QString const& name, QString const& path)
+{
+    QFile source;
+    if (!openBoundedFile(path, AnyFileSize, source).isOpen())
+        return false;
+    QuaZipFile entry(&zip);
+    if (!entry.open(QIODevice::WriteOnly, QuaZipNewInfo(name, path)))
+        return false;
+    bool const copied = JlCompress::copyData(source, entry) && entry.getZipError() == ZIP_OK;
+    entry.close();
+    return copied && entry.getZipError() == ZIP_OK;
+}
+
 // Packs the folder as compressDir does (a folder entry for every subfolder, then the files),
 // leaving out the files whose names match one of `skipped`.
 bool packFolder(QuaZip& zip, QDir const& root, QString const& path, QStringList const& skipped)
@@ -138,7 +159,7 @@ bool packFolder(QuaZip& zip, QDir const& root, QString const& path, QStringList 
         if (!file.isFile() || QDir::match(skipped, file.fileName()))
             continue;
         QString const filePath = file.absoluteFilePath();
-        if (!JlCompress::compressFile(&zip, filePath, root.relativeFilePath(filePath)))
+        if (!addFileEntry(zip, root.relativeFilePath(filePath), filePath))
             return false;
     }
     return true;
@@ -519,8 +540,11 @@ bool extract(QString const& archivePath, QString const& folder)
 
 bool extract(QString const& archivePath, QString const& folder, ExtractLimits const& limits)
 {
-    QuaZip zip(archivePath);
-    if (folder.isEmpty() || !zip.open(QuaZip::mdUnzip))
+    QFile file;
+    if (folder.isEmpty() || !openBoundedFile(archivePath, limits.archiveBytes(), file).isOpen())
+        return false;
+    QuaZip zip(&file);
+    if (!zip.open(QuaZip::mdUnzip))
         return false;
     QList<PlannedEntry> plan;
     quint64 budget = 0;
@@ -539,7 +563,15 @@ bool extract(QString const& archivePath, QString const& folder, ExtractLimits co
 ArchiveCheck checkArchive(
     QString const& archivePath, QString const& folder, ExtractLimits const& limits, QString* entryName)
 {
-    QuaZip zip(archivePath);
+    QFile file;
+    FileRefusal const refusal = openBoundedFile(archivePath, limits.archiveBytes(), file).refusal;
+    if (refusal == FileRefusal::NotAFile)
+        return ArchiveCheck::NotAFile;
+    if (refusal == FileRefusal::TooLarge)
+        return ArchiveCheck::FileTooLarge;
+    if (refusal != FileRefusal::None)
+        return ArchiveCheck::Unreadable;
+    QuaZip zip(&file);
     if (!zip.open(QuaZip::mdUnzip))
         return ArchiveCheck::Unreadable;
     int const count = zip.getEntriesCount();

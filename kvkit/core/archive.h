@@ -13,6 +13,8 @@ constexpr int maxExtractedEntries = 10000;
 // An entry larger than this may expand by at most `maxExpansionRatio` times its packed size.
 constexpr qint64 expansionCheckedBytes = qint64(4) << 20;
 constexpr qint64 maxExpansionRatio = 1000;
+// Room in an archive file for an entry's headers and name, beyond its data.
+constexpr qint64 archiveEntryOverhead = 4 * 1024;
 
 struct ExtractLimits {
     // The free space of the target's disk lowers this further.
@@ -20,6 +22,14 @@ struct ExtractLimits {
     int entries = maxExtractedEntries;
     qint64 checkedEntryBytes = expansionCheckedBytes;
     qint64 expansionRatio = maxExpansionRatio;
+
+    // The largest archive file that is opened at all: what may be unpacked, stored as it is (a
+    // packed entry is never much larger), with room for the headers of every entry and for the
+    // archive's closing records.
+    qint64 archiveBytes() const
+    {
+        return totalBytes + totalBytes / 1024 + qint64(entries) * archiveEntryOverhead + 64 * 1024;
+    }
 };
 
 // Writes a zip archive of the contents of `folder` (entry names relative to it, in code page
@@ -50,7 +60,9 @@ KVKIT_EXPORT bool archiveTargetIsInside(QString const& archivePath, QString cons
 // folders of `folder` are made only when their names are plain. The bytes really
 // unpacked must match what each entry claims. An entry without the UTF-8 flag whose Unicode
 // Path extra field matches its header name takes the name from that field. On any failure the
-// target is left as it was. An archive without entries or that cannot be read also gives false.
+// target is left as it was. An archive without entries or that cannot be read also gives false,
+// and so does one that is no regular file or is larger than `limits.archiveBytes()`: it is
+// opened as readBoundedFile opens a file, so a pipe in its place never blocks.
 KVKIT_EXPORT bool extract(QString const& archivePath, QString const& folder);
 KVKIT_EXPORT bool extract(QString const& archivePath, QString const& folder, ExtractLimits const& limits);
 
@@ -60,11 +72,15 @@ enum class ArchiveCheck {
     Empty,
     UnsafeEntry,
     TooLarge,
+    // A folder, a device, a pipe or a link to one in the archive's place.
+    NotAFile,
+    // The archive file itself is larger than `ExtractLimits::archiveBytes()`.
+    FileTooLarge,
 };
 
 // Whether `extract` with `limits` would unpack `archivePath` into `folder`, and if not, why: it
-// cannot be read, it has no entries, an entry may not be written there (its name then in
-// `entryName`), or it holds more entries or bytes than `limits` allow. Nothing is written; the
-// disk's free space is left to `extract` itself.
+// is no regular file or too large a file, it cannot be read, it has no entries, an entry may not be written
+// there (its name then in `entryName`), or it holds more entries or bytes than `limits` allow. Nothing is
+// written; the disk's free space is left to `extract` itself.
 KVKIT_EXPORT ArchiveCheck checkArchive(QString const& archivePath, QString const& folder,
     ExtractLimits const& limits, QString* entryName = nullptr);

@@ -1,5 +1,6 @@
 #include "fileutils.h"
 
+#include "boundedfile.h"
 #include "listing.h"
 #include "pathnames.h"
 #include "savefile.h"
@@ -153,12 +154,31 @@ WriteResult copyWithOverwrite(QString const& source, QString const& target)
     // target survives a missing source, a read error or a full disk. The source is closed before
     // that: on Windows its open handle would stop the rename over it when both are one file.
     return saveWritten(target, [&source](QIODevice& out) {
-        QFile in(source);
-        return in.open(QIODevice::ReadOnly) && copyContent(in, out);
+        // Taken in pieces, so only the kind of file matters, not its size.
+        QFile in;
+        return openBoundedFile(source, AnyFileSize, in).isOpen() && copyContent(in, out);
     });
 }
 
 namespace {
+
+// Copies `source`, opened as openBoundedFile opens a file, into the new file `target`; false when
+// `target` is there already or anything fails, and then nothing of it is left.
+bool copyToNewFile(QString const& source, QString const& target)
+{
+    QFile in;
+    if (!openBoundedFile(source, AnyFileSize, in).isOpen())
+        return false;
+    QFile out(target);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    bool const copied = copyContent(in, out) && out.flush();
+    out.close();
+    if (copied && out.error() == QFileDevice::NoError)
+        return true;
+    out.remove();
+    return false;
+}
 
 // `copying` holds the folders of the source tree now being copied: one reached again through a
 // link, or a target inside the source, would be copied into itself without end.
@@ -178,7 +198,7 @@ bool copyTree(QDir const& source, QDir const& target, QStringList& copying)
             target.mkdir(entry.fileName());
             if (!copyTree(QDir(entry.absoluteFilePath()), QDir(targetPath), copying))
                 return false;
-        } else if (!QFile::copy(entry.absoluteFilePath(), targetPath)) {
+        } else if (!copyToNewFile(entry.absoluteFilePath(), targetPath)) {
             return false;
         }
     }

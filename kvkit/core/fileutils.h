@@ -32,12 +32,14 @@ KVKIT_EXPORT bool isDirEmpty(QDir const& dir);
 KVKIT_EXPORT bool isDirEmpty(QString const& path);
 
 // Makes `target` a copy of `source`. The old target is replaced only by a complete copy: on
-// any failure it stays as it was and the result says why. The target's name is taken as saveWhole
-// takes it.
+// any failure it stays as it was and the result says why. The source is opened as
+// openBoundedFile opens a file, of any size: a pipe, a device or a folder is refused without
+// blocking. The target's name is taken as saveWhole takes it.
 KVKIT_EXPORT WriteResult copyWithOverwrite(QString const& source, QString const& target);
 
 // Copies the visible contents of the existing folder `source` into the existing folder
-// `target`, recursively; stops with false at the first file that is already there or fails.
+// `target`, recursively; stops with false at the first file that is already there or fails. Each
+// file is opened as openBoundedFile opens one: a pipe or a device stops the copy without blocking.
 KVKIT_EXPORT bool copyDir(QDir const& source, QDir const& target);
 KVKIT_EXPORT bool copyDir(QString const& source, QString const& target);
 

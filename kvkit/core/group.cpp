@@ -50,10 +50,13 @@ WriteResult Group::save(QList<Group> const& groups, QString const& path)
 
 QList<Group> Group::load(QString const& path)
 {
-    QList<Group> groups;
     QJsonObject object;
-    if (!readJSON(path, object))
-        return groups;
+    return readJSON(path, object) ? listFromJson(object) : QList<Group>();
+}
+
+QList<Group> Group::listFromJson(QJsonObject const& object)
+{
+    QList<Group> groups;
     for (QJsonValue const& element : object.value(groupsKey).toArray()) {
         Group const group = fromJson(element.toObject());
         if (group.isValid())

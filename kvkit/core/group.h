@@ -19,6 +19,9 @@ struct KVKIT_EXPORT Group {
     static WriteResult save(QList<Group> const& groups, QString const& path);
     // The valid groups of the file in file order; empty on any failure to read it.
     static QList<Group> load(QString const& path);
+    // The valid groups of the groups file's top-level object, for a reader that reads the file
+    // itself.
+    static QList<Group> listFromJson(QJsonObject const& object);
 
     bool isValid() const;
     QJsonObject toJson() const;

@@ -1,6 +1,7 @@
 #include "handin.h"
 
 #include "archive.h"
+#include "boundedfile.h"
 #include "fileutils.h"
 #include "jsonfile.h"
 #include "jsonint.h"
@@ -39,11 +40,12 @@ QString const documentUnreadable = QStringLiteral("документ «%1» не 
 
 qint64 const hashChunkSize = 64 * 1024;
 
-// The size and digest of a file, or false when it cannot be read whole.
+// The size and digest of a file, or false when it cannot be read whole. Read in pieces, so only
+// its kind matters, not its size.
 bool measure(QString const& path, qint64& size, QByteArray& sha256)
 {
-    QFile file(path);
-    if (path.isEmpty() || !QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!openBoundedFile(path, AnyFileSize, file).isOpen())
         return false;
     QCryptographicHash hash(QCryptographicHash::Sha256);
     size = 0;
@@ -79,6 +81,15 @@ QString mismatchOfDocument(Solution const& solution, HandInAnswer const& listed)
 }
 
 } // namespace
+
+ExtractLimits handInLimits()
+{
+    ExtractLimits limits;
+    limits.totalBytes = 64 * 1024 * 1024;
+    // The solution file, its manifest and a document per answer.
+    limits.entries = MaxSolutionAnswers + 2;
+    return limits;
+}
 
 QString handInManifestFileName()
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "archive.h"
 #include "kvkit_export.h"
 #include "solution.h"
 
@@ -14,6 +15,10 @@
 // The name of the manifest inside a hand-in archive. It is neither a solution file ("*.kvsol")
 // nor an HTML document, so no listing of solutions or sections ever takes it for one.
 KVKIT_EXPORT QString handInManifestFileName();
+
+// What a hand-in may unpack to: one solution file and a few documents, far below these; anything
+// far larger is no hand-in. Its archive file is capped by `archiveBytes()` of these.
+KVKIT_EXPORT ExtractLimits handInLimits();
 
 // One answer as it was handed in: which case, which version, and its document's size and digest.
 struct HandInAnswer {

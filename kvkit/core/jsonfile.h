@@ -8,7 +8,8 @@
 
 // Every record file is read and written whole through these two.
 // `object` is assigned only when the file is a regular file of at most MaxRecordFileSize bytes
-// (recordcheck.h; a pipe or a device is not opened) holding a JSON document whose top level is
+// (recordcheck.h; read through readBoundedFile, so a pipe or a device is refused without
+// blocking) holding a JSON document whose top level is
 // an object.
 KVKIT_EXPORT bool readJSON(QString const& fileName, QJsonObject& object);
 

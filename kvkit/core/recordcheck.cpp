@@ -1,6 +1,5 @@
 #include "recordcheck.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -53,53 +52,47 @@ QString jsonErrorText(QJsonParseError::ParseError error)
 
 } // namespace
 
+QString fileRefusalText(FileRefusal refusal, qint64 maxSize)
+{
+    switch (refusal) {
+    case FileRefusal::Missing:
+        return missingFile;
+    case FileRefusal::NotAFile:
+        return notAFile;
+    case FileRefusal::TooLarge:
+        return tooLargeFile.arg(maxSize / (1024 * 1024));
+    case FileRefusal::Unreadable:
+        return unreadableFile;
+    case FileRefusal::None:
+        break;
+    }
+    return QString();
+}
+
 QByteArray readFileForCheck(QString const& path, qint64 maxSize, QString& problem)
 {
-    return readFileForCheck(QFileInfo(path), maxSize, problem);
+    // A device or a pipe would be read without end or block the program.
+    FileRefusal refusal = FileRefusal::None;
+    QByteArray bytes = readBoundedFile(path, maxSize, refusal);
+    if (bytes.isNull())
+        problem = fileRefusalText(refusal, maxSize);
+    return bytes;
 }
 
 QByteArray readFileForCheck(QFileInfo const& info, qint64 maxSize, QString& problem)
 {
-    if (!info.exists()) {
-        problem = missingFile;
-        return QByteArray();
-    }
-    // A device or a pipe would be read without end or block the program.
-    if (!info.isFile()) {
-        problem = notAFile;
-        return QByteArray();
-    }
-    if (info.size() > maxSize) {
-        problem = tooLargeFile.arg(maxSize / (1024 * 1024));
-        return QByteArray();
-    }
-    QFile file(info.filePath());
-    if (!file.open(QIODevice::ReadOnly)) {
-        problem = unreadableFile;
-        return QByteArray();
-    }
-    // The file may have grown since it was measured.
-    QByteArray bytes = file.read(maxSize + 1);
-    if (file.error() != QFileDevice::NoError) {
-        problem = unreadableFile;
-        return QByteArray();
-    }
-    if (bytes.size() > maxSize) {
-        problem = tooLargeFile.arg(maxSize / (1024 * 1024));
-        return QByteArray();
-    }
-    return bytes.isNull() ? QByteArray("") : bytes;
+    return readFileForCheck(info.filePath(), maxSize, problem);
 }
 
 bool readRecordForCheck(QString const& path, QJsonObject& object, QString& problem)
 {
-    return readRecordForCheck(QFileInfo(path), object, problem);
+    QByteArray const bytes = readFileForCheck(path, MaxRecordFileSize, problem);
+    return !bytes.isNull() && parseRecordForCheck(bytes, object, problem);
 }
 
 bool readRecordForCheck(QFileInfo const& file, QJsonObject& object, QString& problem)
 {
-    QByteArray const bytes = readFileForCheck(file, MaxRecordFileSize, problem);
-    return !bytes.isNull() && parseRecordForCheck(bytes, object, problem);
+    return readRecordForCheck(file.filePath(), object, problem);
 }
 
 bool parseRecordForCheck(QByteArray const& bytes, QJsonObject& object, QString& problem)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "boundedfile.h"
 #include "kvkit_export.h"
 
 #include <QByteArray>
@@ -11,10 +12,15 @@
 // is reported rather than read into memory.
 constexpr qint64 MaxRecordFileSize = 16 * 1024 * 1024;
 
+// In a few Russian words, why a file of at most `maxSize` bytes was not read: "файл не найден",
+// "это не обычный файл", "файл слишком большой (больше N МБ)" or "файл не читается".
+KVKIT_EXPORT QString fileRefusalText(FileRefusal refusal, qint64 maxSize);
+
 // The bytes of `path` when it is a regular file of at most `maxSize` bytes (not null for an
-// empty file). Otherwise a null array, and `problem` says in a few Russian words why.
+// empty file), read through readBoundedFile. Otherwise a null array, and `problem` says why
+// (fileRefusalText).
 KVKIT_EXPORT QByteArray readFileForCheck(QString const& path, qint64 maxSize, QString& problem);
-// The same for a file a listing has just looked up: what `file` holds is not looked up again.
+// The same for a file a listing has just found.
 KVKIT_EXPORT QByteArray readFileForCheck(QFileInfo const& file, qint64 maxSize, QString& problem);
 
 // The top-level object of the JSON record file `path`. On failure false, and `problem` says why:

@@ -5,7 +5,9 @@
 #include "settings.h"
 #include "sharesyncbar.h"
 #include "solutionregistry.h"
+#include "userpreferences.h"
 
+#include "boundedfile.h"
 #include "messagecapture.h"
 #include "modalanswerer.h"
 #include "testfiles.h"
@@ -129,6 +131,8 @@ private slots:
     void findsTheSectionsBeforeTheLoginAndListsThemAfter();
     void loginGreetsTheUserAndShowsTheSyncedProgress();
     void loginWithoutSettingsShowsAnEmptyList();
+    void preferencesThatAreNoRegularFileAreLeftAtLogin_data();
+    void preferencesThatAreNoRegularFileAreLeftAtLogin();
 
 private:
     std::unique_ptr<WorkingFolder> m_workDir;
@@ -324,6 +328,49 @@ void TestMainWindow::loginGreetsTheUserAndShowsTheSyncedProgress()
     // The shared answer has been brought to the local computer.
     QCOMPARE(fileBytes(QStringLiteral("localData/Иванов Иван/Этика/Этика Кейс1 Ответ.html")),
         QByteArray("<p>ответ</p>"));
+}
+
+void TestMainWindow::preferencesThatAreNoRegularFileAreLeftAtLogin_data()
+{
+    QTest::addColumn<bool>("regular");
+    QTest::addColumn<HostileFile>("kind");
+    QTest::addColumn<int>("textSize");
+    int const byDefault = UserPreferences::defaultTextSize;
+    QTest::newRow("a regular file gives its size") << true << HostileFile::Folder << 150;
+    QTest::newRow("a named pipe is not waited on") << false << HostileFile::Pipe << byDefault;
+    QTest::newRow("a link to a pipe is not waited on") << false << HostileFile::LinkToPipe << byDefault;
+    QTest::newRow("a link to the endless device is not read")
+        << false << HostileFile::LinkToZero << byDefault;
+    QTest::newRow("a folder is not read") << false << HostileFile::Folder << byDefault;
+    QTest::newRow("a file larger than any preferences is not read")
+        << false << HostileFile::Oversize << byDefault;
+}
+
+// The client starts, the learner logs in and sees the sections, with the default preferences
+// unless the file is a regular one.
+void TestMainWindow::preferencesThatAreNoRegularFileAreLeftAtLogin()
+{
+    QFETCH(bool, regular);
+    QFETCH(HostileFile, kind);
+    QFETCH(int, textSize);
+    if (!regular && needsUnixFiles(kind))
+        KVK_SKIP_WITHOUT_UNIX_FILES();
+    QVERIFY(writeFile(QStringLiteral("Settings.json"), trainingSettings));
+    QVERIFY(writeFile(QStringLiteral("sections/Этика.kvs"), ethicsSection));
+    QString const preferences = QStringLiteral("localData/Иванов Иван/") + UserPreferences::fileName;
+    QByteArray const content = R"({"textSize": 150})";
+    QVERIFY(regular ? writeFile(preferences, content)
+                    : makeHostileFile(kind, preferences, MaxDocumentFileSize, content));
+
+    MainWindow window;
+    window.show();
+    QTRY_COMPARE(foundSections(window).size(), 1);
+    logInByName(window, QStringLiteral("Иванов"), QStringLiteral("Иван"));
+
+    QCOMPARE(child<QLabel>(window, "greetingsLabel")->text(), QStringLiteral("Здравствуйте, Иванов Иван!"));
+    QCOMPARE(sectionEntries(window).size(), 1);
+    QCOMPARE(userPreferences().textSize, textSize);
+    QVERIFY(QFileInfo(preferences).isSymLink() || QFileInfo::exists(preferences));
 }
 
 void TestMainWindow::loginWithoutSettingsShowsAnEmptyList()

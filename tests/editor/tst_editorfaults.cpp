@@ -96,6 +96,8 @@ private slots:
     void aFailedSaveSaysWhichFileAndKeepsTheText();
     void sectionFilesThatDoNotOpenAreListedWithTheReason_data();
     void sectionFilesThatDoNotOpenAreListedWithTheReason();
+    void sectionFilesThatAreNoRegularFilesAreListedWithoutWaiting_data();
+    void sectionFilesThatAreNoRegularFilesAreListedWithoutWaiting();
     void aCopiedSectionIsOfferedAFreshId_data();
     void aCopiedSectionIsOfferedAFreshId();
     void aDocumentTwoCasesShareIsAmongTheProblems();
@@ -194,6 +196,48 @@ void TestEditorFaults::sectionFilesThatDoNotOpenAreListedWithTheReason()
     QVERIFY2(
         broken.first().startsWith(QDir::toNativeSeparators(QStringLiteral("Плохой/Плохой.kvs: ")) + reason),
         qPrintable(broken.first()));
+}
+
+void TestEditorFaults::sectionFilesThatAreNoRegularFilesAreListedWithoutWaiting_data()
+{
+    QTest::addColumn<HostileFile>("kind");
+    QTest::addColumn<QString>("reason");
+    QString const notAFile = QStringLiteral("это не обычный файл");
+    QTest::newRow("a named pipe is listed, not waited on") << HostileFile::Pipe << notAFile;
+    QTest::newRow("a link to a pipe in the folder is listed, not waited on")
+        << HostileFile::LinkToPipe << notAFile;
+    QTest::newRow("a link to the endless device is listed as leading out")
+        << HostileFile::LinkToZero
+        << QStringLiteral("файл достижим только по ссылке, ведущей за пределы папки разделов");
+    QTest::newRow("a file larger than any section is listed, not read")
+        << HostileFile::Oversize << QStringLiteral("файл слишком большой (больше 16 МБ)");
+    QTest::newRow("a folder named like a section file is searched, not listed")
+        << HostileFile::Folder << QString();
+}
+
+// The folder opens, its good section is listed, and what stands in another section file's place
+// is named in the list of files that do not open.
+void TestEditorFaults::sectionFilesThatAreNoRegularFilesAreListedWithoutWaiting()
+{
+    QFETCH(HostileFile, kind);
+    QFETCH(QString, reason);
+    if (needsUnixFiles(kind))
+        KVK_SKIP_WITHOUT_UNIX_FILES();
+    EditorPlace place;
+    QVERIFY(writeFile(
+        place.sectionPath(QStringLiteral("Хороший/Хороший.kvs")), sectionJson(QStringLiteral("Хороший"))));
+    QVERIFY(makeHostileFile(kind, place.sectionPath(QStringLiteral("Чужой/Чужой.kvs")), 16 * 1024 * 1024,
+        sectionJson(QStringLiteral("Чужой"))));
+    EditorWindow window;
+
+    QVERIFY(window.openSectionsFolder(place.sectionsPath()));
+
+    QCOMPARE(listTexts(&window, "sectionList"),
+        QStringList(QDir::toNativeSeparators(QStringLiteral("Хороший (Хороший/Хороший.kvs)"))));
+    QStringList const expected = reason.isEmpty()
+        ? QStringList()
+        : QStringList(QDir::toNativeSeparators(QStringLiteral("Чужой/Чужой.kvs: ")) + reason);
+    QCOMPARE(listTexts(&window, "brokenList"), expected);
 }
 
 void TestEditorFaults::aCopiedSectionIsOfferedAFreshId_data()

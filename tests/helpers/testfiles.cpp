@@ -40,6 +40,32 @@ bool makePipe(QString const& path)
 #endif
 }
 
+bool makeHostileFile(HostileFile kind, QString const& path, qint64 cap, QByteArray const& head)
+{
+    if (!QDir().mkpath(QFileInfo(path).path()))
+        return false;
+    switch (kind) {
+    case HostileFile::Pipe:
+        return makePipe(path);
+    case HostileFile::LinkToPipe:
+        return makePipe(path + QStringLiteral(".pipe")) && QFile::link(path + QStringLiteral(".pipe"), path);
+    case HostileFile::LinkToZero:
+        return QFile::link(QStringLiteral("/dev/zero"), path);
+    case HostileFile::LinkToNothing:
+        return QFile::link(path + QStringLiteral(".gone"), path);
+    case HostileFile::Folder:
+        return QDir().mkpath(path);
+    case HostileFile::Oversize:
+        return writeSparseFile(path, head, cap + 1);
+    }
+    return false;
+}
+
+bool needsUnixFiles(HostileFile kind)
+{
+    return kind != HostileFile::Folder && kind != HostileFile::Oversize;
+}
+
 QStringList treeState(QString const& root)
 {
     QStringList state;

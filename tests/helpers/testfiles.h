@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
 
@@ -28,6 +29,30 @@ bool makePipe(QString const& path);
     do {                                                                                                     \
     } while (false)
 #endif
+
+// What anyone with write access to a shared folder can put where a program expects a regular
+// file: each would block a reader that waits on it, or never let one reach the end.
+enum class HostileFile {
+    Pipe,
+    // A link to a pipe beside it, named as the link with ".pipe" added.
+    LinkToPipe,
+    // A link to the endless device /dev/zero.
+    LinkToZero,
+    // A link to a missing file beside it, named as the link with ".gone" added.
+    LinkToNothing,
+    Folder,
+    // A regular file one byte larger than the reader's cap.
+    Oversize,
+};
+Q_DECLARE_METATYPE(HostileFile)
+
+// Lays out `kind` at `path`, making its folders first; an oversized file begins with `head` and
+// holds one byte more than `cap`, as a hole.
+bool makeHostileFile(
+    HostileFile kind, QString const& path, qint64 cap = 0, QByteArray const& head = QByteArray());
+
+// Whether `kind` is made of what only a Unix file system has (KVK_SKIP_WITHOUT_UNIX_FILES).
+bool needsUnixFiles(HostileFile kind);
 
 // Every file below `root`, hidden ones included, with its bytes and modification time: what a
 // step that must write nothing has to leave exactly as it was.

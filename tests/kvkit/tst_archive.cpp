@@ -230,6 +230,7 @@ bool writeRawArchive(QString const& path, QList<RawEntry> const& entries)
 Q_DECLARE_METATYPE(Entry)
 Q_DECLARE_METATYPE(RawEntry)
 Q_DECLARE_METATYPE(ExtractLimits)
+Q_DECLARE_METATYPE(ArchiveCheck)
 
 class TestArchive : public QObject {
     Q_OBJECT
@@ -248,6 +249,8 @@ private slots:
     void archiveTargetIsInsideComparesNamesAsWindows();
     void extractNeedsReadableArchiveWithEntries_data();
     void extractNeedsReadableArchiveWithEntries();
+    void archiveThatIsNoSmallRegularFileIsRefusedWithoutWaiting_data();
+    void archiveThatIsNoSmallRegularFileIsRefusedWithoutWaiting();
     void extractRefusesEntriesLeavingFolder_data();
     void extractRefusesEntriesLeavingFolder();
     void extractRefusesLinkInTargetLeadingOut();
@@ -520,6 +523,40 @@ void TestArchive::extractNeedsReadableArchiveWithEntries()
     QVERIFY(!extract(archive, target));
     QVERIFY(entriesOf(target).isEmpty());
     QVERIFY(!extract(work.filePath(QStringLiteral("missing.zip")), target));
+}
+
+void TestArchive::archiveThatIsNoSmallRegularFileIsRefusedWithoutWaiting_data()
+{
+    QTest::addColumn<HostileFile>("kind");
+    QTest::addColumn<ArchiveCheck>("check");
+    QTest::newRow("a named pipe is refused without waiting for a writer")
+        << HostileFile::Pipe << ArchiveCheck::NotAFile;
+    QTest::newRow("a link to a pipe is refused without waiting for a writer")
+        << HostileFile::LinkToPipe << ArchiveCheck::NotAFile;
+    QTest::newRow("a link to the endless device is refused")
+        << HostileFile::LinkToZero << ArchiveCheck::NotAFile;
+    QTest::newRow("a folder is refused") << HostileFile::Folder << ArchiveCheck::NotAFile;
+    QTest::newRow("an archive file larger than its limits allow is refused")
+        << HostileFile::Oversize << ArchiveCheck::FileTooLarge;
+}
+
+void TestArchive::archiveThatIsNoSmallRegularFileIsRefusedWithoutWaiting()
+{
+    QFETCH(HostileFile, kind);
+    QFETCH(ArchiveCheck, check);
+    if (needsUnixFiles(kind))
+        KVK_SKIP_WITHOUT_UNIX_FILES();
+    QTemporaryDir work;
+    ExtractLimits limits;
+    limits.totalBytes = 1000;
+    limits.entries = 1;
+    QString const archive = work.filePath(QStringLiteral("a.zip"));
+    QVERIFY(makeHostileFile(kind, archive, limits.archiveBytes(), "PK\x03\x04"));
+    QString const target = work.filePath(QStringLiteral("out"));
+
+    QCOMPARE(checkArchive(archive, target, limits), check);
+    QVERIFY(!extract(archive, target, limits));
+    QVERIFY(!QFileInfo::exists(target));
 }
 
 void TestArchive::extractRefusesEntriesLeavingFolder_data()

@@ -11,6 +11,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifdef Q_OS_UNIX
+#include <dirent.h>
+#endif
+
+Q_DECLARE_METATYPE(FileRefusal)
+
 namespace {
 
 QString const insideText = QStringLiteral("Текст из папки раздела");
@@ -50,6 +56,13 @@ private slots:
     void nothingIsReadFromOutsideTheFolder_data();
     void nothingIsReadFromOutsideTheFolder();
     void aLinkInsideGivesTheFileItLeadsTo();
+    void whatIsNoSmallRegularFileIsRefusedWithoutWaiting_data();
+    void whatIsNoSmallRegularFileIsRefusedWithoutWaiting();
+    void aLinkIsOpenedWhereItLeads_data();
+    void aLinkIsOpenedWhereItLeads();
+    void aFileInAnOpenFolderIsReadByItsName();
+    void aFileThatGrowsAfterTheOpenIsReadUpToTheCap_data();
+    void aFileThatGrowsAfterTheOpenIsReadUpToTheCap();
 
 private:
     void makeUnixFiles();
@@ -216,6 +229,148 @@ void TestBoundedFile::aLinkInsideGivesTheFileItLeadsTo()
     KVK_SKIP_WITHOUT_UNIX_FILES();
     QString const target = QFileInfo(path(QStringLiteral("section/inside.html"))).canonicalFilePath();
     QCOMPARE(regularFileInside(section(), QStringLiteral("inner-link.html")), target);
+}
+
+void TestBoundedFile::whatIsNoSmallRegularFileIsRefusedWithoutWaiting_data()
+{
+    QTest::addColumn<HostileFile>("kind");
+    QTest::addColumn<FileRefusal>("refusal");
+    QTest::newRow("a named pipe is refused without waiting for a writer")
+        << HostileFile::Pipe << FileRefusal::NotAFile;
+    QTest::newRow("a link to a pipe is refused without waiting for a writer")
+        << HostileFile::LinkToPipe << FileRefusal::NotAFile;
+    QTest::newRow("a link to the endless device is refused")
+        << HostileFile::LinkToZero << FileRefusal::NotAFile;
+    QTest::newRow("a folder is refused") << HostileFile::Folder << FileRefusal::NotAFile;
+    QTest::newRow("a file one byte over the cap is refused")
+        << HostileFile::Oversize << FileRefusal::TooLarge;
+}
+
+// Each way in: by path, by the name inside a folder, and by the name in an open folder.
+void TestBoundedFile::whatIsNoSmallRegularFileIsRefusedWithoutWaiting()
+{
+    QFETCH(HostileFile, kind);
+    QFETCH(FileRefusal, refusal);
+    if (needsUnixFiles(kind))
+        KVK_SKIP_WITHOUT_UNIX_FILES();
+    QTemporaryDir dir;
+    QString const path = dir.filePath(QStringLiteral("hostile.json"));
+    QVERIFY(makeHostileFile(kind, path, 1024, "{}"));
+
+    QFile file;
+    QCOMPARE(openBoundedFile(path, 1024, file).refusal, refusal);
+    QVERIFY(!file.isOpen());
+    FileRefusal given = FileRefusal::None;
+    QVERIFY(readBoundedFile(path, 1024, given).isNull());
+    QCOMPARE(given, refusal);
+    QVERIFY(readFileInside(QDir(dir.path()), QStringLiteral("hostile.json"), 1024).isNull());
+#ifdef Q_OS_UNIX
+    DIR* const folder = ::opendir(QFile::encodeName(dir.path()).constData());
+    QVERIFY(folder != nullptr);
+    FileRefusal atFolder = FileRefusal::None;
+    QByteArray const bytes
+        = readBoundedFileAt(::dirfd(folder), QStringLiteral("hostile.json"), 1024, atFolder);
+    ::closedir(folder);
+    QVERIFY(bytes.isNull());
+    QCOMPARE(atFolder, refusal);
+#endif
+}
+
+void TestBoundedFile::aLinkIsOpenedWhereItLeads_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<FileRefusal>("refusal");
+    QTest::newRow("a link to a regular file gives that file")
+        << QStringLiteral("target.json") << FileRefusal::None;
+    QTest::newRow("a link to a link to a regular file gives that file")
+        << QStringLiteral("second-link.json") << FileRefusal::None;
+    QTest::newRow("a link that leads nowhere is a missing file")
+        << QStringLiteral("missing.json") << FileRefusal::Missing;
+}
+
+void TestBoundedFile::aLinkIsOpenedWhereItLeads()
+{
+    QFETCH(QString, target);
+    QFETCH(FileRefusal, refusal);
+    KVK_SKIP_WITHOUT_UNIX_FILES();
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("target.json")), "{\"a\": 1}"));
+    QVERIFY(QFile::link(
+        dir.filePath(QStringLiteral("target.json")), dir.filePath(QStringLiteral("second-link.json"))));
+    QString const link = dir.filePath(QStringLiteral("link.json"));
+    QVERIFY(QFile::link(dir.filePath(target), link));
+
+    QFile file;
+    OpenedFile const opened = openBoundedFile(link, 1024, file);
+    QCOMPARE(opened.refusal, refusal);
+    QCOMPARE(file.isOpen(), refusal == FileRefusal::None);
+    if (refusal != FileRefusal::None)
+        return;
+    QCOMPARE(opened.size, qint64(8));
+    QCOMPARE(opened.lastModified,
+        QFileInfo(dir.filePath(QStringLiteral("target.json"))).lastModified().toMSecsSinceEpoch());
+    FileRefusal given = FileRefusal::Missing;
+    QCOMPARE(readToEnd(file, 1024, given, opened.size), QByteArray("{\"a\": 1}"));
+    QCOMPARE(given, FileRefusal::None);
+    qint64 modified = -1;
+    given = FileRefusal::Missing;
+    QCOMPARE(readBoundedFile(link, 1024, given, &modified), QByteArray("{\"a\": 1}"));
+    QCOMPARE(given, FileRefusal::None);
+    QCOMPARE(modified, opened.lastModified);
+}
+
+void TestBoundedFile::aFileInAnOpenFolderIsReadByItsName()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("an open folder's descriptor is a Unix one");
+#else
+    QTemporaryDir dir;
+    QString const path = dir.filePath(QStringLiteral("Раздел.kvsol"));
+    QVERIFY(writeFile(path, "{}"));
+    DIR* const folder = ::opendir(QFile::encodeName(dir.path()).constData());
+    QVERIFY(folder != nullptr);
+    FileRefusal refusal = FileRefusal::Missing;
+    qint64 modified = -1;
+    QByteArray const bytes
+        = readBoundedFileAt(::dirfd(folder), QStringLiteral("Раздел.kvsol"), 1024, refusal, &modified);
+    ::closedir(folder);
+    QCOMPARE(bytes, QByteArray("{}"));
+    QCOMPARE(refusal, FileRefusal::None);
+    QCOMPARE(modified, QFileInfo(path).lastModified().toMSecsSinceEpoch());
+#endif
+}
+
+void TestBoundedFile::aFileThatGrowsAfterTheOpenIsReadUpToTheCap_data()
+{
+    QTest::addColumn<int>("added");
+    QTest::addColumn<FileRefusal>("refusal");
+    QTest::newRow("a file that grows within the cap is read to its new end") << 5 << FileRefusal::None;
+    QTest::newRow("a file that grows to the cap is read to its new end") << 1019 << FileRefusal::None;
+    QTest::newRow("a file that grows past the cap is refused") << 1020 << FileRefusal::TooLarge;
+}
+
+void TestBoundedFile::aFileThatGrowsAfterTheOpenIsReadUpToTheCap()
+{
+    QFETCH(int, added);
+    QFETCH(FileRefusal, refusal);
+    QTemporaryDir dir;
+    QString const path = dir.filePath(QStringLiteral("growing.html"));
+    QVERIFY(writeFile(path, "12345"));
+    QFile file;
+    OpenedFile const opened = openBoundedFile(path, 1024, file);
+    QVERIFY(opened.isOpen());
+    QCOMPARE(opened.size, qint64(5));
+    QFile writer(path);
+    QVERIFY(writer.open(QIODevice::Append));
+    QCOMPARE(writer.write(QByteArray(added, 'x')), qint64(added));
+    writer.close();
+
+    FileRefusal given = FileRefusal::Missing;
+    QByteArray const bytes = readToEnd(file, 1024, given, opened.size);
+    QCOMPARE(given, refusal);
+    QCOMPARE(bytes.isNull(), refusal != FileRefusal::None);
+    if (refusal == FileRefusal::None)
+        QCOMPARE(bytes, QByteArray("12345") + QByteArray(added, 'x'));
 }
 
 QTEST_MAIN(TestBoundedFile)

@@ -68,6 +68,8 @@ private slots:
     void copyDirNeedsBothFolders();
     void copyDirRefusesCopyingIntoItself_data();
     void copyDirRefusesCopyingIntoItself();
+    void copiesTakeNoPipeOrDeviceAndDoNotWait_data();
+    void copiesTakeNoPipeOrDeviceAndDoNotWait();
     void pathInsideAcceptsOnlyNamesBelowFolder_data();
     void pathInsideAcceptsOnlyNamesBelowFolder();
     void pathInsideRefusesLinksLeadingOut();
@@ -429,6 +431,35 @@ void TestFileUtils::copyDirRefusesCopyingIntoItself()
 #endif
     QVERIFY(!copyDir(dir.filePath(source), dir.filePath(target)));
     QVERIFY(entriesOf(dir.filePath(leftEmpty)).isEmpty());
+}
+
+void TestFileUtils::copiesTakeNoPipeOrDeviceAndDoNotWait_data()
+{
+    QTest::addColumn<HostileFile>("kind");
+    QTest::addColumn<bool>("treeCopied");
+    // A folder listing leaves a pipe out on its own; a link to one is listed and stops the copy.
+    QTest::newRow("a named pipe") << HostileFile::Pipe << true;
+    QTest::newRow("a link to a pipe") << HostileFile::LinkToPipe << false;
+    QTest::newRow("a link to the endless device") << HostileFile::LinkToZero << false;
+}
+
+void TestFileUtils::copiesTakeNoPipeOrDeviceAndDoNotWait()
+{
+    QFETCH(HostileFile, kind);
+    QFETCH(bool, treeCopied);
+    KVK_SKIP_WITHOUT_UNIX_FILES();
+    QTemporaryDir source;
+    QTemporaryDir target;
+    QString const hostile = source.filePath(QStringLiteral("Кейс1 Ответ.html"));
+    QVERIFY(makeHostileFile(kind, hostile));
+    QString const old = target.filePath(QStringLiteral("old.html"));
+    QVERIFY(writeFile(old, "old"));
+
+    QVERIFY(!copyWithOverwrite(hostile, old));
+    QCOMPARE(fileBytes(old), QByteArray("old"));
+    QCOMPARE(copyDir(source.path(), target.path()), treeCopied);
+    QFileInfo const copied(target.filePath(QStringLiteral("Кейс1 Ответ.html")));
+    QVERIFY(!copied.exists() && !copied.isSymLink());
 }
 
 void TestFileUtils::pathInsideAcceptsOnlyNamesBelowFolder_data()

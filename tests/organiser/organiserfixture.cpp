@@ -31,10 +31,20 @@ QString withUnixLineEnds(QString text)
 
 ToolRun runOrganiser(QStringList const& arguments, QString const& workingFolder)
 {
+    return runOrganiserThrough(QString(), QStringList(), arguments, workingFolder);
+}
+
+ToolRun runOrganiserThrough(QString const& launcher, QStringList const& launcherArguments,
+    QStringList const& arguments, QString const& workingFolder)
+{
     QProcess process;
     if (!workingFolder.isEmpty())
         process.setWorkingDirectory(workingFolder);
-    process.start(QStringLiteral(KVK_ORGANISER), arguments);
+    QString const tool = QStringLiteral(KVK_ORGANISER);
+    if (launcher.isEmpty())
+        process.start(tool, arguments);
+    else
+        process.start(launcher, launcherArguments + QStringList { tool } + arguments);
     ToolRun run;
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
         return run;

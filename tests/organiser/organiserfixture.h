@@ -20,8 +20,14 @@ struct ToolRun {
     QStringList lines() const;
 };
 
-// Runs the built praxel-organiser with `arguments` in the folder `workingFolder`.
+// Runs the built praxel-organiser with `arguments` in the folder `workingFolder`. A run that has
+// not ended within two minutes (one that waits on a file for ever) is stopped and gives exit
+// code -1.
 ToolRun runOrganiser(QStringList const& arguments, QString const& workingFolder = QString());
+// The same through another program that starts the tool, such as setpriv: `launcher` with
+// `launcherArguments`, then the tool's path and `arguments`.
+ToolRun runOrganiserThrough(QString const& launcher, QStringList const& launcherArguments,
+    QStringList const& arguments, QString const& workingFolder = QString());
 
 // A small UTF-8 HTML document of one paragraph, `text` escaped as the client writes typed text.
 QByteArray htmlDocument(QString const& text);

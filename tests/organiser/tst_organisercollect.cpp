@@ -4,6 +4,7 @@
 #include "handin.h"
 #include "jsonfile.h"
 #include "kvkit.h"
+#include "recordcheck.h"
 #include "testfiles.h"
 
 #include <QDir>
@@ -109,6 +110,10 @@ private slots:
     void handInsAreTakenUpToTheAnswerLimit_data();
     void handInsAreTakenUpToTheAnswerLimit();
     void eachDocumentIsWrittenOnce();
+    void archivesThatAreNoRegularFilesAreRefusedWithoutWaiting_data();
+    void archivesThatAreNoRegularFilesAreRefusedWithoutWaiting();
+    void heldSolutionThatIsNoRegularFileIsPassedOverWithoutWaiting_data();
+    void heldSolutionThatIsNoRegularFileIsPassedOverWithoutWaiting();
 
 private:
     // The learner's solution in a folder of its own, packed as the client packs it.
@@ -469,6 +474,100 @@ void TestOrganiserCollect::eachDocumentIsWrittenOnce()
         qPrintable(QStringLiteral("%1 bytes written for %2 bytes of documents")
                        .arg(moreWritten)
                        .arg(moreDocuments)));
+}
+
+void TestOrganiserCollect::archivesThatAreNoRegularFilesAreRefusedWithoutWaiting_data()
+{
+    QTest::addColumn<HostileFile>("kind");
+    QTest::addColumn<bool>("named");
+    QTest::addColumn<QString>("reason");
+    QString const notAFile = QStringLiteral("это не обычный файл, а канал, устройство или ссылка на них");
+    QString const tooLarge = QStringLiteral("архив слишком большой (больше %1 МБ)")
+                                 .arg(handInLimits().archiveBytes() / (1024 * 1024));
+    QTest::newRow("a named pipe given by name is refused") << HostileFile::Pipe << true << notAFile;
+    QTest::newRow("a named pipe in a folder of archives is refused")
+        << HostileFile::Pipe << false << notAFile;
+    QTest::newRow("a link to a pipe given by name is refused") << HostileFile::LinkToPipe << true << notAFile;
+    QTest::newRow("a link to a pipe in a folder of archives is refused")
+        << HostileFile::LinkToPipe << false << notAFile;
+    QTest::newRow("a link to the endless device in a folder of archives is refused")
+        << HostileFile::LinkToZero << false << notAFile;
+    QTest::newRow("an archive far larger than any hand-in is refused unread")
+        << HostileFile::Oversize << false << tooLarge;
+    QTest::newRow("a folder named like an archive is searched, not opened")
+        << HostileFile::Folder << false << QString();
+}
+
+// The run returns, says why the archive is refused and collects the good one beside it.
+void TestOrganiserCollect::archivesThatAreNoRegularFilesAreRefusedWithoutWaiting()
+{
+    QFETCH(HostileFile, kind);
+    QFETCH(bool, named);
+    QFETCH(QString, reason);
+    if (needsUnixFiles(kind))
+        KVK_SKIP_WITHOUT_UNIX_FILES();
+    QString const good = handIn(QStringLiteral("good"), QStringLiteral("Иванова Мария"),
+        { { m_a, { FinalVersion, QStringLiteral("Ответ") } } });
+    QVERIFY(!good.isEmpty());
+    QString const bad = m_training->filePath(QStringLiteral("handins/bad.zip"));
+    QVERIFY(makeHostileFile(kind, bad, handInLimits().archiveBytes(), "PK\x03\x04"));
+
+    ToolRun const run = collect(named ? QStringList { bad, good } : QStringList { QFileInfo(good).path() });
+
+    QString const filed
+        = line(good, QStringLiteral("новый: «Иванова Мария», раздел «Конфликты», ответов: 1"));
+    if (reason.isEmpty()) {
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.lines(),
+            (QStringList { filed,
+                QStringLiteral("Архивов: 1, новых: 1, уже собранных: 0, обновлённых: 0, отказано: 0.") }));
+    } else {
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.lines(),
+            (QStringList { line(bad, QStringLiteral("отказано: ") + reason), filed,
+                QStringLiteral("Архивов: 2, новых: 1, уже собранных: 0, обновлённых: 0, отказано: 1.") }));
+    }
+    QCOMPARE(collected(QStringLiteral("Иванова Мария")).finalAnswersNum(), 1);
+}
+
+void TestOrganiserCollect::heldSolutionThatIsNoRegularFileIsPassedOverWithoutWaiting_data()
+{
+    QTest::addColumn<HostileFile>("kind");
+    QTest::newRow("a named pipe in the collected solution's place") << HostileFile::Pipe;
+    QTest::newRow("a link to a pipe in the collected solution's place") << HostileFile::LinkToPipe;
+    QTest::newRow("a link to the endless device in the collected solution's place")
+        << HostileFile::LinkToZero;
+    QTest::newRow("a folder in the collected solution's place") << HostileFile::Folder;
+    QTest::newRow("a file larger than any solution in the collected solution's place")
+        << HostileFile::Oversize;
+}
+
+// What stands where the collected solution would be is no solution: it is left as it is, and the
+// hand-in is filed as new beside it.
+void TestOrganiserCollect::heldSolutionThatIsNoRegularFileIsPassedOverWithoutWaiting()
+{
+    QFETCH(HostileFile, kind);
+    if (needsUnixFiles(kind))
+        KVK_SKIP_WITHOUT_UNIX_FILES();
+    QString const user = QStringLiteral("Петров Пётр");
+    QString const archive
+        = handIn(QStringLiteral("petrov"), user, { { m_a, { FinalVersion, QStringLiteral("Ответ") } } });
+    QVERIFY(!archive.isEmpty());
+    QString const held = m_into + QLatin1Char('/') + user + QStringLiteral("/s1/s1.kvsol");
+    QVERIFY(makeHostileFile(kind, held, MaxRecordFileSize, "{"));
+    QString const kindBefore = QFileInfo(held).isSymLink() ? QFileInfo(held).symLinkTarget() : QString();
+
+    ToolRun const run = collect({ archive });
+
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.lines(),
+        (QStringList { line(archive, QStringLiteral("новый: «Петров Пётр», раздел «Конфликты», ответов: 1")),
+            QStringLiteral("Архивов: 1, новых: 1, уже собранных: 0, обновлённых: 0, отказано: 0.") }));
+    Solution const solution = collected(user);
+    QCOMPARE(solution.finalAnswersNum(), 1);
+    QCOMPARE(QFileInfo(solution.dirPath).fileName(), QStringLiteral("s1_0"));
+    QVERIFY(QFileInfo(held).exists() || QFileInfo(held).isSymLink());
+    QCOMPARE(QFileInfo(held).isSymLink() ? QFileInfo(held).symLinkTarget() : QString(), kindBefore);
 }
 
 QTEST_MAIN(TestOrganiserCollect)

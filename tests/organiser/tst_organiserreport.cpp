@@ -1,13 +1,19 @@
 #include "organiserfixture.h"
 
+#include "recordcheck.h"
 #include "testfiles.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTextDocument>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -65,6 +71,11 @@ private slots:
     void unusableSolutionFileGivesItsLine();
     void answersSharingADocumentAreLeftOutWithANote_data();
     void answersSharingADocumentAreLeftOutWithANote();
+    void solutionFileThatIsNoRegularFileIsNamedWithoutWaiting_data();
+    void solutionFileThatIsNoRegularFileIsNamedWithoutWaiting();
+    void solutionFileTheToolMayNotReadIsNamed();
+    void groupsFileThatDoesNotReadGivesANoteAndLearnersWithoutGroups_data();
+    void groupsFileThatDoesNotReadGivesANoteAndLearnersWithoutGroups();
     void solutionReachedThroughLinkInsideIsCounted();
     void solutionsAreReadUpToTheAnswerLimit_data();
     void solutionsAreReadUpToTheAnswerLimit();
@@ -426,6 +437,110 @@ void TestOrganiserReport::solutionsAreReadUpToTheAnswerLimit()
     QString const row = read ? QStringLiteral("Сидоров Семён  Конфликты  начат      1 из 2")
                              : QStringLiteral("Сидоров Семён  Конфликты  не начат   0 из 2");
     QVERIFY2(run.output.contains(row), qPrintable(run.output));
+}
+
+void TestOrganiserReport::solutionFileThatIsNoRegularFileIsNamedWithoutWaiting_data()
+{
+    QTest::addColumn<HostileFile>("kind");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("a named pipe is named, not waited on")
+        << HostileFile::Pipe << QStringLiteral("файл решения не читается: это не обычный файл");
+    QTest::newRow("a link to a pipe is named, not waited on")
+        << HostileFile::LinkToPipe << QStringLiteral("файл решения не читается: это не обычный файл");
+    QTest::newRow("a link to the endless device is named, not read")
+        << HostileFile::LinkToZero
+        << QStringLiteral("ссылка ведёт за пределы папки с решениями, файл не прочитан");
+    QTest::newRow("a link that leads nowhere is named")
+        << HostileFile::LinkToNothing << QStringLiteral("файл решения не читается: файл не найден");
+}
+
+// The run returns, names the file under its notes and reads the learner's other solution.
+void TestOrganiserReport::solutionFileThatIsNoRegularFileIsNamedWithoutWaiting()
+{
+    QFETCH(HostileFile, kind);
+    QFETCH(QString, note);
+    KVK_SKIP_WITHOUT_UNIX_FILES();
+    QVERIFY(makeHostileFile(kind, m_training->sharedPath() + QStringLiteral("/Петров Пётр/s2/s2.kvsol")));
+
+    ToolRun const run = runOrganiser({ QStringLiteral("report") }, m_training->path());
+
+    QCOMPARE(run.exitCode, 1);
+    QStringList const lines = run.lines();
+    int const notes = lines.indexOf(QStringLiteral("Замечания:"));
+    QVERIFY2(notes > 0, qPrintable(run.output));
+    QVERIFY2(lines.mid(notes).contains(QStringLiteral("  ")
+                 + shown("shared/solutions/Петров Пётр/s2/s2.kvsol") + QStringLiteral(": ") + note),
+        qPrintable(run.output));
+    QVERIFY2(run.output.contains(QStringLiteral("Петров Пётр    Конфликты  начат      1 из 2")),
+        qPrintable(run.output));
+}
+
+void TestOrganiserReport::solutionFileTheToolMayNotReadIsNamed()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("needs Unix permission bits that keep a reader out of a file");
+#else
+    QString const file = m_training->sharedPath() + QStringLiteral("/Петров Пётр/s2/s2.kvsol");
+    QVERIFY(writeFile(file, "{}"));
+    QVERIFY(QFile::setPermissions(file, QFileDevice::Permissions()));
+    QStringList const arguments { QStringLiteral("report") };
+    ToolRun run;
+    if (::geteuid() == 0) {
+        // Root passes by permission bits: the tool runs as nobody instead.
+        QString const setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+        if (setpriv.isEmpty())
+            QSKIP("runs as root without setpriv: a file that root may not read cannot be made");
+        // Nobody may enter the training folder, which QTemporaryDir makes for its owner alone.
+        QVERIFY(QFile::setPermissions(m_training->path(),
+            QFile::permissions(m_training->path()) | QFileDevice::ReadOther | QFileDevice::ExeOther));
+        run = runOrganiserThrough(setpriv,
+            { QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                QStringLiteral("--clear-groups") },
+            arguments, m_training->path());
+    } else {
+        run = runOrganiser(arguments, m_training->path());
+    }
+
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.lines().contains(QStringLiteral("  ") + shown("shared/solutions/Петров Пётр/s2/s2.kvsol")
+                 + QStringLiteral(": файл решения не читается: файл не читается")),
+        qPrintable(run.output + run.errors));
+#endif
+}
+
+void TestOrganiserReport::groupsFileThatDoesNotReadGivesANoteAndLearnersWithoutGroups_data()
+{
+    QTest::addColumn<HostileFile>("kind");
+    QTest::addColumn<QString>("reason");
+    QString const notAFile = QStringLiteral("это не обычный файл");
+    QTest::newRow("a named pipe is named, not waited on") << HostileFile::Pipe << notAFile;
+    QTest::newRow("a link to a pipe is named, not waited on") << HostileFile::LinkToPipe << notAFile;
+    QTest::newRow("a link to the endless device is named, not read") << HostileFile::LinkToZero << notAFile;
+    QTest::newRow("a folder is named") << HostileFile::Folder << notAFile;
+    QTest::newRow("a file larger than any groups file is named, not read")
+        << HostileFile::Oversize << QStringLiteral("файл слишком большой (больше 16 МБ)");
+}
+
+void TestOrganiserReport::groupsFileThatDoesNotReadGivesANoteAndLearnersWithoutGroups()
+{
+    QFETCH(HostileFile, kind);
+    QFETCH(QString, reason);
+    if (needsUnixFiles(kind))
+        KVK_SKIP_WITHOUT_UNIX_FILES();
+    QString const groups = m_training->filePath(QStringLiteral("shared/Groups.json"));
+    QVERIFY(QFile::remove(groups));
+    QVERIFY(makeHostileFile(kind, groups, MaxRecordFileSize, "{"));
+
+    ToolRun const run = runOrganiser({ QStringLiteral("report") }, m_training->path());
+
+    QCOMPARE(run.exitCode, 1);
+    QStringList const lines = run.lines();
+    QVERIFY2(lines.contains(QStringLiteral("  ") + shown("shared/Groups.json")
+                 + QStringLiteral(": файл групп не читается: ") + reason
+                 + QStringLiteral("; ученики показаны без групп")),
+        qPrintable(run.output));
+    QVERIFY2(lines.contains(QStringLiteral("Без группы")), qPrintable(run.output));
+    QVERIFY2(!lines.contains(QStringLiteral("Группа «9 А»")), qPrintable(run.output));
 }
 
 void TestOrganiserReport::solutionReachedThroughLinkInsideIsCounted()

@@ -126,31 +126,6 @@ Solution collectedSolution(QString const& userFolder, Solution const& incoming)
     return Solution();
 }
 
-bool hasDocumentFile(Solution const& solution, Answer const& answer)
-{
-    QString const path = pathInside(solution.dir(), answer.fileName);
-    return !path.isNull() && QFileInfo(path).isFile();
-}
-
-// How many answers a merge of `incoming` into `held` takes over or gets the document back for.
-int answersToTake(Solution const& held, Solution const& incoming)
-{
-    QHash<QUuid, int> const firstIndexes = firstAnswerIndexes(held.answers);
-    int count = 0;
-    for (Answer const& answer : incoming.answers) {
-        int const index = held.indexOfOldAnswer(answer, firstIndexes);
-        if (index >= 0) {
-            ++count;
-            continue;
-        }
-        // A merge also brings back the lost document of an answer both hold final.
-        Answer const& own = held.answers.at(firstIndexes.value(answer.caseId));
-        if (own.isFinal() && answer.isFinal() && !hasDocumentFile(held, own))
-            ++count;
-    }
-    return count;
-}
-
 // The documents are moved into the collection as they were unpacked, not written again through a
 // synced save each: one flush of the collection's disk at the end puts them all there.
 void flushToDisk(QString const& folder)
@@ -210,7 +185,7 @@ private:
         if (!isPlainFolderName(incoming.userName))
             return refusal(badUserName.arg(incoming.userName));
         for (Answer const& answer : qAsConst(incoming.answers))
-            if (!hasDocumentFile(incoming, answer))
+            if (!incoming.documentFileStands(answer))
                 return refusal(documentMissing.arg(answer.fileName));
         if (!incoming.ownsItsDocuments())
             return refusal(documentShared);
@@ -247,7 +222,7 @@ private:
             QString const foreign = held.documentOfAnotherCase(incoming);
             if (!foreign.isNull())
                 return refusal(documentOfAnotherCase.arg(foreign));
-            int const taken = answersToTake(held, incoming);
+            int const taken = held.answersToTakeFrom(incoming);
             if (taken == 0)
                 return { Outcome::AlreadyCollected, alreadyCollected.arg(incoming.userName, sectionName) };
             if (!held.merge(incoming, DocumentTransfer::Move))

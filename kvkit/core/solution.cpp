@@ -435,6 +435,24 @@ bool Solution::merge(Solution const& other, DocumentTransfer transfer)
         && save();
 }
 
+int Solution::answersToTakeFrom(Solution const& other) const
+{
+    QHash<QUuid, int> const firstIndexes = firstAnswerIndexes(answers);
+    int count = 0;
+    for (Answer const& answer : other.answers) {
+        int const index = indexOfOldAnswer(answer, firstIndexes);
+        if (index >= 0) {
+            ++count;
+            continue;
+        }
+        // Not superseded: this solution holds the case, and final where the incoming one is.
+        Answer const& own = answers.at(firstIndexes.value(answer.caseId));
+        if (own.isFinal() && answer.isFinal() && !hasDocument(own) && other.hasDocument(answer))
+            ++count;
+    }
+    return count;
+}
+
 bool Solution::hasDocument(Answer const& answer) const
 {
     QString const path = pathInside(dir(), answer.fileName);

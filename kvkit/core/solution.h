@@ -109,6 +109,11 @@ struct KVKIT_EXPORT Solution {
     // moved out of `other`'s folder.
     bool merge(Solution const& other, DocumentTransfer transfer = DocumentTransfer::Copy);
 
+    // How many answers merge(other) would change: those it takes over, and the final answers held
+    // by both whose document it brings back here (hasDocument here fails, there holds). Nothing is
+    // written.
+    int answersToTakeFrom(Solution const& other) const;
+
     // Whether the answer's document lies inside the solution folder and reads as a document.
     bool hasDocument(Answer const& answer) const;
     // When this solution holds the final answer to the case without its document and `other`

@@ -502,19 +502,21 @@ void TestSolution::mergeRestoresTheDocumentOfAFinalAnswer_data()
     QTest::addColumn<QByteArray>("hereDocument");
     QTest::addColumn<QByteArray>("thereDocument");
     QTest::addColumn<QByteArray>("expected");
+    // What answersToTakeFrom counts beforehand: the restores the merge makes.
+    QTest::addColumn<int>("taken");
 
     QByteArray const here = "<html><body><p>здесь</p></body></html>";
     QByteArray const there = "<html><body><p>там</p></body></html>";
     QTest::newRow("a final document missing here is copied from there")
-        << FinalVersion << QByteArray() << there << there;
+        << FinalVersion << QByteArray() << there << there << 1;
     QTest::newRow("a final document that is no document here is replaced from there")
-        << FinalVersion << QByteArray("здесь") << there << there;
-    QTest::newRow("a final document present here stays") << FinalVersion << here << there << here;
+        << FinalVersion << QByteArray("здесь") << there << there << 1;
+    QTest::newRow("a final document present here stays") << FinalVersion << here << there << here << 0;
     QTest::newRow("a final document missing in both stays missing")
-        << FinalVersion << QByteArray() << QByteArray() << QByteArray();
+        << FinalVersion << QByteArray() << QByteArray() << QByteArray() << 0;
     QTest::newRow("a final document is not taken from a copy that is no document")
-        << FinalVersion << QByteArray() << QByteArray("там") << QByteArray();
-    QTest::newRow("an interim document is not restored") << 4 << QByteArray() << there << QByteArray();
+        << FinalVersion << QByteArray() << QByteArray("там") << QByteArray() << 0;
+    QTest::newRow("an interim document is not restored") << 4 << QByteArray() << there << QByteArray() << 0;
 }
 
 // Both copies hold the same answer in the same version, so nothing is taken over as newer.
@@ -524,6 +526,7 @@ void TestSolution::mergeRestoresTheDocumentOfAFinalAnswer()
     QFETCH(QByteArray, hereDocument);
     QFETCH(QByteArray, thereDocument);
     QFETCH(QByteArray, expected);
+    QFETCH(int, taken);
     QTemporaryDir hereDir;
     QTemporaryDir thereDir;
     Case const c = makeCase(1);
@@ -534,6 +537,7 @@ void TestSolution::mergeRestoresTheDocumentOfAFinalAnswer()
     if (!thereDocument.isNull())
         QVERIFY(writeFile(thereDir.filePath(c.answerFileName), thereDocument));
 
+    QCOMPARE(here.answersToTakeFrom(there), taken);
     QVERIFY(here.merge(there));
 
     QCOMPARE(here.answers.size(), 1);

@@ -130,8 +130,12 @@ AnswerDraft::Contents AnswerDraft::readStored() const
 
 bool AnswerDraft::discard()
 {
+    return discardIn(solutionFolder());
+}
+
+bool AnswerDraft::discardIn(QString const& folder)
+{
     stop();
-    QString const folder = solutionFolder();
     return !folder.isEmpty() && remove(QDir(folder), m_case);
 }
 

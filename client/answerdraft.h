@@ -61,6 +61,8 @@ public:
     Contents readStored() const;
     // Stops a pending write and removes the draft; true when none is left.
     bool discard();
+    // The same for a caller that knows the case's local solution folder.
+    bool discardIn(QString const& solutionFolder);
 
     int pauseInterval() const { return m_pause.interval(); }
     void setPauseInterval(int milliseconds);

@@ -4,10 +4,8 @@
 #include "answerdraft.h"
 #include "answerspelling.h"
 #include "casebrowser.h"
-#include "fileutils.h"
 #include "folderdocument.h"
 #include "htmlfile.h"
-#include "htmlwriter.h"
 #include "questiondivider.h"
 #include "solution.h"
 #include "solutionregistry.h"
@@ -16,8 +14,6 @@
 
 #include <QTextDocument>
 #include <QTimer>
-
-#include <memory>
 
 namespace {
 
@@ -197,48 +193,26 @@ void QuestionPage::setModified(bool modified)
     answerDocument->setModified(modified);
 }
 
-bool QuestionPage::writeAnswer(Solution& solution)
+Case const& QuestionPage::answerCase() const
+{
+    return currentCase;
+}
+
+QTextDocument* QuestionPage::editedDocument()
 {
     buildTree();
-    // Without a folder of its own the document would land in the working folder.
-    if (solution.dirPath.isEmpty())
-        return false;
-    Solution updated = solution;
-    Answer& answer = updated.addAnswer(currentCase);
-    if (answered)
-        answer.markAsFinal();
-    else if (answer.version == FinalVersion)
-        return false;
-    else
-        answer.version = nextInterimVersion(answer.version);
-    // The name comes from the section file: it must not lead the write out of the folder.
-    QString const path = pathInside(updated.dir(), answer.fileName);
-    if (path.isEmpty())
-        return false;
-    // Saved at the editor's own size, whatever size the learner reads it at; a copy is made only
-    // when the learner reads it at another size.
-    QTextDocument* const shown = ui->answerEdit->document();
-    QFont const ownFont = TextSize::ownFont(ui->answerEdit);
-    std::unique_ptr<QTextDocument> copy;
-    if (shown->defaultFont() != ownFont) {
-        copy.reset(shown->clone());
-        copy->setDefaultFont(ownFont);
-    }
-    if (!writeHTML(path, copy ? copy.get() : shown))
-        return false;
-    solution = updated;
-    ui->answerEdit->document()->setModified(false);
-    return true;
+    return ui->answerEdit->document();
 }
 
-QUuid QuestionPage::caseId() const
+QFont QuestionPage::answerFont()
 {
-    return currentCase.id;
+    buildTree();
+    return TextSize::ownFont(ui->answerEdit);
 }
 
-void QuestionPage::discardDraft()
+void QuestionPage::discardDraft(QString const& solutionFolder)
 {
-    draft->discard();
+    draft->discardIn(solutionFolder);
 }
 
 void QuestionPage::lockAnswer()

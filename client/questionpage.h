@@ -9,17 +9,19 @@ class AnswerDraft;
 class AnswerSpelling;
 class FolderDocument;
 class QDateTime;
+class QFont;
 class QListWidgetItem;
-struct Solution;
+class QTextDocument;
 
 namespace Ui {
 class QuestionPage;
 }
 
 // One case of the open section: its question with its picture, and the editor for the user's
-// answer. "Ввести ответ" makes the answer final and read-only; the page saves nothing itself,
-// it tells the form and writes its answer into a solution when asked. While the answer is not
-// entered, typed text is kept in a draft on disk and brought back when the page opens again.
+// answer. "Ввести ответ" makes the answer final and read-only; the page writes no answer itself,
+// it tells the form, and the section's answers (SectionAnswers) write its document when asked.
+// While the answer is not entered, typed text is kept in a draft on disk and brought back when
+// the page opens again.
 class QuestionPage : public QWidget {
     Q_OBJECT
 
@@ -43,19 +45,19 @@ public:
     // The list item that the signals carry.
     void setItem(QListWidgetItem* item);
     bool isAnswered() const;
-    // Whether the answer has changes that no writeAnswer has saved.
+    // Whether the answer has changes that no written answer has saved.
     bool isModified() const;
-    // For a caller whose store of the written answer failed: the answer counts as unsaved again.
+    // For the writer of the answer: false once written; true again when its store failed.
     void setModified(bool modified);
-    // Writes the answer document into the solution's folder and puts the case's answer, final
-    // once entered or else one version higher (below FinalVersion), into `solution`. A page not
-    // entered writes nothing over a final answer. On failure `solution` and the modified state stay
-    // as they were.
-    bool writeAnswer(Solution& solution);
-    // The case whose answer writeAnswer writes.
-    QUuid caseId() const;
-    // For a caller whose store of the answer succeeded: the draft is no longer needed.
-    void discardDraft();
+    // The case whose answer the page edits.
+    Case const& answerCase() const;
+    // The answer as the editor holds it, and the font it is saved at: the editor's own, whatever
+    // size the learner reads it at.
+    QTextDocument* editedDocument();
+    QFont answerFont();
+    // For a caller whose store of the answer in `solutionFolder` succeeded: the draft there is
+    // no longer needed.
+    void discardDraft(QString const& solutionFolder);
     void lockAnswer();
     void updateButtons();
 

@@ -1,21 +1,43 @@
 #include "trainingform.h"
 #include "ui_trainingform.h"
 
+#include "desktophelpers.h"
 #include "mentoranswerpage.h"
 #include "messageboxes.h"
 #include "questionpage.h"
-#include "solutionregistry.h"
+#include "sectionanswers.h"
 #include "textsize.h"
 #include "totalpage.h"
 
+#include <QBoxLayout>
+#include <QDir>
+#include <QFileInfo>
 #include <QIcon>
+#include <QLabel>
 #include <QListWidgetItem>
+#include <algorithm>
 
 namespace {
 
 QString const loadErrorTitle = QStringLiteral("Ошибка при загрузке");
 QString const loadErrorText = QStringLiteral(
     "Не удалось загрузить некоторые файлы кейсов: %1. Они не будут показаны в списке кейсов.");
+QString const saveErrorTitle = QStringLiteral("Ошибка при сохранении");
+QString const localSaveFailed
+    = QStringLiteral("Не удалось сохранить ответ локально. Возможно, приложение настроено неверно.");
+QString const serverSaveFailed
+    = QStringLiteral("Не удалось сохранить ответ на сервере. Нет доступа к папке для ответов.");
+QString const savedLocallyToo = QStringLiteral(" Ответ был сохранен локально.");
+QString const closeAnyway = QStringLiteral("Не удалось сохранить ответы локально. Вы можете потерять "
+                                           "введенные вами данные. Все равно закрыть раздел?");
+QString const incompleteArchive
+    = QStringLiteral("Ответы по разделу не полны или повреждены. Невозможно сохранить архив.");
+QString const archiveFailed
+    = QStringLiteral("При сохранении архива произошла ошибка. Невозможно сохранить архив.");
+QString const archiveSavedTitle = QStringLiteral("Архив сохранен");
+QString const archiveSavedText = QStringLiteral("Архив с вашими ответами сохранен в файле:\n%1");
+QString const closingNoteText
+    = QStringLiteral("Ответы передаются на сервер. Раздел закроется, как только они будут отправлены.");
 
 } // namespace
 
@@ -64,6 +86,14 @@ bool TrainingForm::setSection(Section const& newSection)
         return false;
     removeCasePages();
     section = newSection;
+    delete answers;
+    answers = new SectionAnswers(newSection, this);
+    connect(answers, &SectionAnswers::solutionSaved, this, &TrainingForm::savedSolution);
+    connect(answers, &SectionAnswers::localStoreFailed, this,
+        [this]() { showWarning(this, saveErrorTitle, localSaveFailed); });
+    connect(answers, &SectionAnswers::sharedStoreFailed, this, &TrainingForm::showSharedStoreFailure);
+    connect(answers, &SectionAnswers::answersSent, this, &TrainingForm::answersSent);
+    connect(answers, &SectionAnswers::transferEnded, this, &TrainingForm::showTransferEnd);
     ui->titleLabel->setText(QStringLiteral("Раздел \"%1\"").arg(newSection.name));
 
     instructionItem = new QListWidgetItem(listIcon("info.png"), QStringLiteral("Инструкция"), ui->listWidget);
@@ -86,7 +116,7 @@ bool TrainingForm::setSection(Section const& newSection)
     }
     if (firstCaseItem == nullptr)
         return false;
-    if (isComplete()) {
+    if (answers->isComplete()) {
         showTotal();
         ui->listWidget->setCurrentItem(totalItem);
     }
@@ -146,8 +176,9 @@ QListWidgetItem* TrainingForm::addCase(Case const& c, int number, QStringList& f
     casePages.insert(item, pages);
 
     questionPage->setItem(item);
-    connect(
-        questionPage, SIGNAL(enteredAnswer(QListWidgetItem*)), this, SLOT(onAnswerEntered(QListWidgetItem*)));
+    connect(questionPage, &QuestionPage::enteredAnswer, this, [this, questionPage, mentorAnswerPage, item]() {
+        storeEnteredAnswer(questionPage, mentorAnswerPage, item);
+    });
     connect(questionPage, SIGNAL(requestedMentorAnswer(QListWidgetItem*)), this,
         SLOT(toMentorAnswer(QListWidgetItem*)));
     mentorAnswerPage->setItem(item);
@@ -167,15 +198,6 @@ void TrainingForm::reportFailures(QStringList const& failures)
     if (failures.isEmpty())
         return;
     showWarning(this, loadErrorTitle, loadErrorText.arg(failures.join(QStringLiteral("; "))));
-}
-
-// Counted over every case of the section file, so a case that failed to load keeps the
-// section from ever being complete; an entered answer whose text is lost counts only once it is
-// entered again.
-bool TrainingForm::isComplete() const
-{
-    Solution const solution = SolutionRegistry::solutionFor(SolutionRegistry::Local, section);
-    return solution.isValid() && solution.finalAnswersWithDocumentNum() == section.cases.size();
 }
 
 // Makes the total page and its list item if they do not exist yet; shows neither.
@@ -246,15 +268,15 @@ void TrainingForm::on_startButton_clicked()
     selectItem(firstCaseItem);
 }
 
-void TrainingForm::onAnswerEntered(QListWidgetItem* caseItem)
+void TrainingForm::storeEnteredAnswer(
+    QuestionPage* page, MentorAnswerPage* mentorAnswerPage, QListWidgetItem* caseItem)
 {
-    auto const entry = casePages.constFind(caseItem);
-    if (entry == casePages.constEnd())
-        return;
-    auto* page = qobject_cast<QuestionPage*>(ui->stackedWidget->widget(entry->questionIndex));
-    if (page != nullptr && saveEnteredAnswer(page, caseItem) && isComplete())
-        showTotal();
-    ui->stackedWidget->setCurrentIndex(entry->mentorAnswerIndex);
+    if (answers->storeEntered(*page)) {
+        caseItem->setIcon(listIcon("answered.png"));
+        if (answers->isComplete())
+            showTotal();
+    }
+    ui->stackedWidget->setCurrentWidget(mentorAnswerPage);
 }
 
 void TrainingForm::toMentorAnswer(QListWidgetItem* caseItem)
@@ -280,8 +302,101 @@ void TrainingForm::next(QListWidgetItem* caseItem)
         return;
     if (entry->nextItem != nullptr)
         selectItem(entry->nextItem);
-    else if (totalItem != nullptr && isComplete())
+    else if (totalItem != nullptr && answers->isComplete())
         selectItem(totalItem);
     else
         selectItem(firstCaseItem);
+}
+
+// In list order, so that the first modified case is the one that may raise the question.
+QList<QuestionPage*> TrainingForm::questionPages() const
+{
+    QList<int> indices;
+    for (CasePages const& entry : casePages)
+        indices.append(entry.questionIndex);
+    std::sort(indices.begin(), indices.end());
+    QList<QuestionPage*> pages;
+    for (int index : indices)
+        if (auto* page = qobject_cast<QuestionPage*>(ui->stackedWidget->widget(index)))
+            pages.append(page);
+    return pages;
+}
+
+bool TrainingForm::prepareToClose()
+{
+    if (answers == nullptr)
+        return true;
+    return answers->storeBeforeClose(
+        questionPages(), [this]() { return askYesNo(this, saveErrorTitle, closeAnyway); });
+}
+
+bool TrainingForm::isSendingAnswers() const
+{
+    return answers != nullptr && answers->isSending();
+}
+
+void TrainingForm::showClosingNote()
+{
+    if (closingNote == nullptr) {
+        closingNote = new QLabel(closingNoteText, this);
+        closingNote->setObjectName(QStringLiteral("closingNote"));
+        closingNote->setWordWrap(true);
+        if (auto* box = qobject_cast<QBoxLayout*>(layout()))
+            box->insertWidget(0, closingNote);
+    }
+    closingNote->show();
+}
+
+void TrainingForm::showSharedStoreFailure(bool savedLocally)
+{
+    showWarning(this, saveErrorTitle, savedLocally ? serverSaveFailed + savedLocallyToo : serverSaveFailed);
+}
+
+void TrainingForm::showTransferState()
+{
+    if (!SectionAnswers::usesSharedFolder()) {
+        totalPage->showArchiveOffer();
+        return;
+    }
+    totalPage->showTransferRunning();
+    answers->transfer(true);
+}
+
+void TrainingForm::transferSolution()
+{
+    totalPage->showTransferRunning();
+    answers->transfer(false);
+}
+
+// The automatic transfer at completion shows its outcome on the page only; the one the learner
+// asked for also says so when it failed.
+void TrainingForm::showTransferEnd(bool transferred, bool unlessEqual)
+{
+    if (totalPage == nullptr)
+        return;
+    if (transferred) {
+        totalPage->showTransferSuccess();
+        return;
+    }
+    totalPage->showTransferError();
+    if (!unlessEqual)
+        showWarning(this, saveErrorTitle, serverSaveFailed);
+}
+
+void TrainingForm::createSolutionArchive(QString path)
+{
+    switch (answers->saveArchive(path)) {
+    case SectionAnswers::ArchiveResult::Incomplete:
+        showWarning(this, saveErrorTitle, incompleteArchive);
+        return;
+    case SectionAnswers::ArchiveResult::Failed:
+        showWarning(this, saveErrorTitle, archiveFailed);
+        return;
+    case SectionAnswers::ArchiveResult::Saved:
+        // Where no file manager could be shown the learner would otherwise not know where it went.
+        if (!showInExplorer(path))
+            showInformation(this, archiveSavedTitle,
+                archiveSavedText.arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
+        return;
+    }
 }

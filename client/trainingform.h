@@ -1,7 +1,6 @@
 #pragma once
 
 #include "section.h"
-#include "sharedplace.h"
 #include "solution.h"
 
 #include <QHash>
@@ -13,7 +12,9 @@
 
 class QLabel;
 class QListWidgetItem;
+class MentorAnswerPage;
 class QuestionPage;
+class SectionAnswers;
 class TextSizeControl;
 class TotalPage;
 
@@ -47,10 +48,6 @@ public:
     // Shows that the form closes once its answers are sent.
     void showClosingNote();
 
-    // How long a store in the shared folder may run before it counts as failed.
-    static int sharedStoreTimeoutMs();
-    static void setSharedStoreTimeoutForTests(int milliseconds);
-
 signals:
     void savedSolution(Solution solution);
     // isSendingAnswers() has become false.
@@ -63,7 +60,6 @@ private slots:
     void on_listWidget_itemSelectionChanged();
     void on_listWidget_itemClicked(QListWidgetItem* item);
     void on_startButton_clicked();
-    void onAnswerEntered(QListWidgetItem* caseItem);
     void toMentorAnswer(QListWidgetItem* caseItem);
     void backToQuestion(QListWidgetItem* caseItem);
     void next(QListWidgetItem* caseItem);
@@ -85,31 +81,22 @@ private:
     void removeCasePages();
     QListWidgetItem* addCase(Case const& c, int number, QStringList& failures);
     void reportFailures(QStringList const& failures);
-    bool isComplete() const;
     void showTotal();
     void showQuestion(int index);
     void showPageOf(QListWidgetItem* item);
     void selectItem(QListWidgetItem* item);
 
     QList<QuestionPage*> questionPages() const;
-    // True when the entered answer was stored locally; every failure has been reported.
-    bool saveEnteredAnswer(QuestionPage* page, QListWidgetItem* caseItem);
-    bool saveEnteredAnswerLocally(QuestionPage* page, QListWidgetItem* caseItem);
-    void saveEnteredAnswerOnServer(QuestionPage* page, bool savedLocally);
-    // Queues the store of the `written` answers, and the merge of the rest of `source`, into the
-    // shared solution; a failure, or no word within the time, shows `failureText` unless it is
-    // null. `staging`, unless empty, is removed afterwards.
-    void queueSharedStore(Solution const& source, QList<SharedPlace::WrittenAnswer> const& written,
-        QString const& failureText, QString const& staging = QString());
-    void sharedStoreEnded(int id, bool stored, QString const& failureText);
-    void sharedStoreOverdue(int id, QString const& failureText);
-    // A copy of the solution's header in a new temporary folder, for an answer that did not
-    // reach the local folder but should still reach the shared one; invalid on failure.
-    Solution stagingFor(Solution const& local, QString& staging) const;
+    void storeEnteredAnswer(
+        QuestionPage* page, MentorAnswerPage* mentorAnswerPage, QListWidgetItem* caseItem);
     void showTransferState();
+    void showTransferEnd(bool transferred, bool unlessEqual);
+    void showSharedStoreFailure(bool savedLocally);
 
     Ui::TrainingForm* ui;
     Section section;
+    // Made with the section.
+    SectionAnswers* answers = nullptr;
     QMap<QListWidgetItem*, CasePages> casePages;
     QListWidgetItem* instructionItem = nullptr;
     QListWidgetItem* firstCaseItem = nullptr;
@@ -118,8 +105,5 @@ private:
     TextSizeControl* textSize = nullptr;
     mutable QHash<QString, QIcon> listIcons;
     bool splitterPlaced = false;
-    // Shared stores not yet answered, by number: whether they have run past their time.
-    QHash<int, bool> sharedStores;
-    int lastSharedStore = 0;
     QLabel* closingNote = nullptr;
 };

@@ -7,16 +7,23 @@
 #include <QTextDocument>
 #include <QTextDocumentWriter>
 
-bool writeHTML(QString const& fileName, QTextDocument* document)
+QByteArray formattedDocument(QString const& fileName, QTextDocument* document)
 {
     if (fileName.isEmpty() || document == nullptr)
-        return false;
+        return QByteArray();
     // The writer closes its device when done, which a QSaveFile must not be; so the document
     // is formatted in memory first and then saved whole.
     QBuffer buffer;
     QByteArray const format = QFileInfo(fileName).suffix().toLower().toLatin1();
     QTextDocumentWriter writer(&buffer, format);
     if (!writer.write(document))
-        return false;
-    return saveWhole(fileName, buffer.data());
+        return QByteArray();
+    // An empty document still formats to a non-null result.
+    return buffer.data().isNull() ? QByteArray("") : buffer.data();
+}
+
+bool writeHTML(QString const& fileName, QTextDocument* document)
+{
+    QByteArray const bytes = formattedDocument(fileName, document);
+    return !bytes.isNull() && saveWhole(fileName, bytes);
 }

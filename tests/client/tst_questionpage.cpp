@@ -2,6 +2,7 @@
 
 #include "fixtures.h"
 #include "htmlfile.h"
+#include "sectionanswers.h"
 #include "settings.h"
 #include "sharequeue.h"
 #include "solution.h"
@@ -60,6 +61,13 @@ QByteArray windows1251Document(QString const& text)
     return "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1251\"></head>"
            "<body><p>"
         + QTextCodec::codecForName("windows-1251")->fromUnicode(text) + "</p></body></html>";
+}
+
+// The page's answer written into `solution` by the section's answers, as a store writes it.
+bool writeAnswer(QuestionPage& page, Solution& solution)
+{
+    QByteArray document;
+    return SectionAnswers::writeAnswer(page, solution, document);
 }
 
 } // namespace
@@ -382,17 +390,20 @@ void TestQuestionPage::writeAnswerRaisesVersionUntilFinal()
     QVERIFY(solution.isValid());
     QString const document = solution.dir().absoluteFilePath(c.answerFileName);
 
-    QVERIFY(page.writeAnswer(solution));
+    QByteArray written;
+    QVERIFY(SectionAnswers::writeAnswer(page, solution, written));
     QCOMPARE(solution.answer(c).version, 1);
     QVERIFY(!page.isModified());
     QVERIFY(readHTML(document).contains(QStringLiteral("First draft")));
+    // What the shared store takes is what lies in the local folder.
+    QCOMPARE(written, fileBytes(document));
 
-    QVERIFY(page.writeAnswer(solution));
+    QVERIFY(writeAnswer(page, solution));
     QCOMPARE(solution.answer(c).version, 2);
     QCOMPARE(solution.answers.size(), 1);
 
     QTest::mouseClick(ui.enter, Qt::LeftButton);
-    QVERIFY(page.writeAnswer(solution));
+    QVERIFY(writeAnswer(page, solution));
     QVERIFY(solution.answer(c).isFinal());
     QCOMPARE(solution.answer(c).fileName, c.answerFileName);
 }
@@ -429,7 +440,7 @@ void TestQuestionPage::writeAnswerFailureChangesNothing()
         solution.dirPath.clear();
     Solution const before = solution;
 
-    QVERIFY(!page.writeAnswer(solution));
+    QVERIFY(!writeAnswer(page, solution));
     QVERIFY(solution.isEqual(before));
     QCOMPARE(solution.answers.size(), before.answers.size());
     QVERIFY(page.isModified());
@@ -468,7 +479,7 @@ void TestQuestionPage::interimWriteStaysBelowTheFinalVersion()
     Solution solution = SolutionRegistry::solutionFor(SolutionRegistry::Local, m_learner->fixture.section);
     QString const document = solution.dir().absoluteFilePath(c.answerFileName);
 
-    QCOMPARE(page.writeAnswer(solution), written);
+    QCOMPARE(writeAnswer(page, solution), written);
 
     QCOMPARE(solution.answer(c).version, version);
     QCOMPARE(page.isModified(), !written);
@@ -495,7 +506,7 @@ void TestQuestionPage::lostAnswerIsEnteredAgainAsFinal()
     QVERIFY(!ui.asksForLostAnswer());
     QVERIFY(ui.answer->isReadOnly());
     Solution solution = SolutionRegistry::solutionFor(SolutionRegistry::Local, m_learner->fixture.section);
-    QVERIFY(page.writeAnswer(solution));
+    QVERIFY(writeAnswer(page, solution));
     QCOMPARE(solution.answer(c).version, FinalVersion);
     QVERIFY(readHTML(solution.dir().absoluteFilePath(c.answerFileName)).contains(QStringLiteral("Again")));
 }

@@ -1,5 +1,6 @@
 #include "groupregistry.h"
 #include "mainwindow.h"
+#include "sectionanswers.h"
 #include "settings.h"
 #include "sharequeue.h"
 #include "sharesyncbar.h"
@@ -218,7 +219,7 @@ void TestSlowSharedFolder::cleanup()
 {
     SlowShare::stop();
     QVERIFY(ShareQueue::waitUntilIdle(20000));
-    TrainingForm::setSharedStoreTimeoutForTests(15000);
+    SectionAnswers::setSharedStoreTimeoutForTests(15000);
     m_answerer.reset();
     m_learner.reset();
     settings() = TrainingSettings(QStringLiteral("Settings.json"));
@@ -489,7 +490,7 @@ void TestSlowSharedFolder::enteredAnswerGoesOnAtOnceAndItsSharedFailureIsReporte
     auto const form = openForm();
     QVERIFY(form);
     // A failing share answers within its time; a hanging one does not.
-    TrainingForm::setSharedStoreTimeoutForTests(fault == Fault::Failing ? 20000 : 1000);
+    SectionAnswers::setSharedStoreTimeoutForTests(fault == Fault::Failing ? 20000 : 1000);
     SlowShare::start(sharedPath());
     if (fault == Fault::Failing) {
         // A store that fails gives up at its first call: that one alone must outlast the action.
@@ -596,7 +597,7 @@ void TestSlowSharedFolder::closingTheWindowWaitsForAStoreInTimeButNotForOneOverd
     openEntry(*window, 0);
     TrainingForm* const form = currentForm(*window);
     QVERIFY(form != nullptr);
-    TrainingForm::setSharedStoreTimeoutForTests(1000);
+    SectionAnswers::setSharedStoreTimeoutForTests(1000);
     SlowShare::start(sharedPath());
     SlowShare::hang();
     m_answerer->answer(QMessageBox::Ok);
@@ -742,7 +743,7 @@ void TestSlowSharedFolder::runClientClosedWhileTheShareHangs(QString const& fold
 {
     CurrentFolder const there(folder);
     QVERIFY(there.isEntered());
-    TrainingForm::setSharedStoreTimeoutForTests(1000);
+    SectionAnswers::setSharedStoreTimeoutForTests(1000);
     m_answerer->answer(QMessageBox::Ok);
     QString const share = QDir(folder).filePath(QStringLiteral("shared"));
     QTimer::singleShot(0, [share]() {

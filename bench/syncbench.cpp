@@ -7,6 +7,7 @@
 //   praxel-bench-sync floor
 #include "benchdata.h"
 #include "settings.h"
+#include "sharequeue.h"
 #include "solutionregistry.h"
 
 #include <QCoreApplication>
@@ -101,7 +102,10 @@ int main(int argc, char* argv[])
         return floorSync();
     if (mode == QLatin1String("client")) {
         SolutionRegistry::setCurrentUser(user);
-        SolutionRegistry::loadAllSolutions();
+        bool loaded = false;
+        SolutionRegistry::startLoading(nullptr, [&loaded]() { loaded = true; });
+        while (!loaded)
+            ShareQueue::waitUntilIdle(100);
         return SolutionRegistry::isServerAvailable() ? 0 : 1;
     }
     std::fprintf(stderr, "usage: praxel-bench-sync prepare FOLDER | client | floor\n");

@@ -124,12 +124,13 @@ bool QuestionPage::loadSavedAnswer(Section const& ofSection, Case const& c)
     Answer const answer = solution.answer(c);
     if (!answer.isValid())
         return false;
-    if (answer.isFinal())
-        SolutionRegistry::restoreFinalDocument(ofSection, c);
     QString const text = readHTML(solution.dir(), answer.fileName);
     // An entered answer whose text is in neither place stays final; the learner gives its text
-    // again by entering it once more.
+    // again by entering it once more. Its text may still come from the shared folder, behind.
     lostAnswer = text.isEmpty() && answer.isFinal();
+    if (answer.isFinal())
+        SolutionRegistry::restoreFinalDocument(
+            ofSection, c, lostAnswer, this, [this, ofSection, c]() { takeRestoredAnswer(ofSection, c); });
     if (ui != nullptr)
         ui->lostAnswerLabel->setVisible(lostAnswer);
     if (!text.isEmpty()) {
@@ -140,6 +141,28 @@ bool QuestionPage::loadSavedAnswer(Section const& ofSection, Case const& c)
         answered = answer.isFinal();
     }
     return answer.isFinal();
+}
+
+// Unless the learner has begun to give the answer again meanwhile.
+void QuestionPage::takeRestoredAnswer(Section const& ofSection, Case const& c)
+{
+    if (!lostAnswer || answered || isModified())
+        return;
+    Solution const solution = SolutionRegistry::solutionFor(SolutionRegistry::Local, ofSection);
+    QString const text
+        = solution.isValid() ? readHTML(solution.dir(), solution.answer(c).fileName) : QString();
+    if (text.isEmpty())
+        return;
+    setAnswerHtml(text);
+    TextSize::clearFontSizes(answerDocument);
+    answerDocument->setModified(false);
+    lostAnswer = false;
+    answered = true;
+    if (ui != nullptr) {
+        ui->lostAnswerLabel->hide();
+        updateButtons();
+    }
+    emit restoredAnswer(item);
 }
 
 void QuestionPage::restoreDraft()

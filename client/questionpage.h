@@ -35,9 +35,10 @@ public:
 
     void setVisible(bool visible) override;
 
-    // Shows the question and any answer saved in the local solution, first restoring the document
-    // of a final answer from the other place when it is missing in one; a final answer whose text
-    // is in neither place opens editable with a line that asks for it again. False, with nothing
+    // Shows the question and any answer saved in the local solution, and has the document of a
+    // final answer restored from the other place when it is missing in one (behind: a text that
+    // comes back is shown then, restoredAnswer says so); a final answer whose text is in neither
+    // place opens editable with a line that asks for it again. False, with nothing
     // changed, when the question document is missing or empty. A draft of a case not entered that
     // differs from the stored answer replaces it in the editor, counted as unsaved; a draft of an
     // entered case is removed.
@@ -66,6 +67,8 @@ signals:
     void treeBuilt(QWidget* page);
     void enteredAnswer(QListWidgetItem* item);
     void requestedMentorAnswer(QListWidgetItem* item);
+    // The text of an entered answer, lost locally, came back from the shared folder.
+    void restoredAnswer(QListWidgetItem* item);
 
 public slots:
     // Called right before the page is shown.
@@ -84,6 +87,7 @@ private:
     void showCase();
     // True when the stored answer is final, its text found or not.
     bool loadSavedAnswer(Section const& section, Case const& c);
+    void takeRestoredAnswer(Section const& section, Case const& c);
     void restoreDraft();
     // Makes the answer read-only and shows the way to the mentor's answer; the spelling marks stay.
     void lockEditor();

@@ -83,7 +83,7 @@ bool putAnswer(Solution& shared, WrittenAnswer const& written)
 
 } // namespace
 
-bool load(Where const& where, QList<Solution>& found, bool& isFolder)
+bool load(Where const& where, QList<QUuid>& found, bool& isFolder)
 {
     kept.clear();
     found.clear();
@@ -97,23 +97,33 @@ bool load(Where const& where, QList<Solution>& found, bool& isFolder)
     for (Solution const& solution : Solution::findAll(user))
         if (solution.isValid() && solution.userName == where.userName && solution.ownsItsDocuments()) {
             kept.insert(solution.sectionId, solution);
-            found.append(solution);
+            if (!found.contains(solution.sectionId))
+                found.append(solution.sectionId);
         }
     return true;
 }
 
-Solution stageForLocal(Solution const& server, Solution const* local, QString& staging)
+// A new temporary folder outside every place, left for the caller to remove; null on failure.
+QString newStagingFolder()
 {
-    Solution staged = server;
     QTemporaryDir made;
     made.setAutoRemove(false);
-    staging = made.isValid() ? made.path() : QString();
+    return made.isValid() ? made.path() : QString();
+}
+
+Solution stageForLocal(QUuid const& sectionId, Solution const* local, QString& staging)
+{
+    staging.clear();
+    Solution staged = kept.value(sectionId);
+    if (!staged.isValid())
+        return Solution();
+    QDir const from = staged.dir();
+    staging = newStagingFolder();
     // Without a folder of its own nothing is taken over, and the merge has nothing to read.
     staged.dirPath = staging;
     if (staging.isEmpty())
         return staged;
-    QDir const from = server.dir();
-    for (Answer const& answer : server.answers) {
+    for (Answer const& answer : staged.answers) {
         if (!isWanted(answer, local))
             continue;
         QString const source = pathInside(from, answer.fileName);
@@ -123,6 +133,24 @@ Solution stageForLocal(Solution const& server, Solution const* local, QString& s
         if (!source.isNull() && !target.isNull())
             copyWithOverwrite(source, target);
     }
+    return staged;
+}
+
+Solution stageDocument(QUuid const& sectionId, QUuid const& caseId, QString& staging)
+{
+    staging.clear();
+    Solution staged = kept.value(sectionId);
+    int const index = staged.isValid() ? indexOfCase(staged, caseId) : -1;
+    if (index < 0 || !staged.answers.at(index).isFinal())
+        return Solution();
+    QString const source = pathInside(staged.dir(), staged.answers.at(index).fileName);
+    staging = newStagingFolder();
+    if (source.isNull() || staging.isEmpty())
+        return Solution();
+    QString const target = pathInside(QDir(staging), staged.answers.at(index).fileName);
+    if (target.isNull() || !copyWithOverwrite(source, target))
+        return Solution();
+    staged.dirPath = staging;
     return staged;
 }
 
@@ -172,9 +200,11 @@ bool storeAnswers(
     return allPut && merged;
 }
 
-void restoreDocument(Solution const& local, Solution const& server, QUuid const& caseId)
+void restoreDocument(Solution const& local, QUuid const& caseId)
 {
-    kept.value(local.sectionId, server).restoreDocument(local, caseId);
+    auto const found = kept.constFind(local.sectionId);
+    if (found != kept.constEnd())
+        found->restoreDocument(local, caseId);
 }
 
 bool holdsEveryEnteredAnswer(Solution const& solution, Section const& section)

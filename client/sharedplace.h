@@ -23,12 +23,18 @@ struct Where {
 // Registers the user's solutions found in the shared place, replacing what was kept; false, with
 // nothing kept, when the solutions path is no folder or the user folder can be neither found
 // nor made. `isFolder` tells whether the solutions path is a folder.
-bool load(Where const& where, QList<Solution>& found, bool& isFolder);
+// `found` gets the sections of the solutions kept.
+bool load(Where const& where, QList<QUuid>& found, bool& isFolder);
 
-// Copies into a new temporary folder `staging` (outside every place) the documents of `server`
-// that merging it into `local` would take over or bring back, and gives `server` as if it lay
-// there. `local` is null when that place has no solution yet. Nothing of either place is written.
-Solution stageForLocal(Solution const& server, Solution const* local, QString& staging);
+// Copies into a new temporary folder `staging` (outside every place) the documents of the kept
+// shared solution of the section that merging it into `local` would take over or bring back, and
+// gives that solution as if it lay there. `local` is null when that place has no solution yet.
+// Invalid, with no staging folder, when none is kept. Nothing of either place is written.
+Solution stageForLocal(QUuid const& sectionId, Solution const* local, QString& staging);
+
+// The same for the document of one final answer of the kept shared solution; invalid, with no
+// staging folder, when none is kept or its answer to the case is not final.
+Solution stageDocument(QUuid const& sectionId, QUuid const& caseId, QString& staging);
 
 enum class Merge {
     Always,
@@ -36,10 +42,9 @@ enum class Merge {
     UnlessEqual,
 };
 
-// Merges `local` into the kept shared solution of its section, or else into `server` as the GUI
-// thread knew it, made first (a new folder with an answerless solution file) when neither is
-// valid. `server` is the kept solution afterwards, invalid when none could be made. On failure the
-// kept one stays as it was before the call.
+// Merges `local` into the kept shared solution of its section, or else into `server`, made
+// first (a new folder with an answerless solution file) when neither is valid. `server` is the kept solution
+// afterwards, invalid when none could be made. On failure the kept one stays as it was before the call.
 bool push(Where const& where, Solution const& local, Merge merge, Solution& server);
 
 // A page's answer as the learner's store just wrote it: the case, whether it was entered, and
@@ -61,9 +66,9 @@ struct WrittenAnswer {
 bool storeAnswers(
     Where const& where, Solution const& local, QList<WrittenAnswer> const& written, Solution& server);
 
-// Where the kept shared solution (else `server`) holds the final answer to `caseId` without its
-// document and `local` holds it with one, copies it there.
-void restoreDocument(Solution const& local, Solution const& server, QUuid const& caseId);
+// Where the kept shared solution holds the final answer to `caseId` without its document and
+// `local` holds it with one, copies it there.
+void restoreDocument(Solution const& local, QUuid const& caseId);
 
 // Whether `solution` holds, for every case of the section, a final answer whose document is
 // there. Reads only the solution's own folder; any thread may ask.

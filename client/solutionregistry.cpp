@@ -9,25 +9,15 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QList>
 #include <functional>
 #include <utility>
 
 namespace SolutionRegistry {
 namespace {
 
-struct Key {
-    int place;
-    QUuid sectionId;
-
-    bool operator==(Key const& other) const { return place == other.place && sectionId == other.sectionId; }
-};
-
-uint qHash(Key const& key, uint seed = 0)
-{
-    return ::qHash(key.sectionId, seed);
-}
-
-using Table = QHash<Key, Solution>;
+// The local place's solutions by section.
+using Table = QHash<QUuid, Solution>;
 
 QString userName;
 bool serverAvailable = false;
@@ -46,37 +36,34 @@ struct Loading {
 };
 Loading loading;
 
-bool placeClosed(SolutionPlace place)
-{
-    return place == Server && !serverAvailable;
-}
-
 // The registered solution, or null when there is none or only the empty entry that solutionAt
 // inserts: that one must never pass for a solution of the user.
-Solution const* registered(SolutionPlace place, QUuid const& sectionId)
+Solution const* registered(QUuid const& sectionId)
 {
-    auto const found = table.constFind(Key { place, sectionId });
+    auto const found = table.constFind(sectionId);
     if (found == table.constEnd() || !found->isValid())
         return nullptr;
     return &*found;
 }
 
-void syncEntry(Key const& key, Solution const& entry, SolutionPlace to)
+// Brings the local copy of `shared`'s section into agreement with it; `shared` lies in a staging
+// folder that holds the documents a merge would take.
+void agreeLocal(Solution const& shared)
 {
     Solution partner;
-    if (Solution const* existing = registered(to, key.sectionId)) {
-        if (existing->isEqual(entry)) {
-            existing->restoreLostDocuments(entry);
+    if (Solution const* existing = registered(shared.sectionId)) {
+        if (existing->isEqual(shared)) {
+            existing->restoreLostDocuments(shared);
             return;
         }
         partner = *existing;
     } else {
-        partner = entry.cloneHeader(QString());
-        if (!prepareSolutionFolder(to, partner))
+        partner = shared.cloneHeader(QString());
+        if (!prepareSolutionFolder(Local, partner))
             return;
     }
-    if (partner.merge(entry))
-        table.insert(Key { to, key.sectionId }, partner);
+    if (partner.merge(shared))
+        table.insert(partner.sectionId, partner);
 }
 
 } // namespace
@@ -98,15 +85,10 @@ bool isServerAvailable()
 
 QString placeFolder(SolutionPlace place)
 {
-    if (place == Local) {
-        QString const path = settings().localDataPath();
-        return path.isEmpty() ? QString() : path;
-    }
-    if (place == Server) {
-        QString const path = settings().solutionsPath;
-        return QFileInfo(path).isDir() ? path : QString();
-    }
-    return QString();
+    if (place != Local)
+        return QString();
+    QString const path = settings().localDataPath();
+    return path.isEmpty() ? QString() : path;
 }
 
 QString userFolder(QString const& base)
@@ -152,75 +134,35 @@ bool prepareSolutionFolder(SolutionPlace place, Solution& solution)
 
 bool hasSolution(SolutionPlace place, QUuid const& sectionId)
 {
-    return !placeClosed(place) && table.contains(Key { place, sectionId });
+    return place == Local && table.contains(sectionId);
 }
 
-Solution& solutionAt(SolutionPlace place, QUuid const& sectionId)
+Solution& solutionAt(SolutionPlace, QUuid const& sectionId)
 {
-    return table[Key { place, sectionId }];
+    return table[sectionId];
 }
 
 bool storeSolution(SolutionPlace place, Solution& solution)
 {
-    if (placeClosed(place))
+    if (place != Local)
         return false;
     if (solution.dirPath.isEmpty() && !prepareSolutionFolder(place, solution))
         return false;
     if (!solution.save())
         return false;
-    table.insert(Key { place, solution.sectionId }, solution);
+    table.insert(solution.sectionId, solution);
     return true;
 }
 
 Solution solutionFor(SolutionPlace place, Section const& section)
 {
-    if (placeClosed(place))
+    if (place != Local)
         return Solution();
-    if (Solution const* existing = registered(place, section.id))
+    if (Solution const* existing = registered(section.id))
         return *existing;
     Solution solution = Solution::createSolution(section);
     solution.userName = userName;
     return storeSolution(place, solution) ? solution : Solution();
-}
-
-bool mergeSolution(Solution const& source, SolutionPlace place, Solution& target)
-{
-    if (placeClosed(place))
-        return false;
-    if (target.dirPath.isEmpty() && !storeSolution(place, target))
-        return false;
-    if (!target.merge(source))
-        return false;
-    table.insert(Key { place, target.sectionId }, target);
-    return true;
-}
-
-void syncSolutions(SolutionPlace from, SolutionPlace to)
-{
-    Table const snapshot = table;
-    for (auto entry = snapshot.constBegin(); entry != snapshot.constEnd(); ++entry)
-        if (entry.key().place == from && entry->isValid())
-            syncEntry(entry.key(), entry.value(), to);
-}
-
-void restoreFinalDocument(Section const& section, Case const& c)
-{
-    if (placeClosed(Server))
-        return;
-    Solution const* const local = registered(Local, section.id);
-    Solution const* const server = registered(Server, section.id);
-    if (local == nullptr || server == nullptr)
-        return;
-    // Reads the shared folder only when the local document is gone, which the login's agreement
-    // of the places has already made rare.
-    local->restoreDocument(*server, c.id);
-    Solution const source = *local;
-    Solution const target = *server;
-    QUuid const caseId = c.id;
-    ShareQueue::post(nullptr, [source, target, caseId]() -> ShareQueue::Finish {
-        SharedPlace::restoreDocument(source, target, caseId);
-        return nullptr;
-    });
 }
 
 bool loadSolutions(SolutionPlace place)
@@ -231,16 +173,8 @@ bool loadSolutions(SolutionPlace place)
     // Letter case counts: a folder of "Иванов" must not be taken for one of "иванов".
     for (Solution const& solution : Solution::findAll(user))
         if (solution.isValid() && solution.userName == userName)
-            table.insert(Key { place, solution.sectionId }, solution);
+            table.insert(solution.sectionId, solution);
     return true;
-}
-
-void loadAllSolutions()
-{
-    bool done = false;
-    startLoading(nullptr, [&done]() { done = true; });
-    while (!done)
-        ShareQueue::waitUntilIdle(100);
 }
 
 namespace {
@@ -282,7 +216,7 @@ void sectionAgreed()
 // Local to shared: the shared copy gets what only the local one has.
 void pushSection(QUuid const& id)
 {
-    Solution const* const local = registered(Local, id);
+    Solution const* const local = registered(id);
     if (local == nullptr) {
         sectionAgreed();
         return;
@@ -290,17 +224,12 @@ void pushSection(QUuid const& id)
     Solution const source = *local;
     SharedPlace::Where const where = sharedWhere();
     int const generation = sharedGeneration;
-    Solution const* const known = registered(Server, id);
-    Solution const hint = known != nullptr ? *known : Solution();
-    ShareQueue::post(nullptr, [source, hint, where, generation]() -> ShareQueue::Finish {
-        Solution server = hint;
-        bool const pushed = SharedPlace::push(where, source, SharedPlace::Merge::UnlessEqual, server);
-        return [pushed, server, generation]() {
-            if (!isCurrent(generation))
-                return;
-            if (pushed)
-                table.insert(Key { Server, server.sectionId }, server);
-            sectionAgreed();
+    ShareQueue::post(nullptr, [source, where, generation]() -> ShareQueue::Finish {
+        Solution shared;
+        SharedPlace::push(where, source, SharedPlace::Merge::UnlessEqual, shared);
+        return [generation]() {
+            if (isCurrent(generation))
+                sectionAgreed();
         };
     });
 }
@@ -309,22 +238,16 @@ void pushSection(QUuid const& id)
 // the local copy is written here, on the GUI thread, from there.
 void pullSection(QUuid const& id)
 {
-    Solution const* const server = registered(Server, id);
-    if (server == nullptr) {
-        pushSection(id);
-        return;
-    }
-    Solution const source = *server;
-    Solution const* const local = registered(Local, id);
+    Solution const* const local = registered(id);
     bool const hasLocal = local != nullptr;
     Solution const localCopy = hasLocal ? *local : Solution();
     int const generation = sharedGeneration;
-    ShareQueue::post(nullptr, [source, hasLocal, localCopy, generation, id]() -> ShareQueue::Finish {
+    ShareQueue::post(nullptr, [hasLocal, localCopy, generation, id]() -> ShareQueue::Finish {
         QString staging;
-        Solution const staged = SharedPlace::stageForLocal(source, hasLocal ? &localCopy : nullptr, staging);
+        Solution const staged = SharedPlace::stageForLocal(id, hasLocal ? &localCopy : nullptr, staging);
         return [staged, staging, generation, id]() {
-            if (isCurrent(generation) && !staging.isEmpty())
-                syncEntry(Key { Server, id }, staged, Local);
+            if (isCurrent(generation) && staged.isValid() && !staging.isEmpty())
+                agreeLocal(staged);
             if (!staging.isEmpty())
                 QDir(staging).removeRecursively();
             if (isCurrent(generation))
@@ -342,19 +265,20 @@ void agreeNext()
     pullSection(loading.sections.takeFirst());
 }
 
-void sharedLoaded(bool available, QList<Solution> const& found)
+void sharedLoaded(bool available, QList<QUuid> const& found)
 {
     serverAvailable = available;
     if (!available) {
         endLoading();
         return;
     }
-    for (Solution const& solution : found)
-        table.insert(Key { Server, solution.sectionId }, solution);
     QList<QUuid> sections;
     for (auto entry = table.constBegin(); entry != table.constEnd(); ++entry)
-        if (entry->isValid() && !sections.contains(entry.key().sectionId))
-            sections.append(entry.key().sectionId);
+        if (entry->isValid())
+            sections.append(entry.key());
+    for (QUuid const& id : found)
+        if (!sections.contains(id))
+            sections.append(id);
     loading.sections = sections;
     loading.total = sections.size();
     reportStep();
@@ -376,7 +300,7 @@ void startLoading(std::function<void(int, int)> progress, std::function<void()> 
     SharedPlace::Where const where = sharedWhere();
     int const generation = sharedGeneration;
     ShareQueue::post(nullptr, [where, generation]() -> ShareQueue::Finish {
-        QList<Solution> found;
+        QList<QUuid> found;
         bool isFolder = false;
         bool const available = SharedPlace::load(where, found, isFolder);
         return [available, found, isFolder, generation]() {
@@ -404,30 +328,56 @@ void workWithoutShared()
         endLoading();
 }
 
+void restoreFinalDocument(
+    Section const& section, Case const& c, bool localLost, QObject* context, std::function<void()> restored)
+{
+    Solution const* const local = registered(section.id);
+    if (!serverAvailable || local == nullptr) {
+        if (restored && localLost)
+            restored();
+        return;
+    }
+    Solution const source = *local;
+    QUuid const caseId = c.id;
+    int const generation = sharedGeneration;
+    // The shared folder is read only when one of the documents is gone, which the login's
+    // agreement of the places has already made rare.
+    ShareQueue::post(context, [source, caseId, localLost, generation, restored]() -> ShareQueue::Finish {
+        SharedPlace::restoreDocument(source, caseId);
+        QString staging;
+        Solution const staged
+            = localLost ? SharedPlace::stageDocument(source.sectionId, caseId, staging) : Solution();
+        return [source, staged, staging, caseId, localLost, generation, restored]() {
+            // The local copy is written here, on the GUI thread, from the staging folder.
+            if (isCurrent(generation) && staged.isValid())
+                source.restoreDocument(staged, caseId);
+            if (!staging.isEmpty())
+                QDir(staging).removeRecursively();
+            if (restored && localLost)
+                restored();
+        };
+    });
+}
+
 namespace {
 
-// Runs `work` on the share thread over the shared copy of `local`'s section, starting from the
-// copy the registry knows; the copy it leaves is registered and `done` is told its result here.
+// Runs `work` on the share thread over the shared copy of `local`'s section, which that thread
+// keeps; `done` is told its result here.
 void queueOnSharedCopy(Solution const& local, QObject* context, std::function<void(bool)> done,
     std::function<bool(SharedPlace::Where const&, Solution&)> work)
 {
-    if (placeClosed(Server) || !local.isValid()) {
+    if (!serverAvailable || !local.isValid()) {
         done(false);
         return;
     }
     SharedPlace::Where const where = sharedWhere();
     int const generation = sharedGeneration;
-    Solution const* const known = registered(Server, local.sectionId);
-    Solution const hint = known != nullptr ? *known : Solution();
-    ShareQueue::post(context, [hint, where, generation, done, work]() -> ShareQueue::Finish {
-        Solution server = hint;
-        bool const result = work(where, server);
-        return [result, server, generation, done]() {
-            if (!isCurrent(generation))
-                return;
-            if (server.isValid())
-                table.insert(Key { Server, server.sectionId }, server);
-            done(result);
+    ShareQueue::post(context, [where, generation, done, work]() -> ShareQueue::Finish {
+        Solution shared;
+        bool const result = work(where, shared);
+        return [result, generation, done]() {
+            if (isCurrent(generation))
+                done(result);
         };
     });
 }

@@ -12,11 +12,14 @@
 // The logged-in user's solutions in the two places where they are kept: the local data folder
 // and the shared solutions folder. Every other part of the client reaches them only through
 // here. Layout of a place: place folder / user name / solution folder / solution file.
+//
+// The table here holds the local place. The shared place is read and written only on the share
+// thread (sharequeue.h), which alone keeps its solutions (sharedplace.h); the window's thread
+// hears only whether a job worked.
 namespace SolutionRegistry {
 
 enum SolutionPlace : int {
     Local = 0,
-    Server = 1,
 };
 
 void setCurrentUser(QString const& userName);
@@ -25,8 +28,7 @@ QString currentUser();
 // Whether the shared place could be loaded at login; kept for the rest of the run.
 bool isServerAvailable();
 
-// Local: the settings' local data folder; Server: the settings' solutions path when it is an
-// existing folder. Null otherwise. The settings are read afresh at each call.
+// The settings' local data folder, read afresh at each call; null when there is none.
 QString placeFolder(SolutionPlace place);
 
 // The absolute path of the current user's folder under `base`, made when missing. Null when
@@ -39,7 +41,6 @@ QString userFolderOf(QString const& base, QString const& name);
 // the solution file, numbered when taken) and sets its dirPath.
 bool prepareSolutionFolder(SolutionPlace place, Solution& solution);
 
-// False for Server while the shared place is unavailable.
 bool hasSolution(SolutionPlace place, QUuid const& sectionId);
 
 // The registered entry, a default (invalid) one inserted when there is none. Ask hasSolution
@@ -53,37 +54,30 @@ bool storeSolution(SolutionPlace place, Solution& solution);
 // answerless solution file is made and registered. Invalid on failure.
 Solution solutionFor(SolutionPlace place, Section const& section);
 
-// Merges `source` into `target` (stored first when it has no folder), saves and registers it.
-bool mergeSolution(Solution const& source, SolutionPlace place, Solution& target);
-
-// Merges every registered solution of `from` into its partner in `to`, creating partners that
-// are missing; a partner with the same answers only gets back the documents of final answers
-// that it has lost (whose file is gone; one that is there but does not read as a document comes
-// back through restoreFinalDocument when its page opens). Failures are silent.
-void syncSolutions(SolutionPlace from, SolutionPlace to);
-
-// Where the final answer to `c` has lost its document in one place and kept it in the other,
-// copies the document over; versions and solution files stay as they are. Silent.
-void restoreFinalDocument(Section const& section, Case const& c);
-
 // Registers the current user's solutions found in the user folder of `place`.
 bool loadSolutions(SolutionPlace place);
 
-// Loads both places and, when the shared one is available, brings the two into agreement;
-// returns when that is done. startLoading without the wait.
-void loadAllSolutions();
-
-// The shared place without blocking the window: its operations run on the share thread
-// (sharequeue.h), and what they found or did reaches the table on the GUI thread.
+// The shared place without blocking the window: its operations run on the share thread, and what
+// they found or did reaches the table on the GUI thread.
 
 // Loads the local place at once, then the shared one behind, and brings the two into agreement
-// section by section. `progress` gets the sections done and their number; `finished` runs once,
-// when the shared place is known to be available and agreed, or not available.
+// section by section: each gets what only the other has, and a partner with the same answers
+// only gets back the documents of final answers that it has lost (whose file is gone; one that
+// is there but does not read as a document comes back through restoreFinalDocument when its page
+// opens). `progress` gets the sections done and their number; `finished` runs once, when the
+// shared place is known to be available and agreed, or not available. Failures are silent.
 void startLoading(std::function<void(int done, int total)> progress, std::function<void()> finished);
 bool isLoadingShared();
 // Ends the wait for the shared place: it counts as unavailable for the rest of the run, and what
 // its running jobs find later changes nothing here. `finished` of startLoading runs now.
 void workWithoutShared();
+
+// Where the final answer to `c` has lost its document in one place and kept it in the other,
+// copies the document over, on the share thread; versions and solution files stay as they are.
+// `localLost` says that the local document is gone; `restored` then runs once it has been tried,
+// on the GUI thread unless `context` is gone. Silent.
+void restoreFinalDocument(
+    Section const& section, Case const& c, bool localLost, QObject* context, std::function<void()> restored);
 
 // Stores the `written` answers in the shared solution of `local`'s section (made when there is
 // none) and merges the other answers of `local` into it (SharedPlace::storeAnswers). `done` gets

@@ -179,6 +179,7 @@ QListWidgetItem* TrainingForm::addCase(Case const& c, int number, QStringList& f
     connect(questionPage, &QuestionPage::enteredAnswer, this, [this, questionPage, mentorAnswerPage, item]() {
         storeEnteredAnswer(questionPage, mentorAnswerPage, item);
     });
+    connect(questionPage, &QuestionPage::restoredAnswer, this, [this, item]() { showRestoredAnswer(item); });
     connect(questionPage, SIGNAL(requestedMentorAnswer(QListWidgetItem*)), this,
         SLOT(toMentorAnswer(QListWidgetItem*)));
     mentorAnswerPage->setItem(item);
@@ -277,6 +278,14 @@ void TrainingForm::storeEnteredAnswer(
             showTotal();
     }
     ui->stackedWidget->setCurrentWidget(mentorAnswerPage);
+}
+
+// The section may be complete now; the learner stays where they are.
+void TrainingForm::showRestoredAnswer(QListWidgetItem* caseItem)
+{
+    caseItem->setIcon(listIcon("answered.png"));
+    if (answers->isComplete())
+        showTotal();
 }
 
 void TrainingForm::toMentorAnswer(QListWidgetItem* caseItem)

@@ -89,6 +89,7 @@ private:
     QList<QuestionPage*> questionPages() const;
     void storeEnteredAnswer(
         QuestionPage* page, MentorAnswerPage* mentorAnswerPage, QListWidgetItem* caseItem);
+    void showRestoredAnswer(QListWidgetItem* caseItem);
     void showTransferState();
     void showTransferEnd(bool transferred, bool unlessEqual);
     void showSharedStoreFailure(bool savedLocally);

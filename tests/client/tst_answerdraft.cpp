@@ -32,7 +32,6 @@
 #endif
 
 using SolutionRegistry::Local;
-using SolutionRegistry::Server;
 
 namespace {
 
@@ -180,7 +179,7 @@ void TestAnswerDraft::logIn(bool shared)
         settings().solutionsDirExists = true;
     }
     SolutionRegistry::setCurrentUser(user);
-    SolutionRegistry::loadAllSolutions();
+    QVERIFY(loadBothPlaces());
     QCOMPARE(SolutionRegistry::isServerAvailable(), shared);
 }
 
@@ -527,11 +526,9 @@ void TestAnswerDraft::draftChangesNoSolutionMergeOrSync()
     withDraft.removeAt(withDraft.indexOf(QRegExp(QRegExp::escape(draftPath(a)) + QStringLiteral(" .*"))));
     QCOMPARE(withDraft, before);
 
-    Solution local = SolutionRegistry::solutionFor(Local, m_fixture->section);
-    Solution server = SolutionRegistry::solutionFor(Server, m_fixture->section);
-    QVERIFY(SolutionRegistry::mergeSolution(local, Server, server));
-    SolutionRegistry::syncSolutions(Local, Server);
-    SolutionRegistry::syncSolutions(Server, Local);
+    Solution const local = SolutionRegistry::solutionFor(Local, m_fixture->section);
+    SolutionRegistry::queueTransfer(local, m_fixture->section, false, nullptr, [](bool) {});
+    settleShare();
     // A new login syncs both places once more.
     SolutionRegistry::resetForTests();
     logIn(true);

@@ -527,21 +527,22 @@ void TestQuestionPage::finalAnswerLostInOnePlaceIsRestoredFromTheOther()
     QFETCH(bool, lostOnServer);
     QVERIFY(QDir().mkdir(QStringLiteral("shared")));
     settings().solutionsPath = m_learner->work.filePath(QStringLiteral("shared"));
-    SolutionRegistry::loadAllSolutions();
-    QVERIFY(SolutionRegistry::isServerAvailable());
     Case const c = m_learner->fixture.addCase(QStringLiteral("Урок"));
     QByteArray const entered = htmlDocument(QStringLiteral("Мой ответ"));
-    for (SolutionRegistry::SolutionPlace place : { SolutionRegistry::Local, SolutionRegistry::Server })
-        QVERIFY(storeAnswerIn(place, m_learner->fixture.section, c, entered, FinalVersion));
-    auto documentIn = [&](SolutionRegistry::SolutionPlace place) {
-        return SolutionRegistry::solutionFor(place, m_learner->fixture.section)
-            .dir()
-            .absoluteFilePath(c.answerFileName);
+    QVERIFY(storeLocalAnswer(m_learner->fixture.section, c, entered, FinalVersion));
+    QVERIFY(storeSharedAnswer(m_learner->fixture.section, c, entered, FinalVersion));
+    QVERIFY(loadBothPlaces());
+    QVERIFY(SolutionRegistry::isServerAvailable());
+    auto documentIn = [&](bool local) {
+        Solution const solution = local
+            ? SolutionRegistry::solutionFor(SolutionRegistry::Local, m_learner->fixture.section)
+            : sharedSolutionOnDisk(m_learner->fixture.section);
+        return solution.dir().absoluteFilePath(c.answerFileName);
     };
     if (lostLocally)
-        QVERIFY(QFile::remove(documentIn(SolutionRegistry::Local)));
+        QVERIFY(QFile::remove(documentIn(true)));
     if (lostOnServer)
-        QVERIFY(QFile::remove(documentIn(SolutionRegistry::Server)));
+        QVERIFY(QFile::remove(documentIn(false)));
     bool const lostInBoth = lostLocally && lostOnServer;
 
     QuestionPage page;
@@ -553,14 +554,15 @@ void TestQuestionPage::finalAnswerLostInOnePlaceIsRestoredFromTheOther()
     QCOMPARE(ui.answer->isReadOnly(), !lostInBoth);
     QCOMPARE(ui.asksForLostAnswer(), lostInBoth);
     QCOMPARE(ui.answer->toPlainText().contains(QStringLiteral("Мой ответ")), !lostInBoth);
-    for (SolutionRegistry::SolutionPlace place : { SolutionRegistry::Local, SolutionRegistry::Server }) {
-        QCOMPARE(QFileInfo::exists(documentIn(place)), !lostInBoth);
+    for (bool const local : { true, false }) {
+        QCOMPARE(QFileInfo::exists(documentIn(local)), !lostInBoth);
         if (!lostInBoth)
-            QCOMPARE(fileBytes(documentIn(place)), entered);
-        Solution reread = SolutionRegistry::solutionFor(place, m_learner->fixture.section);
-        QVERIFY(reread.open());
-        QCOMPARE(reread.answer(c).version, FinalVersion);
+            QCOMPARE(fileBytes(documentIn(local)), entered);
     }
+    Solution reread = SolutionRegistry::solutionFor(SolutionRegistry::Local, m_learner->fixture.section);
+    QVERIFY(reread.open());
+    QCOMPARE(reread.answer(c).version, FinalVersion);
+    QCOMPARE(sharedSolutionOnDisk(m_learner->fixture.section).answer(c).version, FinalVersion);
 }
 
 QTEST_MAIN(TestQuestionPage)

@@ -26,7 +26,6 @@
 #include <memory>
 
 using SolutionRegistry::Local;
-using SolutionRegistry::Server;
 
 namespace {
 
@@ -242,7 +241,7 @@ void TestSavingSolutions::logIn(Shared shared)
     // A file in the place of the user's folder makes the shared place unusable at login.
     if (shared == Shared::UnreachableAtLogin)
         QVERIFY(writeFile(sharedPath() + QLatin1Char('/') + user, "not a folder"));
-    SolutionRegistry::loadAllSolutions();
+    QVERIFY(loadBothPlaces());
     QCOMPARE(SolutionRegistry::isServerAvailable(),
         shared == Shared::Available || shared == Shared::VanishedAfterLogin);
     if (shared == Shared::VanishedAfterLogin)
@@ -605,11 +604,14 @@ void TestSavingSolutions::lostTextOfAnEnteredAnswerIsGivenAgainBeforeTheTransfer
 void TestSavingSolutions::draftStoredAtClosingLeavesAFinalAnswerAlone()
 {
     Case const a = m_learner->fixture.addCase(QStringLiteral("A"));
+    settings().solutionsPath = sharedPath();
+    QVERIFY(QDir().mkpath(sharedPath()));
+    QVERIFY(sharedSolutionMadeOnDisk(m_learner->fixture.section).isValid());
     logIn(Shared::Available);
     auto const form = openForm();
     QVERIFY(form);
     QByteArray const entered = htmlDocument(QStringLiteral("Entered elsewhere"));
-    QVERIFY(storeAnswerIn(Server, m_learner->fixture.section, a, entered, FinalVersion));
+    QVERIFY(storeSharedAnswer(m_learner->fixture.section, a, entered, FinalVersion));
     typeIntoCase(*form, QStringLiteral("A"), QStringLiteral("Draft here"));
 
     QVERIFY(form->prepareToClose());
@@ -620,6 +622,9 @@ void TestSavingSolutions::draftStoredAtClosingLeavesAFinalAnswerAlone()
     QCOMPARE(documentIn(localFolder(), a), QStringLiteral("Draft here"));
     QCOMPARE(sharedVersions(), (QMap<QString, int> { { QStringLiteral("A"), FinalVersion } }));
     QCOMPARE(fileBytes(sharedFolder() + QLatin1Char('/') + a.answerFileName), entered);
+    // The draft was refused by that solution, not sent to a copy beside it.
+    QCOMPARE(QDir(sharedPath() + QLatin1Char('/') + user).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+        QStringList { QStringLiteral("Раздел") });
 }
 
 void TestSavingSolutions::closingStoresTypedAnswersInBothPlacesWithOneSignal()

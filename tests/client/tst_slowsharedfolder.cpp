@@ -37,7 +37,6 @@
 #include <thread>
 
 using SolutionRegistry::Local;
-using SolutionRegistry::Server;
 
 namespace {
 
@@ -231,7 +230,7 @@ void TestSlowSharedFolder::logIn()
     settings() = TrainingSettings(QStringLiteral("Settings.json"));
     settings().solutionsPath = sharedPath();
     settings().solutionsDirExists = true;
-    SolutionRegistry::loadAllSolutions();
+    QVERIFY(loadBothPlaces());
     QVERIFY(SolutionRegistry::isServerAvailable());
 }
 
@@ -282,8 +281,8 @@ void TestSlowSharedFolder::loginAgreesASlowShareWhileTheWindowAnswers()
             QStringLiteral("Раздел %1").arg(i));
         cases.append(fixture.addCase(QStringLiteral("Кейс")));
         sections.append(fixture.section);
-        QVERIFY(storeAnswerIn(Server, fixture.section, cases.last(),
-            htmlDocument(QStringLiteral("Ответ %1").arg(i)), FinalVersion));
+        QVERIFY(storeSharedAnswer(
+            fixture.section, cases.last(), htmlDocument(QStringLiteral("Ответ %1").arg(i)), FinalVersion));
     }
     SolutionRegistry::resetForTests();
     SolutionRegistry::setCurrentUser(user);
@@ -318,8 +317,8 @@ void TestSlowSharedFolder::sectionWaitsForTheAgreementUntilTheLearnerWorksWithou
     Case const first = m_learner->fixture.addCase(QStringLiteral("Первый"));
     m_learner->fixture.addCase(QStringLiteral("Второй"));
     logIn();
-    QVERIFY(storeAnswerIn(
-        Server, m_learner->fixture.section, first, htmlDocument(QStringLiteral("С сервера")), FinalVersion));
+    QVERIFY(storeSharedAnswer(
+        m_learner->fixture.section, first, htmlDocument(QStringLiteral("С сервера")), FinalVersion));
     SolutionRegistry::resetForTests();
     layOutTraining();
     MainWindow window;
@@ -392,7 +391,8 @@ void TestSlowSharedFolder::startUpOverAHangingServerOffersTheLocalGroupsAndWorks
         QTRY_VERIFY_WITH_TIMEOUT(!offeredGroups(window).isEmpty(), 4000);
     });
     QVERIFY2(startingUpMs < 4000, qPrintable(QString::number(startingUpMs)));
-    QVERIFY2(watch->longestGapMs() < longestFirstShowGapMs, qPrintable(QString::number(watch->longestGapMs())));
+    QVERIFY2(
+        watch->longestGapMs() < longestFirstShowGapMs, qPrintable(QString::number(watch->longestGapMs())));
     QStringList const local { QStringLiteral("Математики (местная)"), QStringLiteral("Историки") };
     QCOMPARE(offeredGroups(window), local);
     QCOMPARE(groupNames(GroupRegistry::groups()), local);
@@ -660,11 +660,15 @@ void TestSlowSharedFolder::storedAnswerTakesItsVersionFromTheSharedCopy()
     QFETCH(bool, sharedTextReplaced);
     Case const a = m_learner->fixture.addCase(QStringLiteral("A"));
     Case const b = m_learner->fixture.addCase(QStringLiteral("B"));
-    logIn();
     Section const& section = m_learner->fixture.section;
+    // The shared copy is there at the login; its answer comes from another computer afterwards.
+    settings().solutionsPath = sharedPath();
+    QVERIFY(QDir().mkpath(sharedPath()));
+    QVERIFY(sharedSolutionMadeOnDisk(section).isValid());
+    logIn();
     QVERIFY(storeAnswerIn(Local, section, a, htmlDocument(QStringLiteral("Черновик")), localVersion));
     QVERIFY(storeAnswerIn(Local, section, b, htmlDocument(QStringLiteral("Второй")), FinalVersion));
-    QVERIFY(storeAnswerIn(Server, section, a, htmlDocument(QStringLiteral("С сервера")), sharedVersion));
+    QVERIFY(storeSharedAnswer(section, a, htmlDocument(QStringLiteral("С сервера")), sharedVersion));
     auto const form = openForm();
     QVERIFY(form);
     m_answerer->answer(QMessageBox::Ok);

@@ -1,4 +1,5 @@
 #include "fileutils.h"
+#include "fixtures.h"
 #include "settings.h"
 #include "sharequeue.h"
 #include "solutionregistry.h"
@@ -126,7 +127,7 @@ private slots:
     void restoreFinalDocumentCopiesOneCaseOnly();
     void syncNeverPutsASharedAnswerInAnotherAnswersPlace_data();
     void syncNeverPutsASharedAnswerInAnotherAnswersPlace();
-    void mergeSolutionTransfersIntoTheServerPlace();
+    void transferMakesTheSharedSolutionFromTheLocalOne();
 
 private:
     Section makeSection(QString const& baseName, int caseCount) const;
@@ -214,10 +215,10 @@ void TestSolutionRegistry::serverPlaceNeedsAnExistingFolder()
     QFETCH(bool, usable);
     QVERIFY(writeFile(QStringLiteral("file"), "x"));
     settings().solutionsPath = solutionsPath;
-    QString const folder = placeFolder(Server);
-    QCOMPARE(folder.isNull(), !usable);
+    QVERIFY(loadBothPlaces());
+    QCOMPARE(isServerAvailable(), usable);
     if (usable)
-        QCOMPARE(QFileInfo(folder).absoluteFilePath(), m_dir->filePath(solutionsPath));
+        QVERIFY(QFileInfo(m_dir->filePath(solutionsPath + QLatin1Char('/') + user)).isDir());
     QVERIFY(!QFileInfo::exists(QStringLiteral("nowhere")));
 }
 
@@ -402,22 +403,23 @@ void TestSolutionRegistry::unavailableServerRefusesEveryCallWithoutTouchingTheDi
     writeSolution(localUserFolder() + QStringLiteral("/Этика"), section, user,
         { { 0, FinalVersion, QStringLiteral("ответ") } });
 
-    loadAllSolutions();
+    QVERIFY(loadBothPlaces());
     QVERIFY(!isServerAvailable());
     QVERIFY(hasSolution(Local, section.id));
-    QVERIFY(!hasSolution(Server, section.id));
+    QVERIFY(!sharedSolutionOnDisk(section).isValid());
 
     // Even a shared folder that appears after the login stays unused for the run (in the last
-    // row the file keeps the user folder from being made).
+    // row the file keeps the user folder from being made): its operations fail at once.
     QDir().mkpath(QStringLiteral("shared/") + user);
     settings().solutionsPath = m_dir->filePath(QStringLiteral("shared"));
+    Solution const local = solutionFor(Local, section);
     QStringList const before = entriesAndTimes(m_dir->path());
-    QVERIFY(!solutionFor(Server, section).isValid());
-    Solution local = solutionFor(Local, section);
-    Solution target = local.cloneHeader(QString());
-    QVERIFY(!storeSolution(Server, target));
-    QVERIFY(!mergeSolution(local, Server, target));
-    QVERIFY(target.dirPath.isEmpty());
+    QList<bool> results;
+    queueSharedStore(local, {}, nullptr, [&results](bool stored) { results.append(stored); });
+    queueTransfer(
+        local, section, false, nullptr, [&results](bool transferred) { results.append(transferred); });
+    QCOMPARE(results, (QList<bool> { false, false }));
+    QVERIFY(ShareQueue::waitUntilIdle(5000));
     QCOMPARE(entriesAndTimes(m_dir->path()), before);
 }
 
@@ -432,15 +434,15 @@ void TestSolutionRegistry::syncTakesTheHigherVersionPerCaseInBothPlaces()
         { { 0, FinalVersion, QStringLiteral("server final") }, { 1, 5, QStringLiteral("server interim") },
             { 2, 1, QStringLiteral("server only") } });
 
-    loadAllSolutions();
+    QVERIFY(loadBothPlaces());
     QVERIFY(isServerAvailable());
 
     QStringList const expected { QStringLiteral("server final"), QStringLiteral("local final"),
         QStringLiteral("server only") };
     QList<int> const versions { FinalVersion, FinalVersion, 1 };
-    for (SolutionPlace const place : { Local, Server }) {
-        Solution const registered = solutionAt(place, section.id);
-        QCOMPARE(registered.dirPath, place == Local ? localFolder : serverFolder);
+    for (bool const local : { true, false }) {
+        Solution const registered = local ? solutionAt(Local, section.id) : sharedSolutionOnDisk(section);
+        QCOMPARE(registered.dirPath, local ? localFolder : serverFolder);
         QHash<QUuid, int> const stored
             = storedVersions(registered.dir().filePath(QStringLiteral("Этика.kvsol")));
         QCOMPARE(stored.size(), 3);
@@ -491,7 +493,7 @@ void TestSolutionRegistry::syncNeverPutsASharedAnswerInAnotherAnswersPlace()
     QVERIFY(writeFile(sharedFile, sharedJson));
     QVERIFY(writeFile(serverFolder + QLatin1Char('/') + first.answerFileName, "server text"));
 
-    loadAllSolutions();
+    QVERIFY(loadBothPlaces());
     QVERIFY(isServerAvailable());
 
     Solution const local = solutionAt(Local, section.id);
@@ -522,12 +524,12 @@ void TestSolutionRegistry::syncCopiesASectionKnownInOnePlaceOnly()
     writeSolution(from + QStringLiteral("/старое"), section, user,
         { { 0, FinalVersion, QStringLiteral("первый") }, { 1, 3, QStringLiteral("второй") } });
 
-    loadAllSolutions();
+    QVERIFY(loadBothPlaces());
     QCOMPARE(subfolders(to), QStringList { QStringLiteral("Этика") });
-    Solution const copy = solutionAt(onServer ? Local : Server, section.id);
+    Solution const copy = onServer ? solutionAt(Local, section.id) : sharedSolutionOnDisk(section);
     QVERIFY(copy.isValid());
     QCOMPARE(copy.dirPath, to + QStringLiteral("/Этика"));
-    QVERIFY(copy.isEqual(solutionAt(onServer ? Server : Local, section.id)));
+    QVERIFY(copy.isEqual(onServer ? sharedSolutionOnDisk(section) : solutionAt(Local, section.id)));
     QCOMPARE(readObject(copy.dir().filePath(QStringLiteral("Этика.kvsol")))
                  .value(QStringLiteral("answers"))
                  .toArray()
@@ -547,9 +549,9 @@ void TestSolutionRegistry::syncOfEqualSolutionsWritesNoFile()
     ageFiles(m_dir->path());
     QStringList const before = entriesAndTimes(m_dir->path());
 
-    loadAllSolutions();
+    QVERIFY(loadBothPlaces());
     QVERIFY(isServerAvailable());
-    QVERIFY(hasSolution(Local, section.id) && hasSolution(Server, section.id));
+    QVERIFY(hasSolution(Local, section.id) && sharedSolutionOnDisk(section).isValid());
     QCOMPARE(entriesAndTimes(m_dir->path()), before);
 }
 
@@ -583,7 +585,7 @@ void TestSolutionRegistry::syncRestoresTheLostDocumentOfAFinalAnswer()
     QString const lostSolutionFile = QDir(lostFolder).filePath(QStringLiteral("Этика.kvsol"));
     QString const lostFileBefore = fileState(lostSolutionFile);
 
-    loadAllSolutions();
+    QVERIFY(loadBothPlaces());
     QVERIFY(isServerAvailable());
 
     for (QString const& folder : { localFolder, serverFolder }) {
@@ -593,7 +595,7 @@ void TestSolutionRegistry::syncRestoresTheLostDocumentOfAFinalAnswer()
         QCOMPARE(stored.value(section.cases.at(1).id), otherAnswerDiffers ? 3 : 2);
     }
     QCOMPARE(solutionAt(Local, section.id).answer(section.cases.at(0)).version, FinalVersion);
-    QCOMPARE(solutionAt(Server, section.id).answer(section.cases.at(0)).version, FinalVersion);
+    QCOMPARE(sharedSolutionOnDisk(section).answer(section.cases.at(0)).version, FinalVersion);
     // Only the document came back; a solution file with the same answers is not written.
     if (!otherAnswerDiffers)
         QCOMPARE(fileState(lostSolutionFile), lostFileBefore);
@@ -609,7 +611,7 @@ void TestSolutionRegistry::restoreFinalDocumentCopiesOneCaseOnly()
     QString const serverFolder = serverUserFolder() + QStringLiteral("/Этика");
     writeSolution(localFolder, section, user, answers);
     writeSolution(serverFolder, section, user, answers);
-    loadAllSolutions();
+    QVERIFY(loadBothPlaces());
     QVERIFY(isServerAvailable());
     QString const first = section.cases.at(0).answerFileName;
     QString const second = section.cases.at(1).answerFileName;
@@ -620,33 +622,43 @@ void TestSolutionRegistry::restoreFinalDocumentCopiesOneCaseOnly()
     QString const serverFile = serverFolder + QStringLiteral("/Этика.kvsol");
     QStringList const solutionFiles { fileState(localFile), fileState(serverFile) };
 
-    restoreFinalDocument(section, section.cases.at(0));
+    int restored = 0;
+    restoreFinalDocument(section, section.cases.at(0), true, nullptr, [&restored]() { ++restored; });
+    QVERIFY(ShareQueue::waitUntilIdle(5000));
 
+    QCOMPARE(restored, 1);
     QCOMPARE(QString::fromUtf8(fileBytes(QDir(localFolder).filePath(first))), entered);
     QVERIFY(!QFileInfo::exists(QDir(serverFolder).filePath(second)));
-    restoreFinalDocument(section, section.cases.at(1));
+    restoreFinalDocument(section, section.cases.at(1), false, nullptr, [&restored]() { ++restored; });
     QVERIFY(ShareQueue::waitUntilIdle(5000));
+    // Only a lost local document is waited for.
+    QCOMPARE(restored, 1);
     QCOMPARE(QString::fromUtf8(fileBytes(QDir(serverFolder).filePath(second))), entered);
     QCOMPARE((QStringList { fileState(localFile), fileState(serverFile) }), solutionFiles);
 }
 
-void TestSolutionRegistry::mergeSolutionTransfersIntoTheServerPlace()
+void TestSolutionRegistry::transferMakesTheSharedSolutionFromTheLocalOne()
 {
     Section const section = makeSection(QStringLiteral("Этика"), 1);
-    loadAllSolutions();
+    QVERIFY(loadBothPlaces());
     QVERIFY(isServerAvailable());
 
     Solution local = solutionFor(Local, section);
     local.addAnswer(section.cases.first()).markAsFinal();
-    QVERIFY(writeFile(local.dir().filePath(section.cases.first().answerFileName), "ответ"));
+    QByteArray const entered = QStringLiteral("<html><body><p>ответ</p></body></html>").toUtf8();
+    QVERIFY(writeFile(local.dir().filePath(section.cases.first().answerFileName), entered));
     QVERIFY(storeSolution(Local, local));
 
-    Solution server = solutionFor(Server, section);
+    QList<bool> results;
+    queueTransfer(
+        local, section, false, nullptr, [&results](bool transferred) { results.append(transferred); });
+    QVERIFY(ShareQueue::waitUntilIdle(5000));
+    QCOMPARE(results, QList<bool> { true });
+    Solution const server = sharedSolutionOnDisk(section);
     QVERIFY(server.isValid());
     QCOMPARE(server.dirPath, serverUserFolder() + QStringLiteral("/Этика"));
-    QVERIFY(mergeSolution(local, Server, server));
-    QCOMPARE(solutionAt(Server, section.id).finalAnswersNum(), 1);
-    QCOMPARE(fileBytes(server.dir().filePath(section.cases.first().answerFileName)), QByteArray("ответ"));
+    QCOMPARE(server.finalAnswersNum(), 1);
+    QCOMPARE(fileBytes(server.dir().filePath(section.cases.first().answerFileName)), entered);
     QCOMPARE(readObject(server.dir().filePath(QStringLiteral("Этика.kvsol")))
                  .value(QStringLiteral("answers"))
                  .toArray()

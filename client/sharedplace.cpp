@@ -2,7 +2,6 @@
 
 #include "fileutils.h"
 #include "savefile.h"
-#include "solutionregistry.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -19,7 +18,7 @@ QString userFolderIn(Where const& where)
 {
     if (!QFileInfo(where.solutionsPath).isDir())
         return QString();
-    return SolutionRegistry::userFolderOf(where.solutionsPath, where.userName);
+    return userFolderIn(where.solutionsPath, where.userName);
 }
 
 // A new shared solution for `local`'s section with its folder and an answerless solution file.
@@ -88,8 +87,7 @@ bool load(Where const& where, QList<QUuid>& found, bool& isFolder)
     kept.clear();
     found.clear();
     isFolder = QFileInfo(where.solutionsPath).isDir();
-    QString const user
-        = isFolder ? SolutionRegistry::userFolderOf(where.solutionsPath, where.userName) : QString();
+    QString const user = isFolder ? userFolderIn(where.solutionsPath, where.userName) : QString();
     if (user.isNull())
         return false;
     // A shared copy whose answers name one document is broken: taking it could put one answer's

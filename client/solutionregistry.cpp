@@ -4,7 +4,6 @@
 #include "settings.h"
 #include "sharedplace.h"
 #include "sharequeue.h"
-#include "validators.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -93,20 +92,7 @@ QString placeFolder(SolutionPlace place)
 
 QString userFolder(QString const& base)
 {
-    return userFolderOf(base, userName);
-}
-
-QString userFolderOf(QString const& base, QString const& name)
-{
-    // The user name comes from a data file or the keyboard: it must name exactly one folder
-    // inside the place folder, or nothing at all is made.
-    if (base.isEmpty() || !isPlainFolderName(name))
-        return QString();
-    QDir const dir(base);
-    QString const path = pathInside(dir, name);
-    if (path.isEmpty())
-        return QString();
-    return QFileInfo(path).isDir() || dir.mkdir(name) ? path : QString();
+    return userFolderIn(base, userName);
 }
 
 namespace {

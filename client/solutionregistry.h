@@ -31,11 +31,9 @@ bool isServerAvailable();
 // The settings' local data folder, read afresh at each call; null when there is none.
 QString placeFolder(SolutionPlace place);
 
-// The absolute path of the current user's folder under `base`, made when missing. Null when
-// there is no user, the user name cannot be one plain folder name, or the folder cannot be made.
+// The current user's folder under `base`, made when missing (userFolderIn of fileutils.h); null
+// when there is no user.
 QString userFolder(QString const& base);
-// The same for the user `name`; touches no state of the registry, so any thread may call it.
-QString userFolderOf(QString const& base, QString const& name);
 
 // Makes a new, empty solution folder for `solution` in the user folder of `place` (named after
 // the solution file, numbered when taken) and sets its dirPath.

@@ -111,8 +111,7 @@ Solution sharedSolutionMadeOnDisk(Section const& section)
     Solution solution = sharedSolutionOnDisk(section);
     if (solution.isValid())
         return solution;
-    QString const user
-        = SolutionRegistry::userFolderOf(settings().solutionsPath, SolutionRegistry::currentUser());
+    QString const user = userFolderIn(settings().solutionsPath, SolutionRegistry::currentUser());
     solution = Solution::createSolution(section);
     solution.userName = SolutionRegistry::currentUser();
     solution.dirPath = user.isNull() ? QString() : getNewDir(user, QFileInfo(solution.fileName).baseName());

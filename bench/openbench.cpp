@@ -9,7 +9,7 @@
 #include "htmlfile.h"
 #include "section.h"
 #include "settings.h"
-#include "sharequeue.h"
+#include "sharedqueue.h"
 #include "solutionregistry.h"
 #include "trainingform.h"
 
@@ -53,7 +53,7 @@ void logIn()
     bool loaded = false;
     SolutionRegistry::startLoading(nullptr, [&loaded]() { loaded = true; });
     while (!loaded)
-        ShareQueue::waitUntilIdle(100);
+        SharedQueue::waitUntilIdle(100);
 }
 
 std::unique_ptr<QWidget> openInClient(Section const& section)

@@ -7,7 +7,7 @@
 //   praxel-bench-sync floor
 #include "benchdata.h"
 #include "settings.h"
-#include "sharequeue.h"
+#include "sharedqueue.h"
 #include "solutionregistry.h"
 
 #include <QCoreApplication>
@@ -105,8 +105,8 @@ int main(int argc, char* argv[])
         bool loaded = false;
         SolutionRegistry::startLoading(nullptr, [&loaded]() { loaded = true; });
         while (!loaded)
-            ShareQueue::waitUntilIdle(100);
-        return SolutionRegistry::isServerAvailable() ? 0 : 1;
+            SharedQueue::waitUntilIdle(100);
+        return SolutionRegistry::isSharedAvailable() ? 0 : 1;
     }
     std::fprintf(stderr, "usage: praxel-bench-sync prepare FOLDER | client | floor\n");
     return 2;

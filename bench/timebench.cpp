@@ -12,7 +12,7 @@
 #include "kvkit.h"
 #include "section.h"
 #include "settings.h"
-#include "sharequeue.h"
+#include "sharedqueue.h"
 #include "solutionregistry.h"
 #include "trainingform.h"
 
@@ -78,7 +78,7 @@ int save(QString const& folder)
     bool loaded = false;
     SolutionRegistry::startLoading(nullptr, [&loaded]() { loaded = true; });
     while (!loaded)
-        ShareQueue::waitUntilIdle(100);
+        SharedQueue::waitUntilIdle(100);
     Section section;
     section.filePath = QFileInfo(file).absoluteFilePath();
     TrainingForm form;

@@ -1,7 +1,7 @@
 #include "groupregistry.h"
 
 #include "settings.h"
-#include "sharequeue.h"
+#include "sharedqueue.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -51,7 +51,7 @@ QList<Group> sharedGroupsInTime(QString const& sharedPath)
     QString const path = QDir::current().absoluteFilePath(sharedPath);
     QList<Group> shared;
     QEventLoop wait;
-    ShareQueue::post(&wait, [path, &shared, &wait]() -> ShareQueue::Finish {
+    SharedQueue::post(&wait, [path, &shared, &wait]() -> SharedQueue::Finish {
         QList<Group> const read = QFileInfo::exists(path) ? Group::load(path) : QList<Group>();
         // Runs only while `wait` lives, so the references still hold then.
         return [read, &shared, &wait]() {

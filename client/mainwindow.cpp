@@ -9,7 +9,7 @@
 #include "section.h"
 #include "sectionsform.h"
 #include "settings.h"
-#include "sharesyncbar.h"
+#include "sharedsyncbar.h"
 #include "solutionregistry.h"
 #include "textutils.h"
 #include "trainingform.h"
@@ -54,8 +54,8 @@ MainWindow::MainWindow(QWidget* parent)
     ui->stackedWidget->setCurrentWidget(loginForm);
     connect(loginForm, SIGNAL(login()), this, SLOT(onLogin()));
     connect(sectionsForm, SIGNAL(requestedOpen(Section)), this, SLOT(openSection(Section)));
-    connect(
-        sectionsForm->shareSyncBar(), SIGNAL(requestedWorkWithoutShare()), this, SLOT(onWorkWithoutShare()));
+    connect(sectionsForm->sharedSyncBar(), SIGNAL(requestedWorkWithoutShared()), this,
+        SLOT(onWorkWithoutShared()));
 
     // The settings are read only once the window is on screen.
     QTimer::singleShot(0, this, SLOT(loadSettings()));
@@ -80,12 +80,12 @@ void MainWindow::onLogin()
     showMaximized();
     SolutionRegistry::setCurrentUser(loginForm->userName());
     // The shared folder is read behind; the window answers meanwhile and shows how far it got.
-    sectionsForm->shareSyncBar()->showLoading();
+    sectionsForm->sharedSyncBar()->showLoading();
     QPointer<MainWindow> const window(this);
     SolutionRegistry::startLoading(
         [window](int done, int total) {
             if (window)
-                window->sectionsForm->shareSyncBar()->showProgress(done, total);
+                window->sectionsForm->sharedSyncBar()->showProgress(done, total);
         },
         [window]() {
             if (window)
@@ -112,7 +112,7 @@ void MainWindow::addSectionsTab()
 // request carries another copy of the section.
 void MainWindow::onSharedLoaded()
 {
-    sectionsForm->shareSyncBar()->hide();
+    sectionsForm->sharedSyncBar()->hide();
     sectionsForm->updateProgress();
     if (!waitingSection.isValid())
         return;
@@ -121,7 +121,7 @@ void MainWindow::onSharedLoaded()
     openSection(section);
 }
 
-void MainWindow::onWorkWithoutShare()
+void MainWindow::onWorkWithoutShared()
 {
     SolutionRegistry::workWithoutShared();
 }
@@ -131,7 +131,7 @@ void MainWindow::openSection(Section section)
 {
     if (SolutionRegistry::isLoadingShared()) {
         waitingSection = section;
-        sectionsForm->shareSyncBar()->showWaitingToOpen();
+        sectionsForm->sharedSyncBar()->showWaitingToOpen();
         return;
     }
     if (TrainingForm* const open = openTabs.value(section.id)) {

@@ -35,7 +35,7 @@ private slots:
     void onSolutionSaved(Solution solution);
     void on_tabWidget_tabCloseRequested(int index);
     void onSharedLoaded();
-    void onWorkWithoutShare();
+    void onWorkWithoutShared();
     void onFormAnswersSent();
 
 private:

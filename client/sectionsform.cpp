@@ -3,7 +3,7 @@
 #include "ui_sectionsform.h"
 
 #include "sectionwidget.h"
-#include "sharesyncbar.h"
+#include "sharedsyncbar.h"
 
 #include <QBoxLayout>
 
@@ -18,14 +18,14 @@ SectionsForm::SectionsForm(QWidget* parent)
     , ui(new Ui::SectionsForm)
 {
     ui->setupUi(this);
-    syncBar = new ShareSyncBar(this);
+    syncBar = new SharedSyncBar(this);
     syncBar->hide();
     // Below the greeting, above the list.
     if (auto* box = qobject_cast<QBoxLayout*>(layout()))
         box->insertWidget(1, syncBar);
 }
 
-ShareSyncBar* SectionsForm::shareSyncBar() const
+SharedSyncBar* SectionsForm::sharedSyncBar() const
 {
     return syncBar;
 }

@@ -10,7 +10,7 @@ class SectionsForm;
 }
 
 class SectionWidget;
-class ShareSyncBar;
+class SharedSyncBar;
 
 // The first tab of the main window: the greeting and one entry per section found.
 class SectionsForm : public QWidget {
@@ -22,7 +22,7 @@ public:
 
     void setUserName(QString const& name);
     // The line that shows the shared folder's agreement after the login; hidden at first.
-    ShareSyncBar* shareSyncBar() const;
+    SharedSyncBar* sharedSyncBar() const;
     // The sections of the last setSections(), whether or not their entries are built yet.
     QList<Section> sections() const;
 
@@ -44,6 +44,6 @@ private:
     Ui::SectionsForm* ui;
     QList<Section> listedSections;
     QList<SectionWidget*> sectionWidgets;
-    ShareSyncBar* syncBar;
+    SharedSyncBar* syncBar;
     bool entriesBuilt = true;
 };

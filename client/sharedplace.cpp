@@ -22,7 +22,7 @@ QString userFolderIn(Where const& where)
 }
 
 // A new shared solution for `local`'s section with its folder and an answerless solution file.
-bool makeShared(Where const& where, Solution const& local, Solution& server)
+bool makeShared(Where const& where, Solution const& local, Solution& shared)
 {
     QString const user = userFolderIn(where);
     if (user.isNull())
@@ -32,7 +32,7 @@ bool makeShared(Where const& where, Solution const& local, Solution& server)
     made.dirPath = getNewDir(user, QFileInfo(made.fileName).baseName());
     if (made.dirPath.isEmpty() || !made.save())
         return false;
-    server = made;
+    shared = made;
     kept.insert(made.sectionId, made);
     return true;
 }
@@ -46,7 +46,7 @@ int indexOfCase(Solution const& solution, QUuid const& caseId)
     return -1;
 }
 
-// What a merge of `server` into `local` reads of the server's folder: the documents of answers
+// What a merge of `shared` into `local` reads of the shared's folder: the documents of answers
 // it takes over, and those of final answers whose document the local copy lacks.
 bool isWanted(Answer const& answer, Solution const* local)
 {
@@ -152,35 +152,36 @@ Solution stageDocument(QUuid const& sectionId, QUuid const& caseId, QString& sta
     return staged;
 }
 
-bool push(Where const& where, Solution const& local, Merge merge, Solution& server)
+bool push(Where const& where, Solution const& local, Merge merge, Solution& shared)
 {
     if (kept.contains(local.sectionId))
-        server = kept.value(local.sectionId);
-    if (!server.isValid() && !makeShared(where, local, server))
+        shared = kept.value(local.sectionId);
+    if (!shared.isValid() && !makeShared(where, local, shared))
         return false;
-    if (merge == Merge::UnlessEqual && server.isEqual(local))
-        return server.restoreLostDocuments(local);
-    Solution merged = server;
+    if (merge == Merge::UnlessEqual && shared.isEqual(local))
+        return shared.restoreLostDocuments(local);
+    Solution merged = shared;
     if (!merged.merge(local))
         return false;
-    server = merged;
-    kept.insert(server.sectionId, server);
+    shared = merged;
+    kept.insert(shared.sectionId, shared);
     return true;
 }
 
 bool storeAnswers(
-    Where const& where, Solution const& local, QList<WrittenAnswer> const& written, Solution& server)
+    Where const& where, Solution const& local, QList<WrittenAnswer> const& written, Solution& shared)
 {
     if (kept.contains(local.sectionId))
-        server = kept.value(local.sectionId);
-    if (!server.isValid() && !makeShared(where, local, server))
+        shared = kept.value(local.sectionId);
+    if (!shared.isValid() && !makeShared(where, local, shared))
         return false;
     // Another computer of the same user may have stored since: the versions count as they are.
-    Solution updated = server;
-    Solution onShare = server;
-    onShare.answers.clear();
-    if (onShare.open() && onShare.sectionId == server.sectionId && onShare.userName == server.userName)
-        updated = onShare;
+    Solution updated = shared;
+    Solution readAfresh = shared;
+    readAfresh.answers.clear();
+    if (readAfresh.open() && readAfresh.sectionId == shared.sectionId
+        && readAfresh.userName == shared.userName)
+        updated = readAfresh;
     bool allPut = true;
     Solution others = local;
     for (WrittenAnswer const& answer : written) {
@@ -193,8 +194,8 @@ bool storeAnswers(
     // A merge that failed on an earlier answer saved nothing; the answers written here still count.
     if (!merged && !updated.save())
         return false;
-    server = updated;
-    kept.insert(server.sectionId, server);
+    shared = updated;
+    kept.insert(shared.sectionId, shared);
     return allPut && merged;
 }
 

@@ -42,10 +42,10 @@ enum class Merge {
     UnlessEqual,
 };
 
-// Merges `local` into the kept shared solution of its section, or else into `server`, made
-// first (a new folder with an answerless solution file) when neither is valid. `server` is the kept solution
+// Merges `local` into the kept shared solution of its section, or else into `shared`, made
+// first (a new folder with an answerless solution file) when neither is valid. `shared` is the kept solution
 // afterwards, invalid when none could be made. On failure the kept one stays as it was before the call.
-bool push(Where const& where, Solution const& local, Merge merge, Solution& server);
+bool push(Where const& where, Solution const& local, Merge merge, Solution& shared);
 
 // A page's answer as the learner's store just wrote it: the case, whether it was entered, and
 // the bytes of its document as they lie in the folder it was written to.
@@ -57,14 +57,14 @@ struct WrittenAnswer {
 };
 
 // Stores the `written` answers into the kept shared solution of `local`'s section (else
-// `server`, made first when neither is valid), read afresh from the share when it can be: each
+// `shared`, made first when neither is valid), read afresh from the shared folder when it can be: each
 // case gets the final version when entered and otherwise the shared copy's own next interim
 // version, never one over a final answer there (that case is left as it is and the store counts
 // as failed); its document is written from the given bytes. The other answers of `local` are
-// merged in as push does, so that one that did not get there before goes now. `server` is the
+// merged in as push does, so that one that did not get there before goes now. `shared` is the
 // kept solution afterwards. False when any of it failed.
 bool storeAnswers(
-    Where const& where, Solution const& local, QList<WrittenAnswer> const& written, Solution& server);
+    Where const& where, Solution const& local, QList<WrittenAnswer> const& written, Solution& shared);
 
 // Where the kept shared solution holds the final answer to `caseId` without its document and
 // `local` holds it with one, copies it there.

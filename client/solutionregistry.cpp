@@ -3,7 +3,7 @@
 #include "fileutils.h"
 #include "settings.h"
 #include "sharedplace.h"
-#include "sharequeue.h"
+#include "sharedqueue.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,7 +19,7 @@ namespace {
 using Table = QHash<QUuid, Solution>;
 
 QString userName;
-bool serverAvailable = false;
+bool sharedAvailable = false;
 Table table;
 
 // Raised when the shared place is given up: what jobs queued before report is dropped.
@@ -77,9 +77,9 @@ QString currentUser()
     return userName;
 }
 
-bool isServerAvailable()
+bool isSharedAvailable()
 {
-    return serverAvailable;
+    return sharedAvailable;
 }
 
 QString placeFolder(SolutionPlace place)
@@ -210,7 +210,7 @@ void pushSection(QUuid const& id)
     Solution const source = *local;
     SharedPlace::Where const where = sharedWhere();
     int const generation = sharedGeneration;
-    ShareQueue::post(nullptr, [source, where, generation]() -> ShareQueue::Finish {
+    SharedQueue::post(nullptr, [source, where, generation]() -> SharedQueue::Finish {
         Solution shared;
         SharedPlace::push(where, source, SharedPlace::Merge::UnlessEqual, shared);
         return [generation]() {
@@ -228,7 +228,7 @@ void pullSection(QUuid const& id)
     bool const hasLocal = local != nullptr;
     Solution const localCopy = hasLocal ? *local : Solution();
     int const generation = sharedGeneration;
-    ShareQueue::post(nullptr, [hasLocal, localCopy, generation, id]() -> ShareQueue::Finish {
+    SharedQueue::post(nullptr, [hasLocal, localCopy, generation, id]() -> SharedQueue::Finish {
         QString staging;
         Solution const staged = SharedPlace::stageForLocal(id, hasLocal ? &localCopy : nullptr, staging);
         return [staged, staging, generation, id]() {
@@ -253,7 +253,7 @@ void agreeNext()
 
 void sharedLoaded(bool available, QList<QUuid> const& found)
 {
-    serverAvailable = available;
+    sharedAvailable = available;
     if (!available) {
         endLoading();
         return;
@@ -278,14 +278,14 @@ void startLoading(std::function<void(int, int)> progress, std::function<void()> 
     loadSolutions(Local);
     loading = Loading { std::move(progress), std::move(finished), {}, 0, 0 };
     if (settings().solutionsPath.isEmpty()) {
-        serverAvailable = false;
+        sharedAvailable = false;
         endLoading();
         return;
     }
     loadingShared = true;
     SharedPlace::Where const where = sharedWhere();
     int const generation = sharedGeneration;
-    ShareQueue::post(nullptr, [where, generation]() -> ShareQueue::Finish {
+    SharedQueue::post(nullptr, [where, generation]() -> SharedQueue::Finish {
         QList<QUuid> found;
         bool isFolder = false;
         bool const available = SharedPlace::load(where, found, isFolder);
@@ -307,7 +307,7 @@ bool isLoadingShared()
 void workWithoutShared()
 {
     ++sharedGeneration;
-    serverAvailable = false;
+    sharedAvailable = false;
     // Answers stay local and a finished section offers its archive, as with no shared folder.
     settings().solutionsDirExists = false;
     if (loadingShared)
@@ -318,7 +318,7 @@ void restoreFinalDocument(
     Section const& section, Case const& c, bool localLost, QObject* context, std::function<void()> restored)
 {
     Solution const* const local = registered(section.id);
-    if (!serverAvailable || local == nullptr) {
+    if (!sharedAvailable || local == nullptr) {
         if (restored && localLost)
             restored();
         return;
@@ -328,7 +328,7 @@ void restoreFinalDocument(
     int const generation = sharedGeneration;
     // The shared folder is read only when one of the documents is gone, which the login's
     // agreement of the places has already made rare.
-    ShareQueue::post(context, [source, caseId, localLost, generation, restored]() -> ShareQueue::Finish {
+    SharedQueue::post(context, [source, caseId, localLost, generation, restored]() -> SharedQueue::Finish {
         SharedPlace::restoreDocument(source, caseId);
         QString staging;
         Solution const staged
@@ -352,13 +352,13 @@ namespace {
 void queueOnSharedCopy(Solution const& local, QObject* context, std::function<void(bool)> done,
     std::function<bool(SharedPlace::Where const&, Solution&)> work)
 {
-    if (!serverAvailable || !local.isValid()) {
+    if (!sharedAvailable || !local.isValid()) {
         done(false);
         return;
     }
     SharedPlace::Where const where = sharedWhere();
     int const generation = sharedGeneration;
-    ShareQueue::post(context, [where, generation, done, work]() -> ShareQueue::Finish {
+    SharedQueue::post(context, [where, generation, done, work]() -> SharedQueue::Finish {
         Solution shared;
         bool const result = work(where, shared);
         return [result, generation, done]() {
@@ -374,8 +374,8 @@ void queueSharedStore(Solution const& local, QList<SharedPlace::WrittenAnswer> c
     QObject* context, std::function<void(bool)> done)
 {
     queueOnSharedCopy(
-        local, context, std::move(done), [local, written](SharedPlace::Where const& where, Solution& server) {
-            return SharedPlace::storeAnswers(where, local, written, server);
+        local, context, std::move(done), [local, written](SharedPlace::Where const& where, Solution& shared) {
+            return SharedPlace::storeAnswers(where, local, written, shared);
         });
 }
 
@@ -383,28 +383,28 @@ void queueTransfer(Solution const& local, Section const& section, bool unlessEqu
     std::function<void(bool)> done)
 {
     queueOnSharedCopy(local, context, std::move(done),
-        [local, section, unlessEqual](SharedPlace::Where const& where, Solution& server) {
+        [local, section, unlessEqual](SharedPlace::Where const& where, Solution& shared) {
             bool const pushed = SharedPlace::push(where, local,
-                unlessEqual ? SharedPlace::Merge::UnlessEqual : SharedPlace::Merge::Always, server);
-            if (pushed && SharedPlace::holdsEveryEnteredAnswer(server, section))
+                unlessEqual ? SharedPlace::Merge::UnlessEqual : SharedPlace::Merge::Always, shared);
+            if (pushed && SharedPlace::holdsEveryEnteredAnswer(shared, section))
                 return true;
             // Equal answers are not enough: one may be final here and its text broken there.
             return pushed && unlessEqual
-                && SharedPlace::push(where, local, SharedPlace::Merge::Always, server)
-                && SharedPlace::holdsEveryEnteredAnswer(server, section);
+                && SharedPlace::push(where, local, SharedPlace::Merge::Always, shared)
+                && SharedPlace::holdsEveryEnteredAnswer(shared, section);
         });
 }
 
 void resetForTests()
 {
-    ShareQueue::waitUntilIdle(30000);
+    SharedQueue::waitUntilIdle(30000);
     ++sharedGeneration;
     loadingShared = false;
     loading = Loading();
     userName = QString();
-    serverAvailable = false;
+    sharedAvailable = false;
     table.clear();
-    ShareQueue::post(nullptr, []() -> ShareQueue::Finish {
+    SharedQueue::post(nullptr, []() -> SharedQueue::Finish {
         SharedPlace::forget();
         return nullptr;
     });

@@ -14,7 +14,7 @@
 // here. Layout of a place: place folder / user name / solution folder / solution file.
 //
 // The table here holds the local place. The shared place is read and written only on the share
-// thread (sharequeue.h), which alone keeps its solutions (sharedplace.h); the window's thread
+// thread (sharedqueue.h), which alone keeps its solutions (sharedplace.h); the window's thread
 // hears only whether a job worked.
 namespace SolutionRegistry {
 
@@ -26,7 +26,7 @@ void setCurrentUser(QString const& userName);
 QString currentUser();
 
 // Whether the shared place could be loaded at login; kept for the rest of the run.
-bool isServerAvailable();
+bool isSharedAvailable();
 
 // The settings' local data folder, read afresh at each call; null when there is none.
 QString placeFolder(SolutionPlace place);

@@ -5,7 +5,7 @@
 #include "mainwindow.h"
 #include "messageboxes.h"
 #include "settings.h"
-#include "sharequeue.h"
+#include "sharedqueue.h"
 #include "trainingfolder.h"
 
 #include "boundedfile.h"
@@ -226,6 +226,6 @@ int runClient(QApplication& application)
     }
     lock.unlock();
     // A store in a shared folder that hangs in the system must not see the program torn down.
-    ShareQueue::exitNowIfBusy(exitCode);
+    SharedQueue::exitNowIfBusy(exitCode);
     return exitCode;
 }

@@ -25,7 +25,7 @@ QString const loadErrorText = QStringLiteral(
 QString const saveErrorTitle = QStringLiteral("Ошибка при сохранении");
 QString const localSaveFailed
     = QStringLiteral("Не удалось сохранить ответ локально. Возможно, приложение настроено неверно.");
-QString const serverSaveFailed
+QString const sharedSaveFailed
     = QStringLiteral("Не удалось сохранить ответ на сервере. Нет доступа к папке для ответов.");
 QString const savedLocallyToo = QStringLiteral(" Ответ был сохранен локально.");
 QString const closeAnyway = QStringLiteral("Не удалось сохранить ответы локально. Вы можете потерять "
@@ -358,7 +358,7 @@ void TrainingForm::showClosingNote()
 
 void TrainingForm::showSharedStoreFailure(bool savedLocally)
 {
-    showWarning(this, saveErrorTitle, savedLocally ? serverSaveFailed + savedLocallyToo : serverSaveFailed);
+    showWarning(this, saveErrorTitle, savedLocally ? sharedSaveFailed + savedLocallyToo : sharedSaveFailed);
 }
 
 void TrainingForm::showTransferState()
@@ -389,7 +389,7 @@ void TrainingForm::showTransferEnd(bool transferred, bool unlessEqual)
     }
     totalPage->showTransferError();
     if (!unlessEqual)
-        showWarning(this, saveErrorTitle, serverSaveFailed);
+        showWarning(this, saveErrorTitle, sharedSaveFailed);
 }
 
 void TrainingForm::createSolutionArchive(QString path)

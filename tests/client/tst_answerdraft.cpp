@@ -180,7 +180,7 @@ void TestAnswerDraft::logIn(bool shared)
     }
     SolutionRegistry::setCurrentUser(user);
     QVERIFY(loadBothPlaces());
-    QCOMPARE(SolutionRegistry::isServerAvailable(), shared);
+    QCOMPARE(SolutionRegistry::isSharedAvailable(), shared);
 }
 
 std::unique_ptr<TrainingForm> TestAnswerDraft::openForm()
@@ -528,7 +528,7 @@ void TestAnswerDraft::draftChangesNoSolutionMergeOrSync()
 
     Solution const local = SolutionRegistry::solutionFor(Local, m_fixture->section);
     SolutionRegistry::queueTransfer(local, m_fixture->section, false, nullptr, [](bool) {});
-    settleShare();
+    settleSharedWork();
     // A new login syncs both places once more.
     SolutionRegistry::resetForTests();
     logIn(true);

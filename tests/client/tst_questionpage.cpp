@@ -4,7 +4,7 @@
 #include "htmlfile.h"
 #include "sectionanswers.h"
 #include "settings.h"
-#include "sharequeue.h"
+#include "sharedqueue.h"
 #include "solution.h"
 #include "solutionregistry.h"
 
@@ -514,7 +514,7 @@ void TestQuestionPage::lostAnswerIsEnteredAgainAsFinal()
 void TestQuestionPage::finalAnswerLostInOnePlaceIsRestoredFromTheOther_data()
 {
     QTest::addColumn<bool>("lostLocally");
-    QTest::addColumn<bool>("lostOnServer");
+    QTest::addColumn<bool>("lostInShared");
     QTest::newRow("lost locally, kept in the shared folder") << true << false;
     QTest::newRow("lost in the shared folder, kept locally") << false << true;
     QTest::newRow("lost in both places: the page asks for it again") << true << true;
@@ -524,7 +524,7 @@ void TestQuestionPage::finalAnswerLostInOnePlaceIsRestoredFromTheOther_data()
 void TestQuestionPage::finalAnswerLostInOnePlaceIsRestoredFromTheOther()
 {
     QFETCH(bool, lostLocally);
-    QFETCH(bool, lostOnServer);
+    QFETCH(bool, lostInShared);
     QVERIFY(QDir().mkdir(QStringLiteral("shared")));
     settings().solutionsPath = m_learner->work.filePath(QStringLiteral("shared"));
     Case const c = m_learner->fixture.addCase(QStringLiteral("Урок"));
@@ -532,7 +532,7 @@ void TestQuestionPage::finalAnswerLostInOnePlaceIsRestoredFromTheOther()
     QVERIFY(storeLocalAnswer(m_learner->fixture.section, c, entered, FinalVersion));
     QVERIFY(storeSharedAnswer(m_learner->fixture.section, c, entered, FinalVersion));
     QVERIFY(loadBothPlaces());
-    QVERIFY(SolutionRegistry::isServerAvailable());
+    QVERIFY(SolutionRegistry::isSharedAvailable());
     auto documentIn = [&](bool local) {
         Solution const solution = local
             ? SolutionRegistry::solutionFor(SolutionRegistry::Local, m_learner->fixture.section)
@@ -541,13 +541,13 @@ void TestQuestionPage::finalAnswerLostInOnePlaceIsRestoredFromTheOther()
     };
     if (lostLocally)
         QVERIFY(QFile::remove(documentIn(true)));
-    if (lostOnServer)
+    if (lostInShared)
         QVERIFY(QFile::remove(documentIn(false)));
-    bool const lostInBoth = lostLocally && lostOnServer;
+    bool const lostInBoth = lostLocally && lostInShared;
 
     QuestionPage page;
     QVERIFY(page.setCase(m_learner->fixture.section, c));
-    QVERIFY(ShareQueue::waitUntilIdle(5000));
+    QVERIFY(SharedQueue::waitUntilIdle(5000));
 
     PageWidgets const ui(page);
     QCOMPARE(page.isAnswered(), !lostInBoth);

@@ -3,7 +3,7 @@
 #include "fileutils.h"
 #include "kvkit.h"
 #include "settings.h"
-#include "sharequeue.h"
+#include "sharedqueue.h"
 #include "solution.h"
 #include "solutionregistry.h"
 #include "testfiles.h"
@@ -89,7 +89,7 @@ bool loadBothPlaces(int timeoutMs)
     SolutionRegistry::startLoading(nullptr, [&done]() { done = true; });
     QDeadlineTimer const deadline(timeoutMs);
     while (!done && !deadline.hasExpired())
-        ShareQueue::waitUntilIdle(100);
+        SharedQueue::waitUntilIdle(100);
     if (!done)
         SolutionRegistry::workWithoutShared();
     return done;

@@ -11,7 +11,7 @@
 // GUI thread. It gives back a closure, which runs later on the GUI thread, in queue order, unless
 // `context` has been destroyed by then. The thread is never stopped while a job may be blocked in
 // the system: it lives as long as the process.
-namespace ShareQueue {
+namespace SharedQueue {
 
 using Finish = std::function<void()>;
 using Job = std::function<Finish()>;
@@ -30,4 +30,4 @@ void exitNowIfBusy(int exitCode);
 // `timeoutMs` passed; true when idle. For tests and the synchronous loading of the registry.
 bool waitUntilIdle(int timeoutMs);
 
-} // namespace ShareQueue
+} // namespace SharedQueue

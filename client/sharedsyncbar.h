@@ -3,17 +3,17 @@
 #include <QWidget>
 
 namespace Ui {
-class ShareSyncBar;
+class SharedSyncBar;
 }
 
 // A line on the list of sections while the shared solutions folder is read and agreed with the
 // local one after the login: how far it has come, and the choice to work without it.
-class ShareSyncBar : public QWidget {
+class SharedSyncBar : public QWidget {
     Q_OBJECT
 
 public:
-    explicit ShareSyncBar(QWidget* parent = nullptr);
-    ~ShareSyncBar() override;
+    explicit SharedSyncBar(QWidget* parent = nullptr);
+    ~SharedSyncBar() override;
 
     void showLoading();
     void showProgress(int done, int total);
@@ -21,8 +21,8 @@ public:
     void showWaitingToOpen();
 
 signals:
-    void requestedWorkWithoutShare();
+    void requestedWorkWithoutShared();
 
 private:
-    Ui::ShareSyncBar* ui;
+    Ui::SharedSyncBar* ui;
 };

@@ -1,4 +1,4 @@
-#include "sharequeue.h"
+#include "sharedqueue.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -12,10 +12,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace ShareQueue {
+namespace SharedQueue {
 namespace {
 
-class ShareThread : public QThread {
+class SharedQueueThread : public QThread {
 public:
     void enqueue(Job job)
     {
@@ -58,10 +58,10 @@ private:
 };
 
 // Never deleted: destroying a QThread that runs aborts the process.
-ShareThread* shareThread()
+SharedQueueThread* sharedQueueThread()
 {
-    static ShareThread* const thread = [] {
-        auto* made = new ShareThread;
+    static SharedQueueThread* const thread = [] {
+        auto* made = new SharedQueueThread;
         made->start();
         return made;
     }();
@@ -74,7 +74,7 @@ void post(QObject* context, Job job)
 {
     QPointer<QObject> const guard(context);
     bool const guarded = context != nullptr;
-    shareThread()->enqueue([job, guard, guarded]() -> Finish {
+    sharedQueueThread()->enqueue([job, guard, guarded]() -> Finish {
         Finish const finish = job();
         return [finish, guard, guarded]() {
             if (finish && (!guarded || guard))
@@ -85,7 +85,7 @@ void post(QObject* context, Job job)
 
 bool isBusy()
 {
-    return shareThread()->outstanding > 0;
+    return sharedQueueThread()->outstanding > 0;
 }
 
 void exitNowIfBusy(int exitCode)
@@ -107,4 +107,4 @@ bool waitUntilIdle(int timeoutMs)
     return !isBusy();
 }
 
-} // namespace ShareQueue
+} // namespace SharedQueue

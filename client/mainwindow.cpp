@@ -9,6 +9,7 @@
 #include "section.h"
 #include "sectionsform.h"
 #include "settings.h"
+#include "sharedqueue.h"
 #include "sharedsyncbar.h"
 #include "solutionregistry.h"
 #include "textutils.h"
@@ -17,6 +18,7 @@
 
 #include <QCloseEvent>
 #include <QDebug>
+#include <QDir>
 #include <QPointer>
 #include <QTabBar>
 #include <QTimer>
@@ -70,9 +72,23 @@ void MainWindow::loadSettings()
 {
     if (!readSettings())
         showWarning(this, noSettingsTitle, noSettingsText);
+    listSections();
     GroupRegistry::loadGroups();
     loginForm->applySettings();
-    sectionsForm->setSections(Section::findAll(settings().sectionsPath));
+}
+
+// The sections folder may lie on the server of the shared one: it is listed on the share thread,
+// queued before the groups' read, which waits for its own answer only for a bounded time; the
+// list fills when the listing arrives.
+void MainWindow::listSections()
+{
+    QString const path = settings().sectionsPath;
+    // Resolved here: the working folder is the GUI thread's to change.
+    QString const folder = path.isEmpty() ? path : QDir::current().absoluteFilePath(path);
+    SharedQueue::post(this, [this, folder]() -> SharedQueue::Finish {
+        QList<Section> const found = Section::findAll(folder);
+        return [this, found]() { sectionsForm->setSections(found); };
+    });
 }
 
 void MainWindow::onLogin()

@@ -39,6 +39,7 @@ private slots:
     void onFormAnswersSent();
 
 private:
+    void listSections();
     void addSectionsTab();
     void addSectionTab(TrainingForm* form, Section const& section);
     // Lets the tab's form save what was typed; destroys it unless it refuses. A form still

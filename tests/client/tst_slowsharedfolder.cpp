@@ -23,6 +23,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -177,6 +178,7 @@ private slots:
     void loginAgreesASlowSharedFolderWhileTheWindowAnswers();
     void sectionWaitsForTheAgreementUntilTheLearnerWorksWithoutTheSharedFolder();
     void startUpOverAHangingSharedFolderOffersTheLocalGroupsAndWorksWithoutIt();
+    void startUpOverAHangingSectionsFolderShowsTheLoginAndFillsTheListOnceItAnswers();
     void startUpOverAnAnsweringSharedFolderMergesTheGroupsAndLearnsTheAnswerType_data();
     void startUpOverAnAnsweringSharedFolderMergesTheGroupsAndLearnsTheAnswerType();
     void enteredAnswerGoesOnAtOnceAndItsSharedFailureIsReported_data();
@@ -430,6 +432,40 @@ void TestSlowSharedFolder::startUpOverAHangingSharedFolderOffersTheLocalGroupsAn
     QCOMPARE(settings().answerType(), int(LocalAnswers));
     QVERIFY(!SolutionRegistry::isSharedAvailable());
     QVERIFY(!solutionOnDisk(sharedRootPath() + QStringLiteral("/solutions")).isValid());
+}
+
+// The sections folder on a server that hangs: the window and its login page come at once, the
+// list of sections stays empty meanwhile and fills when the folder answers.
+void TestSlowSharedFolder::startUpOverAHangingSectionsFolderShowsTheLoginAndFillsTheListOnceItAnswers()
+{
+    layOutTraining();
+    SlowShare::start(m_learner->work.filePath(QStringLiteral("sections")));
+    SlowShare::hang();
+    MainWindow window;
+    std::unique_ptr<LoopWatch> watch;
+
+    // A start-up that listed the folder on the window's thread would never end: the share is let
+    // go late then.
+    qint64 const startingUpMs = timedAction([&]() {
+        window.show();
+        watch = std::make_unique<LoopWatch>();
+        QTRY_VERIFY_WITH_TIMEOUT(settings().sectionsPath == QStringLiteral("sections"), 4000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            window.findChild<QLineEdit*>(QStringLiteral("surnameEdit"))->isVisible(), 4000);
+    });
+    QVERIFY2(startingUpMs < 4000, qPrintable(QString::number(startingUpMs)));
+    QVERIFY2(
+        watch->longestGapMs() < longestFirstShowGapMs, qPrintable(QString::number(watch->longestGapMs())));
+    QVERIFY(SlowShare::waitUntilBlocked(1000));
+    LoopWatch const whileHanging;
+    QTest::qWait(watchedMs);
+    QVERIFY2(whileHanging.longestGapMs() < longestAllowedGapMs,
+        qPrintable(QString::number(whileHanging.longestGapMs())));
+    QVERIFY(foundSections(window).isEmpty());
+
+    SlowShare::release();
+    QTRY_COMPARE_WITH_TIMEOUT(foundSections(window).size(), 1, 20000);
+    QCOMPARE(foundSections(window).first().id, m_learner->fixture.section.id);
 }
 
 void TestSlowSharedFolder::startUpOverAnAnsweringSharedFolderMergesTheGroupsAndLearnsTheAnswerType_data()

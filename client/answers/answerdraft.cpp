@@ -52,8 +52,8 @@ AnswerDraft::AnswerDraft(QTextDocument* document, QObject* parent)
     m_pause.setInterval(defaultPause);
     m_longest.setSingleShot(true);
     m_longest.setInterval(defaultLongest);
-    connect(&m_pause, SIGNAL(timeout()), this, SLOT(saveNow()));
-    connect(&m_longest, SIGNAL(timeout()), this, SLOT(saveNow()));
+    connect(&m_pause, &QTimer::timeout, this, &AnswerDraft::saveNow);
+    connect(&m_longest, &QTimer::timeout, this, &AnswerDraft::saveNow);
 }
 
 QString AnswerDraft::fileName(Case const& c)

@@ -54,13 +54,14 @@ MainWindow::MainWindow(QWidget* parent)
     sectionsForm = new SectionsForm(this);
     sectionsForm->hide();
     ui->stackedWidget->setCurrentWidget(loginForm);
-    connect(loginForm, SIGNAL(login()), this, SLOT(onLogin()));
-    connect(sectionsForm, SIGNAL(requestedOpen(Section)), this, SLOT(openSection(Section)));
-    connect(sectionsForm->sharedSyncBar(), SIGNAL(requestedWorkWithoutShared()), this,
-        SLOT(onWorkWithoutShared()));
+    connect(loginForm, &LoginForm::login, this, &MainWindow::onLogin);
+    connect(sectionsForm, &SectionsForm::requestedOpen, this, &MainWindow::openSection);
+    connect(sectionsForm->sharedSyncBar(), &SharedSyncBar::requestedWorkWithoutShared, this,
+        &MainWindow::onWorkWithoutShared);
+    connect(ui->tabWidget, &QTabWidget::tabCloseRequested, this, &MainWindow::closeRequestedTab);
 
     // The settings are read only once the window is on screen.
-    QTimer::singleShot(0, this, SLOT(loadSettings()));
+    QTimer::singleShot(0, this, &MainWindow::loadSettings);
 }
 
 MainWindow::~MainWindow()
@@ -105,7 +106,7 @@ void MainWindow::onLogin()
         },
         [window]() {
             if (window)
-                QMetaObject::invokeMethod(window, "onSharedLoaded", Qt::QueuedConnection);
+                QMetaObject::invokeMethod(window, &MainWindow::onSharedLoaded, Qt::QueuedConnection);
         });
     loadUserPreferences();
     sectionsForm->setUserName(loginForm->userName());
@@ -171,7 +172,7 @@ void MainWindow::addSectionTab(TrainingForm* form, Section const& section)
     ui->tabWidget->addTab(form, title);
     ui->tabWidget->setCurrentWidget(form);
     openTabs.insert(section.id, form);
-    connect(form, SIGNAL(savedSolution(Solution)), this, SLOT(onSolutionSaved(Solution)));
+    connect(form, &TrainingForm::savedSolution, this, &MainWindow::onSolutionSaved);
 }
 
 // Any saved answer may change the progress of any entry, so all of them are refreshed.
@@ -180,7 +181,7 @@ void MainWindow::onSolutionSaved(Solution)
     sectionsForm->updateProgress();
 }
 
-void MainWindow::on_tabWidget_tabCloseRequested(int index)
+void MainWindow::closeRequestedTab(int index)
 {
     if (index == ui->tabWidget->indexOf(sectionsForm))
         return;
@@ -200,7 +201,7 @@ bool MainWindow::closeTab(QWidget* page)
     }
     closingTabs.insert(form);
     form->showClosingNote();
-    connect(form, SIGNAL(answersSent()), this, SLOT(onFormAnswersSent()));
+    connect(form, &TrainingForm::answersSent, this, &MainWindow::onFormAnswersSent);
     return true;
 }
 

@@ -33,7 +33,7 @@ private slots:
     void onLogin();
     void openSection(Section section);
     void onSolutionSaved(Solution solution);
-    void on_tabWidget_tabCloseRequested(int index);
+    void closeRequestedTab(int index);
     void onSharedLoaded();
     void onWorkWithoutShared();
     void onFormAnswersSent();

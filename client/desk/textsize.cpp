@@ -120,7 +120,7 @@ void reset()
     setPercent(UserPreferences::defaultTextSize);
 }
 
-QObject* notifier()
+TextSizeNotifier* notifier()
 {
     return &theNotifier();
 }
@@ -171,7 +171,7 @@ TextSizeControl::TextSizeControl(QWidget* area)
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         area->addAction(action);
     }
-    connect(TextSize::notifier(), SIGNAL(changed()), this, SLOT(applyToAll()));
+    connect(TextSize::notifier(), &TextSizeNotifier::changed, this, &TextSizeControl::applyToAll);
 }
 
 void TextSizeControl::addText(QWidget* text)

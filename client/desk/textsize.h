@@ -13,6 +13,13 @@ class QWidget;
 // One text size for the texts of every section page (the documents, the answer editor, the
 // instruction), as a percentage of each text's own size: the logged-in user's choice, kept in
 // their preferences.
+class TextSizeNotifier : public QObject {
+    Q_OBJECT
+
+signals:
+    void changed();
+};
+
 namespace TextSize {
 
 int percent();
@@ -23,7 +30,7 @@ void shrink();
 void reset();
 
 // Emits changed() after every change of the size.
-QObject* notifier();
+TextSizeNotifier* notifier();
 
 // "Размер текста" with "Крупнее", "Мельче" and "Обычный размер", for a context menu.
 void addMenuTo(QMenu* menu);
@@ -35,13 +42,6 @@ QFont ownFont(QWidget const* text);
 void clearFontSizes(QTextDocument* document);
 
 } // namespace TextSize
-
-class TextSizeNotifier : public QObject {
-    Q_OBJECT
-
-signals:
-    void changed();
-};
 
 // Sizes the texts of one area (a training form with its pages): Ctrl+plus, Ctrl+minus and Ctrl+0
 // anywhere in it, Ctrl with the wheel over a text, and the size entries in the texts' context

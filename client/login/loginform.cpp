@@ -64,6 +64,20 @@ LoginForm::LoginForm(QWidget* parent)
             static_cast<QWidget*>(ui->userNameEdit), static_cast<QWidget*>(ui->userNameComboBox) })
         enterKey->watch(nameField);
     ui->customLoginWidget->hide();
+    connectWidgets();
+}
+
+// Whatever the user changes makes the enter button judge the names again.
+void LoginForm::connectWidgets()
+{
+    connect(ui->enterButton, &QPushButton::clicked, this, &LoginForm::logIn);
+    connect(ui->notInListButton, &QPushButton::clicked, this, &LoginForm::chooseOutOfList);
+    connect(ui->groupNameComboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+        &LoginForm::showChosenGroup);
+    connect(ui->userNameComboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+        &LoginForm::validate);
+    for (QLineEdit* edit : { ui->surnameEdit, ui->firstNameEdit, ui->userNameEdit })
+        connect(edit, &QLineEdit::textChanged, this, &LoginForm::validate);
 }
 
 LoginForm::~LoginForm()
@@ -133,7 +147,7 @@ void LoginForm::validate()
     ui->enterButton->setEnabled(canEnter());
 }
 
-void LoginForm::on_enterButton_clicked()
+void LoginForm::logIn()
 {
     bool entered = false;
     if (shows(ui->customLoginWidget)) {
@@ -158,12 +172,12 @@ void LoginForm::on_enterButton_clicked()
     emit login();
 }
 
-void LoginForm::on_notInListButton_clicked()
+void LoginForm::chooseOutOfList()
 {
     ui->groupNameComboBox->setCurrentIndex(outOfListIndex);
 }
 
-void LoginForm::on_groupNameComboBox_currentIndexChanged(int index)
+void LoginForm::showChosenGroup(int index)
 {
     bool const outOfList = index == outOfListIndex && customLoginAllowed;
     if (index == groupPromptIndex || outOfList) {
@@ -174,26 +188,6 @@ void LoginForm::on_groupNameComboBox_currentIndexChanged(int index)
         ui->customLoginWidget->hide();
         showGroupMembers(index);
     }
-    validate();
-}
-
-void LoginForm::on_userNameComboBox_currentIndexChanged(int)
-{
-    validate();
-}
-
-void LoginForm::on_surnameEdit_textChanged(QString const&)
-{
-    validate();
-}
-
-void LoginForm::on_firstNameEdit_textChanged(QString const&)
-{
-    validate();
-}
-
-void LoginForm::on_userNameEdit_textChanged(QString const&)
-{
     validate();
 }
 

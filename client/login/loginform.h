@@ -26,15 +26,12 @@ signals:
 
 private slots:
     void validate();
-    void on_enterButton_clicked();
-    void on_notInListButton_clicked();
-    void on_groupNameComboBox_currentIndexChanged(int index);
-    void on_userNameComboBox_currentIndexChanged(int index);
-    void on_surnameEdit_textChanged(QString const& text);
-    void on_firstNameEdit_textChanged(QString const& text);
-    void on_userNameEdit_textChanged(QString const& text);
+    void logIn();
+    void chooseOutOfList();
+    void showChosenGroup(int index);
 
 private:
+    void connectWidgets();
     bool shows(QWidget const* widget) const;
     bool canEnter() const;
     bool enterWithNames();

@@ -29,6 +29,8 @@ void MentorAnswerPage::buildTree()
         return;
     ui = new Ui::MentorAnswerPage;
     ui->setupUi(this);
+    connect(ui->backButton, &QPushButton::clicked, this, &MentorAnswerPage::requestBack);
+    connect(ui->nextButton, &QPushButton::clicked, this, &MentorAnswerPage::requestNext);
     if (!title.isEmpty())
         showCase();
     emit treeBuilt(this);
@@ -64,12 +66,12 @@ void MentorAnswerPage::setItem(QListWidgetItem* newItem)
     item = newItem;
 }
 
-void MentorAnswerPage::on_backButton_clicked()
+void MentorAnswerPage::requestBack()
 {
     emit requestedBack(item);
 }
 
-void MentorAnswerPage::on_nextButton_clicked()
+void MentorAnswerPage::requestNext()
 {
     emit requestedNext(item);
 }

@@ -39,8 +39,8 @@ signals:
     void requestedNext(QListWidgetItem* item);
 
 private slots:
-    void on_backButton_clicked();
-    void on_nextButton_clicked();
+    void requestBack();
+    void requestNext();
 
 private:
     // Makes the widgets once and shows in them what setCase took.

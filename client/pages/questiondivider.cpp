@@ -26,7 +26,7 @@ bool QuestionDivider::eventFilter(QObject* watched, QEvent* event)
     } else if (event->type() == QEvent::MouseButtonRelease) {
         // A drag moves the divider many times: it is stored once, when let go. Where the style
         // draws only a rubber band, the handle itself moves the divider on the release.
-        QMetaObject::invokeMethod(this, "keepPosition", Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &QuestionDivider::keepPosition, Qt::QueuedConnection);
     }
     return QObject::eventFilter(watched, event);
 }

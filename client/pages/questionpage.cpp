@@ -30,8 +30,8 @@ QuestionPage::QuestionPage(QWidget* parent, Tree tree)
 {
     // Before the editor takes the document, which already reports a change of text.
     draft = new AnswerDraft(answerDocument, this);
-    connect(draft, SIGNAL(saved(QDateTime)), this, SLOT(onDraftSaved(QDateTime)));
-    connect(draft, SIGNAL(saveFailed()), this, SLOT(onDraftSaveFailed()));
+    connect(draft, &AnswerDraft::saved, this, &QuestionPage::onDraftSaved);
+    connect(draft, &AnswerDraft::saveFailed, this, &QuestionPage::onDraftSaveFailed);
     if (tree == Tree::BuiltNow)
         buildTree();
 }
@@ -54,6 +54,9 @@ void QuestionPage::buildTree()
         return;
     ui = new Ui::QuestionPage;
     ui->setupUi(this);
+    connect(ui->answerEdit, &QTextEdit::textChanged, this, &QuestionPage::takeChangedText);
+    connect(ui->enterButton, &QPushButton::clicked, this, &QuestionPage::enterAnswer);
+    connect(ui->toMentorAnswerButton, &QPushButton::clicked, this, &QuestionPage::requestMentorAnswer);
     ui->lostAnswerLabel->hide();
     new QuestionDivider(ui->splitter);
     // The editor reports its new text as a change: the text read is none.
@@ -286,7 +289,7 @@ void QuestionPage::onPageOpened()
         ui->answerEdit->setFocus(Qt::OtherFocusReason);
 }
 
-void QuestionPage::on_answerEdit_textChanged()
+void QuestionPage::takeChangedText()
 {
     // The spell checker's underlining is reported as a change of text too; the editor takes
     // plain text only, so an unchanged plain text is no change to save as a draft.
@@ -299,7 +302,7 @@ void QuestionPage::on_answerEdit_textChanged()
     updateWordCount();
 }
 
-void QuestionPage::on_enterButton_clicked()
+void QuestionPage::enterAnswer()
 {
     answered = true;
     ui->lostAnswerLabel->hide();
@@ -313,7 +316,7 @@ void QuestionPage::on_enterButton_clicked()
     });
 }
 
-void QuestionPage::on_toMentorAnswerButton_clicked()
+void QuestionPage::requestMentorAnswer()
 {
     emit requestedMentorAnswer(item);
 }

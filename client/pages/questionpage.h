@@ -75,9 +75,9 @@ public slots:
     void onPageOpened();
 
 private slots:
-    void on_answerEdit_textChanged();
-    void on_enterButton_clicked();
-    void on_toMentorAnswerButton_clicked();
+    void takeChangedText();
+    void enterAnswer();
+    void requestMentorAnswer();
     void onDraftSaved(QDateTime const& at);
     void onDraftSaveFailed();
 

@@ -15,7 +15,10 @@ TotalPage::TotalPage(QWidget* parent)
     , ui(new Ui::TotalPage)
 {
     ui->setupUi(this);
-    connect(ui->transferButton, SIGNAL(clicked()), this, SIGNAL(requestedTransfer()));
+    connect(ui->transferButton, &QPushButton::clicked, this, &TotalPage::requestedTransfer);
+    connect(ui->archiveButton, &QPushButton::clicked, this, &TotalPage::askForArchivePath);
+    connect(ui->printButton, &QPushButton::clicked, this, &TotalPage::printAnswers);
+    connect(ui->pdfButton, &QPushButton::clicked, this, &TotalPage::saveAnswersAsPdf);
 }
 
 TotalPage::~TotalPage()
@@ -63,7 +66,7 @@ void TotalPage::showTransferRunning()
     ui->stackedWidget->setCurrentWidget(ui->transferRunningWidget);
 }
 
-void TotalPage::on_archiveButton_clicked()
+void TotalPage::askForArchivePath()
 {
     QString const fileName = SolutionRegistry::currentUser() + QLatin1Char(' ')
         + QFileInfo(sectionName).baseName() + QStringLiteral(".zip");
@@ -74,12 +77,12 @@ void TotalPage::on_archiveButton_clicked()
         emit requestedArchiveSave(path);
 }
 
-void TotalPage::on_printButton_clicked()
+void TotalPage::printAnswers()
 {
     AnswersPrint::printAnswers(this, section);
 }
 
-void TotalPage::on_pdfButton_clicked()
+void TotalPage::saveAnswersAsPdf()
 {
     AnswersPrint::saveAnswersAsPdf(this, section);
 }

@@ -31,9 +31,9 @@ signals:
     void requestedArchiveSave(QString path);
 
 private slots:
-    void on_archiveButton_clicked();
-    void on_printButton_clicked();
-    void on_pdfButton_clicked();
+    void askForArchivePath();
+    void printAnswers();
+    void saveAnswersAsPdf();
 
 private:
     bool showAfterword(Section const& ofSection);

@@ -56,6 +56,11 @@ TrainingForm::TrainingForm(QWidget* parent)
     , ui(new Ui::TrainingForm)
 {
     ui->setupUi(this);
+    connect(ui->listWidget, &QListWidget::itemSelectionChanged, this, &TrainingForm::showSelectedPage);
+    // A click on the item that is already selected changes no selection, yet the user asks for its
+    // page (the question, say, while the case's mentor answer is shown).
+    connect(ui->listWidget, &QListWidget::itemClicked, this, &TrainingForm::showPageOf);
+    connect(ui->startButton, &QPushButton::clicked, this, &TrainingForm::startWithFirstCase);
     // The list takes a quarter of the width.
     ui->splitter->setStretchFactor(0, 1);
     ui->splitter->setStretchFactor(1, 3);
@@ -166,8 +171,8 @@ QListWidgetItem* TrainingForm::addCase(Case const& c, int number, QStringList& f
         return nullptr;
     }
 
-    connect(questionPage, SIGNAL(treeBuilt(QWidget*)), this, SLOT(addTextsOf(QWidget*)));
-    connect(mentorAnswerPage, SIGNAL(treeBuilt(QWidget*)), this, SLOT(addTextsOf(QWidget*)));
+    connect(questionPage, &QuestionPage::treeBuilt, this, &TrainingForm::addTextsOf);
+    connect(mentorAnswerPage, &MentorAnswerPage::treeBuilt, this, &TrainingForm::addTextsOf);
     CasePages pages;
     pages.questionIndex = ui->stackedWidget->addWidget(questionPage);
     pages.mentorAnswerIndex = ui->stackedWidget->addWidget(mentorAnswerPage);
@@ -180,12 +185,10 @@ QListWidgetItem* TrainingForm::addCase(Case const& c, int number, QStringList& f
         storeEnteredAnswer(questionPage, mentorAnswerPage, item);
     });
     connect(questionPage, &QuestionPage::restoredAnswer, this, [this, item]() { showRestoredAnswer(item); });
-    connect(questionPage, SIGNAL(requestedMentorAnswer(QListWidgetItem*)), this,
-        SLOT(toMentorAnswer(QListWidgetItem*)));
+    connect(questionPage, &QuestionPage::requestedMentorAnswer, this, &TrainingForm::toMentorAnswer);
     mentorAnswerPage->setItem(item);
-    connect(mentorAnswerPage, SIGNAL(requestedBack(QListWidgetItem*)), this,
-        SLOT(backToQuestion(QListWidgetItem*)));
-    connect(mentorAnswerPage, SIGNAL(requestedNext(QListWidgetItem*)), this, SLOT(next(QListWidgetItem*)));
+    connect(mentorAnswerPage, &MentorAnswerPage::requestedBack, this, &TrainingForm::backToQuestion);
+    connect(mentorAnswerPage, &MentorAnswerPage::requestedNext, this, &TrainingForm::next);
     return item;
 }
 
@@ -209,8 +212,8 @@ void TrainingForm::showTotal()
         totalPage->setSection(section);
         ui->stackedWidget->addWidget(totalPage);
         textSize->addTextsOf(totalPage);
-        connect(totalPage, SIGNAL(requestedTransfer()), this, SLOT(transferSolution()));
-        connect(totalPage, SIGNAL(requestedArchiveSave(QString)), this, SLOT(createSolutionArchive(QString)));
+        connect(totalPage, &TotalPage::requestedTransfer, this, &TrainingForm::transferSolution);
+        connect(totalPage, &TotalPage::requestedArchiveSave, this, &TrainingForm::createSolutionArchive);
     }
     if (totalItem == nullptr)
         totalItem
@@ -250,21 +253,14 @@ void TrainingForm::selectItem(QListWidgetItem* item)
         ui->listWidget->setCurrentItem(item);
 }
 
-void TrainingForm::on_listWidget_itemSelectionChanged()
+void TrainingForm::showSelectedPage()
 {
     QList<QListWidgetItem*> const selected = ui->listWidget->selectedItems();
     if (!selected.isEmpty())
         showPageOf(selected.first());
 }
 
-// A click on the item that is already selected changes no selection, yet the user asks for its
-// page (the question, say, while the case's mentor answer is shown).
-void TrainingForm::on_listWidget_itemClicked(QListWidgetItem* item)
-{
-    showPageOf(item);
-}
-
-void TrainingForm::on_startButton_clicked()
+void TrainingForm::startWithFirstCase()
 {
     selectItem(firstCaseItem);
 }

@@ -57,9 +57,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private slots:
-    void on_listWidget_itemSelectionChanged();
-    void on_listWidget_itemClicked(QListWidgetItem* item);
-    void on_startButton_clicked();
+    void showSelectedPage();
+    void showPageOf(QListWidgetItem* item);
+    void startWithFirstCase();
     void toMentorAnswer(QListWidgetItem* caseItem);
     void backToQuestion(QListWidgetItem* caseItem);
     void next(QListWidgetItem* caseItem);
@@ -83,7 +83,6 @@ private:
     void reportFailures(QStringList const& failures);
     void showTotal();
     void showQuestion(int index);
-    void showPageOf(QListWidgetItem* item);
     void selectItem(QListWidgetItem* item);
 
     QList<QuestionPage*> questionPages() const;

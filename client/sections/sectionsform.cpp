@@ -71,7 +71,7 @@ void SectionsForm::buildEntries()
         entry->setSection(section);
         sectionWidgets.append(entry);
         ui->sectionsList->layout()->addWidget(entry);
-        connect(entry, SIGNAL(requestedOpen(Section)), this, SIGNAL(requestedOpen(Section)));
+        connect(entry, &SectionWidget::requestedOpen, this, &SectionsForm::requestedOpen);
         // Children added to a visible form are not shown with it.
         entry->show();
     }

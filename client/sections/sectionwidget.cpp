@@ -27,6 +27,9 @@ SectionWidget::SectionWidget(QWidget* parent)
     , ui(new Ui::SectionWidget)
 {
     ui->setupUi(this);
+    connect(ui->enterButton, &QPushButton::clicked, this, &SectionWidget::requestOpen);
+    connect(ui->printButton, &QPushButton::clicked, this, &SectionWidget::printAnswers);
+    connect(ui->pdfButton, &QPushButton::clicked, this, &SectionWidget::saveAnswersAsPdf);
     // Only a finished section has all its answers to print; the others look as they always did.
     ui->printButton->hide();
     ui->pdfButton->hide();
@@ -85,17 +88,17 @@ void SectionWidget::showComplete()
     ui->progressBar->setFont(font);
 }
 
-void SectionWidget::on_enterButton_clicked()
+void SectionWidget::requestOpen()
 {
     emit requestedOpen(section);
 }
 
-void SectionWidget::on_printButton_clicked()
+void SectionWidget::printAnswers()
 {
     AnswersPrint::printAnswers(this, section);
 }
 
-void SectionWidget::on_pdfButton_clicked()
+void SectionWidget::saveAnswersAsPdf()
 {
     AnswersPrint::saveAnswersAsPdf(this, section);
 }

@@ -28,9 +28,9 @@ public slots:
     void updateProgress();
 
 private slots:
-    void on_enterButton_clicked();
-    void on_printButton_clicked();
-    void on_pdfButton_clicked();
+    void requestOpen();
+    void printAnswers();
+    void saveAnswersAsPdf();
 
 private:
     void showComplete();

@@ -14,7 +14,8 @@ SharedSyncBar::SharedSyncBar(QWidget* parent)
     // Until the number of solutions is known the bar only shows that something is under way.
     ui->sharedSyncProgress->setRange(0, 0);
     ui->sharedSyncWaitLabel->hide();
-    connect(ui->workWithoutSharedButton, SIGNAL(clicked()), this, SIGNAL(requestedWorkWithoutShared()));
+    connect(
+        ui->workWithoutSharedButton, &QPushButton::clicked, this, &SharedSyncBar::requestedWorkWithoutShared);
 }
 
 SharedSyncBar::~SharedSyncBar()

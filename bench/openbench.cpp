@@ -9,6 +9,7 @@
 #include "htmlfile.h"
 #include "section.h"
 #include "settings.h"
+#include "sharedqueue.h"
 #include "solutionregistry.h"
 #include "trainingform.h"
 
@@ -49,7 +50,10 @@ void logIn()
 {
     readSettings();
     SolutionRegistry::setCurrentUser(QStringLiteral("ivanov"));
-    SolutionRegistry::loadAllSolutions();
+    bool loaded = false;
+    SolutionRegistry::startLoading(nullptr, [&loaded]() { loaded = true; });
+    while (!loaded)
+        SharedQueue::waitUntilIdle(100);
 }
 
 std::unique_ptr<QWidget> openInClient(Section const& section)

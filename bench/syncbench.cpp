@@ -7,6 +7,7 @@
 //   praxel-bench-sync floor
 #include "benchdata.h"
 #include "settings.h"
+#include "sharedqueue.h"
 #include "solutionregistry.h"
 
 #include <QCoreApplication>
@@ -101,8 +102,11 @@ int main(int argc, char* argv[])
         return floorSync();
     if (mode == QLatin1String("client")) {
         SolutionRegistry::setCurrentUser(user);
-        SolutionRegistry::loadAllSolutions();
-        return SolutionRegistry::isServerAvailable() ? 0 : 1;
+        bool loaded = false;
+        SolutionRegistry::startLoading(nullptr, [&loaded]() { loaded = true; });
+        while (!loaded)
+            SharedQueue::waitUntilIdle(100);
+        return SolutionRegistry::isSharedAvailable() ? 0 : 1;
     }
     std::fprintf(stderr, "usage: praxel-bench-sync prepare FOLDER | client | floor\n");
     return 2;

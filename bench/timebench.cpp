@@ -12,6 +12,7 @@
 #include "kvkit.h"
 #include "section.h"
 #include "settings.h"
+#include "sharedqueue.h"
 #include "solutionregistry.h"
 #include "trainingform.h"
 
@@ -74,7 +75,10 @@ int save(QString const& folder)
         return 1;
     readSettings();
     SolutionRegistry::setCurrentUser(QStringLiteral("ivanov"));
-    SolutionRegistry::loadAllSolutions();
+    bool loaded = false;
+    SolutionRegistry::startLoading(nullptr, [&loaded]() { loaded = true; });
+    while (!loaded)
+        SharedQueue::waitUntilIdle(100);
     Section section;
     section.filePath = QFileInfo(file).absoluteFilePath();
     TrainingForm form;

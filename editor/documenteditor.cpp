@@ -29,6 +29,15 @@ DocumentEditor::DocumentEditor(QWidget* parent)
     , ui(new Ui::DocumentEditor)
 {
     ui->setupUi(this);
+    connect(ui->choosePictureButton, &QPushButton::clicked, this, &DocumentEditor::askForPicture);
+    connect(ui->removePictureButton, &QPushButton::clicked, this, &DocumentEditor::removePicture);
+    connect(ui->vertAlignCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+        &DocumentEditor::setVerticalAlignment);
+    connect(ui->horAlignCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+        &DocumentEditor::setHorizontalAlignment);
+    connect(ui->ownSizeCheck, &QCheckBox::toggled, this, &DocumentEditor::setOwnSize);
+    connect(ui->widthSpin, QOverload<int>::of(&QSpinBox::valueChanged), this, &DocumentEditor::setWidth);
+    connect(ui->heightSpin, QOverload<int>::of(&QSpinBox::valueChanged), this, &DocumentEditor::setHeight);
     setDocument(nullptr);
     showImage();
 }
@@ -99,7 +108,7 @@ bool DocumentEditor::choosePicture(QString const& sourcePath)
     return true;
 }
 
-void DocumentEditor::on_choosePictureButton_clicked()
+void DocumentEditor::askForPicture()
 {
     QString const path
         = QFileDialog::getOpenFileName(this, chooseTitle, m_folder.absolutePath(), chooseFilter);
@@ -107,13 +116,13 @@ void DocumentEditor::on_choosePictureButton_clicked()
         choosePicture(path);
 }
 
-void DocumentEditor::on_removePictureButton_clicked()
+void DocumentEditor::removePicture()
 {
     // The file stays in the section folder: another case may show it too.
     changeImage(CaseImage());
 }
 
-void DocumentEditor::on_vertAlignCombo_currentIndexChanged(int index)
+void DocumentEditor::setVerticalAlignment(int index)
 {
     if (m_showing)
         return;
@@ -122,7 +131,7 @@ void DocumentEditor::on_vertAlignCombo_currentIndexChanged(int index)
     changeImage(image);
 }
 
-void DocumentEditor::on_horAlignCombo_currentIndexChanged(int index)
+void DocumentEditor::setHorizontalAlignment(int index)
 {
     if (m_showing)
         return;
@@ -131,7 +140,7 @@ void DocumentEditor::on_horAlignCombo_currentIndexChanged(int index)
     changeImage(image);
 }
 
-void DocumentEditor::on_ownSizeCheck_toggled(bool checked)
+void DocumentEditor::setOwnSize(bool checked)
 {
     if (m_showing)
         return;
@@ -142,7 +151,7 @@ void DocumentEditor::on_ownSizeCheck_toggled(bool checked)
     changeImage(image);
 }
 
-void DocumentEditor::on_widthSpin_valueChanged(int value)
+void DocumentEditor::setWidth(int value)
 {
     if (m_showing || ui->ownSizeCheck->isChecked())
         return;
@@ -151,7 +160,7 @@ void DocumentEditor::on_widthSpin_valueChanged(int value)
     changeImage(image);
 }
 
-void DocumentEditor::on_heightSpin_valueChanged(int value)
+void DocumentEditor::setHeight(int value)
 {
     if (m_showing || ui->ownSizeCheck->isChecked())
         return;

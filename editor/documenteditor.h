@@ -40,13 +40,13 @@ signals:
     void imageChanged(CaseImage image);
 
 private slots:
-    void on_choosePictureButton_clicked();
-    void on_removePictureButton_clicked();
-    void on_vertAlignCombo_currentIndexChanged(int index);
-    void on_horAlignCombo_currentIndexChanged(int index);
-    void on_ownSizeCheck_toggled(bool checked);
-    void on_widthSpin_valueChanged(int value);
-    void on_heightSpin_valueChanged(int value);
+    void askForPicture();
+    void removePicture();
+    void setVerticalAlignment(int index);
+    void setHorizontalAlignment(int index);
+    void setOwnSize(bool checked);
+    void setWidth(int value);
+    void setHeight(int value);
 
 private:
     void showImage();

@@ -26,7 +26,8 @@ EditorWindow::EditorWindow(QWidget* parent)
     ui->caseSplitter->setStretchFactor(1, 3);
     ui->totalEditor->setPictureAllowed(false);
     setUpActions();
-    connect(draft, SIGNAL(modificationChanged()), this, SLOT(updateTitle()));
+    connectWidgets();
+    connect(draft, &SectionDraft::modificationChanged, this, &EditorWindow::updateTitle);
     closeSection();
 }
 
@@ -59,17 +60,51 @@ void EditorWindow::setUpActions()
         action->setToolTip(action->text());
 }
 
+void EditorWindow::connectWidgets()
+{
+    connect(ui->newSectionAction, &QAction::triggered, this, &EditorWindow::askForNewSection);
+    connect(ui->openFolderAction, &QAction::triggered, this, &EditorWindow::askForSectionsFolder);
+    connect(ui->openSettingsAction, &QAction::triggered, this, &EditorWindow::askForSettingsFile);
+    connect(ui->saveAction, &QAction::triggered, this, &EditorWindow::saveSection);
+    connect(ui->saveAsAction, &QAction::triggered, this, &EditorWindow::askForCopyPath);
+    connect(ui->deleteSectionAction, &QAction::triggered, this, &EditorWindow::deleteSection);
+    connect(ui->quitAction, &QAction::triggered, this, &EditorWindow::close);
+    connect(ui->undoAction, &QAction::triggered, this, &EditorWindow::undoInText);
+    connect(ui->redoAction, &QAction::triggered, this, &EditorWindow::redoInText);
+    connect(ui->boldAction, &QAction::triggered, this, &EditorWindow::toggleBold);
+    connect(ui->italicAction, &QAction::triggered, this, &EditorWindow::toggleItalic);
+    connect(ui->underlineAction, &QAction::triggered, this, &EditorWindow::toggleUnderline);
+    connect(ui->heading1Action, &QAction::triggered, this, &EditorWindow::makeHeading1);
+    connect(ui->heading2Action, &QAction::triggered, this, &EditorWindow::makeHeading2);
+    connect(ui->paragraphAction, &QAction::triggered, this, &EditorWindow::makeParagraph);
+    connect(ui->bulletListAction, &QAction::triggered, this, &EditorWindow::toggleBulletList);
+    connect(ui->numberedListAction, &QAction::triggered, this, &EditorWindow::toggleNumberedList);
+    connect(ui->addCaseAction, &QAction::triggered, this, &EditorWindow::addCase);
+    connect(ui->removeCaseAction, &QAction::triggered, this, &EditorWindow::removeCase);
+    connect(ui->moveUpAction, &QAction::triggered, this, &EditorWindow::moveCaseUp);
+    connect(ui->moveDownAction, &QAction::triggered, this, &EditorWindow::moveCaseDown);
+    connect(ui->previewAction, &QAction::triggered, this, &EditorWindow::showPreview);
+
+    connect(ui->addCaseButton, &QPushButton::clicked, this, &EditorWindow::addCase);
+    connect(ui->removeCaseButton, &QPushButton::clicked, this, &EditorWindow::removeCase);
+    connect(ui->moveUpButton, &QPushButton::clicked, this, &EditorWindow::moveCaseUp);
+    connect(ui->moveDownButton, &QPushButton::clicked, this, &EditorWindow::moveCaseDown);
+
+    connect(ui->sectionList, &QListWidget::currentRowChanged, this, &EditorWindow::openSectionAtRow);
+    connect(ui->caseList, &QListWidget::currentRowChanged, this, &EditorWindow::showCaseAtRow);
+    connect(ui->nameEdit, &QLineEdit::textEdited, this, &EditorWindow::renameSection);
+    connect(ui->descriptionEdit, &QPlainTextEdit::textChanged, this, &EditorWindow::takeDescription);
+    connect(ui->caseNameEdit, &QLineEdit::textEdited, this, &EditorWindow::renameCurrentCase);
+    connect(ui->questionEditor, &DocumentEditor::imageChanged, this, &EditorWindow::setQuestionImage);
+    connect(ui->answerEditor, &DocumentEditor::imageChanged, this, &EditorWindow::setAnswerImage);
+}
+
 void EditorWindow::closeEvent(QCloseEvent* event)
 {
     if (settleUnsavedChanges())
         event->accept();
     else
         event->ignore();
-}
-
-void EditorWindow::on_quitAction_triggered()
-{
-    close();
 }
 
 void EditorWindow::updateTitle()
@@ -157,24 +192,24 @@ void EditorWindow::showCase(int index)
     ui->previewAction->setEnabled(valid);
 }
 
-void EditorWindow::on_caseList_currentRowChanged(int row)
+void EditorWindow::showCaseAtRow(int row)
 {
     if (!showing)
         showCase(row);
 }
 
-void EditorWindow::on_nameEdit_textEdited(QString const& text)
+void EditorWindow::renameSection(QString const& text)
 {
     draft->setName(text);
 }
 
-void EditorWindow::on_descriptionEdit_textChanged()
+void EditorWindow::takeDescription()
 {
     if (!showing && hasSection)
         draft->setDescription(ui->descriptionEdit->toPlainText());
 }
 
-void EditorWindow::on_caseNameEdit_textEdited(QString const& text)
+void EditorWindow::renameCurrentCase(QString const& text)
 {
     int const row = ui->caseList->currentRow();
     if (row < 0)
@@ -183,14 +218,14 @@ void EditorWindow::on_caseNameEdit_textEdited(QString const& text)
     ui->caseList->item(row)->setText(text);
 }
 
-void EditorWindow::on_questionEditor_imageChanged(CaseImage image)
+void EditorWindow::setQuestionImage(CaseImage image)
 {
     int const row = ui->caseList->currentRow();
     if (!showing && row >= 0)
         draft->setQuestionImage(row, image);
 }
 
-void EditorWindow::on_answerEditor_imageChanged(CaseImage image)
+void EditorWindow::setAnswerImage(CaseImage image)
 {
     int const row = ui->caseList->currentRow();
     if (!showing && row >= 0)
@@ -236,47 +271,17 @@ void EditorWindow::moveCase(int by)
     fillCaseList(to);
 }
 
-void EditorWindow::on_addCaseButton_clicked()
-{
-    addCase();
-}
-
-void EditorWindow::on_removeCaseButton_clicked()
-{
-    removeCase();
-}
-
-void EditorWindow::on_moveUpButton_clicked()
+void EditorWindow::moveCaseUp()
 {
     moveCase(-1);
 }
 
-void EditorWindow::on_moveDownButton_clicked()
+void EditorWindow::moveCaseDown()
 {
     moveCase(1);
 }
 
-void EditorWindow::on_addCaseAction_triggered()
-{
-    addCase();
-}
-
-void EditorWindow::on_removeCaseAction_triggered()
-{
-    removeCase();
-}
-
-void EditorWindow::on_moveUpAction_triggered()
-{
-    moveCase(-1);
-}
-
-void EditorWindow::on_moveDownAction_triggered()
-{
-    moveCase(1);
-}
-
-void EditorWindow::on_previewAction_triggered()
+void EditorWindow::showPreview()
 {
     int const row = ui->caseList->currentRow();
     if (row < 0)
@@ -306,61 +311,61 @@ RichTextEdit* EditorWindow::currentTextEdit() const
     return editor->textEdit();
 }
 
-void EditorWindow::on_undoAction_triggered()
+void EditorWindow::undoInText()
 {
     if (RichTextEdit* edit = currentTextEdit())
         edit->undo();
 }
 
-void EditorWindow::on_redoAction_triggered()
+void EditorWindow::redoInText()
 {
     if (RichTextEdit* edit = currentTextEdit())
         edit->redo();
 }
 
-void EditorWindow::on_boldAction_triggered()
+void EditorWindow::toggleBold()
 {
     if (RichTextEdit* edit = currentTextEdit())
         edit->toggleBold();
 }
 
-void EditorWindow::on_italicAction_triggered()
+void EditorWindow::toggleItalic()
 {
     if (RichTextEdit* edit = currentTextEdit())
         edit->toggleItalic();
 }
 
-void EditorWindow::on_underlineAction_triggered()
+void EditorWindow::toggleUnderline()
 {
     if (RichTextEdit* edit = currentTextEdit())
         edit->toggleUnderline();
 }
 
-void EditorWindow::on_heading1Action_triggered()
+void EditorWindow::makeHeading1()
 {
     if (RichTextEdit* edit = currentTextEdit())
         edit->setHeading(1);
 }
 
-void EditorWindow::on_heading2Action_triggered()
+void EditorWindow::makeHeading2()
 {
     if (RichTextEdit* edit = currentTextEdit())
         edit->setHeading(2);
 }
 
-void EditorWindow::on_paragraphAction_triggered()
+void EditorWindow::makeParagraph()
 {
     if (RichTextEdit* edit = currentTextEdit())
         edit->setHeading(0);
 }
 
-void EditorWindow::on_bulletListAction_triggered()
+void EditorWindow::toggleBulletList()
 {
     if (RichTextEdit* edit = currentTextEdit())
         edit->toggleList(QTextListFormat::ListDisc);
 }
 
-void EditorWindow::on_numberedListAction_triggered()
+void EditorWindow::toggleNumberedList()
 {
     if (RichTextEdit* edit = currentTextEdit())
         edit->toggleList(QTextListFormat::ListDecimal);

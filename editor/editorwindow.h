@@ -41,46 +41,37 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private slots:
-    void on_newSectionAction_triggered();
-    void on_openFolderAction_triggered();
-    void on_openSettingsAction_triggered();
-    void on_saveAction_triggered();
-    void on_saveAsAction_triggered();
-    void on_deleteSectionAction_triggered();
-    void on_quitAction_triggered();
-    void on_undoAction_triggered();
-    void on_redoAction_triggered();
-    void on_boldAction_triggered();
-    void on_italicAction_triggered();
-    void on_underlineAction_triggered();
-    void on_heading1Action_triggered();
-    void on_heading2Action_triggered();
-    void on_paragraphAction_triggered();
-    void on_bulletListAction_triggered();
-    void on_numberedListAction_triggered();
-    void on_addCaseAction_triggered();
-    void on_removeCaseAction_triggered();
-    void on_moveUpAction_triggered();
-    void on_moveDownAction_triggered();
-    void on_previewAction_triggered();
+    void askForNewSection();
+    void askForSectionsFolder();
+    void askForSettingsFile();
+    void askForCopyPath();
+    void undoInText();
+    void redoInText();
+    void toggleBold();
+    void toggleItalic();
+    void toggleUnderline();
+    void makeHeading1();
+    void makeHeading2();
+    void makeParagraph();
+    void toggleBulletList();
+    void toggleNumberedList();
+    void moveCaseUp();
+    void moveCaseDown();
+    void showPreview();
 
-    void on_addCaseButton_clicked();
-    void on_removeCaseButton_clicked();
-    void on_moveUpButton_clicked();
-    void on_moveDownButton_clicked();
-
-    void on_sectionList_currentRowChanged(int row);
-    void on_caseList_currentRowChanged(int row);
-    void on_nameEdit_textEdited(QString const& text);
-    void on_descriptionEdit_textChanged();
-    void on_caseNameEdit_textEdited(QString const& text);
-    void on_questionEditor_imageChanged(CaseImage image);
-    void on_answerEditor_imageChanged(CaseImage image);
+    void openSectionAtRow(int row);
+    void showCaseAtRow(int row);
+    void renameSection(QString const& text);
+    void takeDescription();
+    void renameCurrentCase(QString const& text);
+    void setQuestionImage(CaseImage image);
+    void setAnswerImage(CaseImage image);
 
     void updateTitle();
 
 private:
     void setUpActions();
+    void connectWidgets();
     // True when there is nothing unsaved, or the user saved it or let it go.
     bool settleUnsavedChanges();
     void showFolder(QString const& selectedFile);

@@ -46,14 +46,14 @@ bool EditorWindow::settleUnsavedChanges()
     return answer == QMessageBox::Discard;
 }
 
-void EditorWindow::on_openFolderAction_triggered()
+void EditorWindow::askForSectionsFolder()
 {
     QString const path = QFileDialog::getExistingDirectory(this, EditorTexts::openFolderTitle(), folder.path);
     if (!path.isEmpty())
         openSectionsFolder(path);
 }
 
-void EditorWindow::on_openSettingsAction_triggered()
+void EditorWindow::askForSettingsFile()
 {
     QString const path = QFileDialog::getOpenFileName(
         this, EditorTexts::openSettingsTitle(), folder.path, EditorTexts::settingsFilter());
@@ -115,7 +115,7 @@ void EditorWindow::showFolder(QString const& selectedFile)
     ui->newSectionAction->setEnabled(true);
 }
 
-void EditorWindow::on_sectionList_currentRowChanged(int row)
+void EditorWindow::openSectionAtRow(int row)
 {
     if (showing || row < 0 || row >= folder.sections.size())
         return;
@@ -156,7 +156,7 @@ void EditorWindow::offerFreshId()
     showProblems();
 }
 
-void EditorWindow::on_newSectionAction_triggered()
+void EditorWindow::askForNewSection()
 {
     QString const path = QFileDialog::getSaveFileName(
         this, EditorTexts::newSectionTitle(), folder.path, EditorTexts::sectionFilter());
@@ -206,11 +206,6 @@ bool EditorWindow::newSection(QString const& filePath)
     return true;
 }
 
-void EditorWindow::on_saveAction_triggered()
-{
-    saveSection();
-}
-
 bool EditorWindow::saveSection()
 {
     if (!hasSection)
@@ -232,7 +227,7 @@ bool EditorWindow::saveSection()
     return true;
 }
 
-void EditorWindow::on_saveAsAction_triggered()
+void EditorWindow::askForCopyPath()
 {
     QString const path = QFileDialog::getSaveFileName(
         this, EditorTexts::saveCopyTitle(), folder.path, EditorTexts::sectionFilter());
@@ -259,11 +254,6 @@ bool EditorWindow::saveSectionCopy(QString const& filePath)
     showFolder(copy.filePath);
     openSection(copy);
     return true;
-}
-
-void EditorWindow::on_deleteSectionAction_triggered()
-{
-    deleteSection();
 }
 
 bool EditorWindow::deleteSection()

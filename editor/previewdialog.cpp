@@ -8,6 +8,7 @@ PreviewDialog::PreviewDialog(QWidget* parent)
     , ui(new Ui::PreviewDialog)
 {
     ui->setupUi(this);
+    connect(ui->buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
 PreviewDialog::~PreviewDialog()

@@ -176,7 +176,7 @@ QTextDocument* SectionDraft::newDocument(QString const& html)
     document->setFolder(m_section.dir());
     document->setHtml(html);
     document->setModified(false);
-    connect(document, SIGNAL(modificationChanged(bool)), this, SIGNAL(modificationChanged()));
+    connect(document, &QTextDocument::modificationChanged, this, &SectionDraft::modificationChanged);
     return document;
 }
 

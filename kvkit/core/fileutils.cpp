@@ -249,3 +249,14 @@ qint64 regularFileSizeInside(QDir const& folder, QString const& name)
     QFileInfo const target(path);
     return target.isFile() ? target.size() : -1;
 }
+
+QString userFolderIn(QString const& base, QString const& userName)
+{
+    if (base.isEmpty() || !isPlainFolderName(userName))
+        return QString();
+    QDir const dir(base);
+    QString const path = pathInside(dir, userName);
+    if (path.isEmpty())
+        return QString();
+    return QFileInfo(path).isDir() || dir.mkdir(userName) ? path : QString();
+}

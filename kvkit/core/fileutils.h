@@ -27,6 +27,13 @@ KVKIT_EXPORT QString getNewFileName(QString const& dir, QString const& fileName)
 // lies inside. Names are compared as given: resolve links first where they matter.
 KVKIT_EXPORT bool surelyLiesWithin(QString const& path, QString const& root);
 
+// The absolute path of the folder of the user `userName` inside the place folder `base`, made
+// when missing: the layout of the solution places (place folder / user name / solution folder).
+// Null when `base` is empty, the user name is no plain folder name (isPlainFolderName; it comes
+// from a data file or the keyboard and must name exactly one folder inside `base`), or the folder
+// cannot be made. Touches no shared state, so any thread may call it.
+KVKIT_EXPORT QString userFolderIn(QString const& base, QString const& userName);
+
 // True when the folder has no entries at all, hidden ones included (or does not exist).
 KVKIT_EXPORT bool isDirEmpty(QDir const& dir);
 KVKIT_EXPORT bool isDirEmpty(QString const& path);

@@ -3,6 +3,7 @@
 // second, prints "saved" (or "failed") once the page tells how the draft write went, and then
 // waits to be killed.
 
+#include "fixtures.h"
 #include "section.h"
 #include "solutionregistry.h"
 #include "trainingform.h"
@@ -32,7 +33,8 @@ int main(int argc, char* argv[])
     if (arguments.size() != 4)
         return 2;
     SolutionRegistry::setCurrentUser(user);
-    SolutionRegistry::loadAllSolutions();
+    if (!loadBothPlaces())
+        return 5;
     Section section;
     section.filePath = arguments.at(1);
     TrainingForm form;

@@ -32,7 +32,6 @@
 #endif
 
 using SolutionRegistry::Local;
-using SolutionRegistry::Server;
 
 namespace {
 
@@ -180,8 +179,8 @@ void TestAnswerDraft::logIn(bool shared)
         settings().solutionsDirExists = true;
     }
     SolutionRegistry::setCurrentUser(user);
-    SolutionRegistry::loadAllSolutions();
-    QCOMPARE(SolutionRegistry::isServerAvailable(), shared);
+    QVERIFY(loadBothPlaces());
+    QCOMPARE(SolutionRegistry::isSharedAvailable(), shared);
 }
 
 std::unique_ptr<TrainingForm> TestAnswerDraft::openForm()
@@ -527,11 +526,9 @@ void TestAnswerDraft::draftChangesNoSolutionMergeOrSync()
     withDraft.removeAt(withDraft.indexOf(QRegExp(QRegExp::escape(draftPath(a)) + QStringLiteral(" .*"))));
     QCOMPARE(withDraft, before);
 
-    Solution local = SolutionRegistry::solutionFor(Local, m_fixture->section);
-    Solution server = SolutionRegistry::solutionFor(Server, m_fixture->section);
-    QVERIFY(SolutionRegistry::mergeSolution(local, Server, server));
-    SolutionRegistry::syncSolutions(Local, Server);
-    SolutionRegistry::syncSolutions(Server, Local);
+    Solution const local = SolutionRegistry::solutionFor(Local, m_fixture->section);
+    SolutionRegistry::queueTransfer(local, m_fixture->section, false, nullptr, [](bool) {});
+    settleSharedWork();
     // A new login syncs both places once more.
     SolutionRegistry::resetForTests();
     logIn(true);

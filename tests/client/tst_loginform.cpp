@@ -588,7 +588,7 @@ void TestLoginForm::reportsStatesTheFormNeverMakes()
 
     ModalAnswerer answerer;
     answerer.answer(QMessageBox::Ok);
-    QVERIFY(QMetaObject::invokeMethod(m_form.get(), "on_enterButton_clicked"));
+    QVERIFY(QMetaObject::invokeMethod(m_form.get(), "logIn"));
     QCOMPARE(answerer.boxes().size(), 1);
     AnsweredBox const box = answerer.boxes().first();
     QCOMPARE(int(box.icon), icon);

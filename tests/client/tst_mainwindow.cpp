@@ -3,7 +3,7 @@
 #include "sectionsform.h"
 #include "sectionwidget.h"
 #include "settings.h"
-#include "sharesyncbar.h"
+#include "sharedsyncbar.h"
 #include "solutionregistry.h"
 #include "userpreferences.h"
 
@@ -108,7 +108,7 @@ void logInByName(MainWindow& window, QString const& surname, QString const& firs
     QVERIFY(enter->isEnabled());
     QTest::mouseClick(enter, Qt::LeftButton);
     // The shared folder is read behind the window; a learner who waits sees it agreed.
-    QTRY_VERIFY(!SolutionRegistry::isLoadingShared() && window.findChild<ShareSyncBar*>()->isHidden());
+    QTRY_VERIFY(!SolutionRegistry::isLoadingShared() && window.findChild<SharedSyncBar*>()->isHidden());
 }
 
 } // namespace

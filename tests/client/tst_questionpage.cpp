@@ -2,8 +2,9 @@
 
 #include "fixtures.h"
 #include "htmlfile.h"
+#include "sectionanswers.h"
 #include "settings.h"
-#include "sharequeue.h"
+#include "sharedqueue.h"
 #include "solution.h"
 #include "solutionregistry.h"
 
@@ -60,6 +61,13 @@ QByteArray windows1251Document(QString const& text)
     return "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1251\"></head>"
            "<body><p>"
         + QTextCodec::codecForName("windows-1251")->fromUnicode(text) + "</p></body></html>";
+}
+
+// The page's answer written into `solution` by the section's answers, as a store writes it.
+bool writeAnswer(QuestionPage& page, Solution& solution)
+{
+    QByteArray document;
+    return SectionAnswers::writeAnswer(page, solution, document);
 }
 
 } // namespace
@@ -382,17 +390,20 @@ void TestQuestionPage::writeAnswerRaisesVersionUntilFinal()
     QVERIFY(solution.isValid());
     QString const document = solution.dir().absoluteFilePath(c.answerFileName);
 
-    QVERIFY(page.writeAnswer(solution));
+    QByteArray written;
+    QVERIFY(SectionAnswers::writeAnswer(page, solution, written));
     QCOMPARE(solution.answer(c).version, 1);
     QVERIFY(!page.isModified());
     QVERIFY(readHTML(document).contains(QStringLiteral("First draft")));
+    // What the shared store takes is what lies in the local folder.
+    QCOMPARE(written, fileBytes(document));
 
-    QVERIFY(page.writeAnswer(solution));
+    QVERIFY(writeAnswer(page, solution));
     QCOMPARE(solution.answer(c).version, 2);
     QCOMPARE(solution.answers.size(), 1);
 
     QTest::mouseClick(ui.enter, Qt::LeftButton);
-    QVERIFY(page.writeAnswer(solution));
+    QVERIFY(writeAnswer(page, solution));
     QVERIFY(solution.answer(c).isFinal());
     QCOMPARE(solution.answer(c).fileName, c.answerFileName);
 }
@@ -429,7 +440,7 @@ void TestQuestionPage::writeAnswerFailureChangesNothing()
         solution.dirPath.clear();
     Solution const before = solution;
 
-    QVERIFY(!page.writeAnswer(solution));
+    QVERIFY(!writeAnswer(page, solution));
     QVERIFY(solution.isEqual(before));
     QCOMPARE(solution.answers.size(), before.answers.size());
     QVERIFY(page.isModified());
@@ -468,7 +479,7 @@ void TestQuestionPage::interimWriteStaysBelowTheFinalVersion()
     Solution solution = SolutionRegistry::solutionFor(SolutionRegistry::Local, m_learner->fixture.section);
     QString const document = solution.dir().absoluteFilePath(c.answerFileName);
 
-    QCOMPARE(page.writeAnswer(solution), written);
+    QCOMPARE(writeAnswer(page, solution), written);
 
     QCOMPARE(solution.answer(c).version, version);
     QCOMPARE(page.isModified(), !written);
@@ -495,7 +506,7 @@ void TestQuestionPage::lostAnswerIsEnteredAgainAsFinal()
     QVERIFY(!ui.asksForLostAnswer());
     QVERIFY(ui.answer->isReadOnly());
     Solution solution = SolutionRegistry::solutionFor(SolutionRegistry::Local, m_learner->fixture.section);
-    QVERIFY(page.writeAnswer(solution));
+    QVERIFY(writeAnswer(page, solution));
     QCOMPARE(solution.answer(c).version, FinalVersion);
     QVERIFY(readHTML(solution.dir().absoluteFilePath(c.answerFileName)).contains(QStringLiteral("Again")));
 }
@@ -503,7 +514,7 @@ void TestQuestionPage::lostAnswerIsEnteredAgainAsFinal()
 void TestQuestionPage::finalAnswerLostInOnePlaceIsRestoredFromTheOther_data()
 {
     QTest::addColumn<bool>("lostLocally");
-    QTest::addColumn<bool>("lostOnServer");
+    QTest::addColumn<bool>("lostInShared");
     QTest::newRow("lost locally, kept in the shared folder") << true << false;
     QTest::newRow("lost in the shared folder, kept locally") << false << true;
     QTest::newRow("lost in both places: the page asks for it again") << true << true;
@@ -513,43 +524,45 @@ void TestQuestionPage::finalAnswerLostInOnePlaceIsRestoredFromTheOther_data()
 void TestQuestionPage::finalAnswerLostInOnePlaceIsRestoredFromTheOther()
 {
     QFETCH(bool, lostLocally);
-    QFETCH(bool, lostOnServer);
+    QFETCH(bool, lostInShared);
     QVERIFY(QDir().mkdir(QStringLiteral("shared")));
     settings().solutionsPath = m_learner->work.filePath(QStringLiteral("shared"));
-    SolutionRegistry::loadAllSolutions();
-    QVERIFY(SolutionRegistry::isServerAvailable());
     Case const c = m_learner->fixture.addCase(QStringLiteral("Урок"));
     QByteArray const entered = htmlDocument(QStringLiteral("Мой ответ"));
-    for (SolutionRegistry::SolutionPlace place : { SolutionRegistry::Local, SolutionRegistry::Server })
-        QVERIFY(storeAnswerIn(place, m_learner->fixture.section, c, entered, FinalVersion));
-    auto documentIn = [&](SolutionRegistry::SolutionPlace place) {
-        return SolutionRegistry::solutionFor(place, m_learner->fixture.section)
-            .dir()
-            .absoluteFilePath(c.answerFileName);
+    QVERIFY(storeLocalAnswer(m_learner->fixture.section, c, entered, FinalVersion));
+    QVERIFY(storeSharedAnswer(m_learner->fixture.section, c, entered, FinalVersion));
+    QVERIFY(loadBothPlaces());
+    QVERIFY(SolutionRegistry::isSharedAvailable());
+    auto documentIn = [&](bool local) {
+        Solution const solution = local
+            ? SolutionRegistry::solutionFor(SolutionRegistry::Local, m_learner->fixture.section)
+            : sharedSolutionOnDisk(m_learner->fixture.section);
+        return solution.dir().absoluteFilePath(c.answerFileName);
     };
     if (lostLocally)
-        QVERIFY(QFile::remove(documentIn(SolutionRegistry::Local)));
-    if (lostOnServer)
-        QVERIFY(QFile::remove(documentIn(SolutionRegistry::Server)));
-    bool const lostInBoth = lostLocally && lostOnServer;
+        QVERIFY(QFile::remove(documentIn(true)));
+    if (lostInShared)
+        QVERIFY(QFile::remove(documentIn(false)));
+    bool const lostInBoth = lostLocally && lostInShared;
 
     QuestionPage page;
     QVERIFY(page.setCase(m_learner->fixture.section, c));
-    QVERIFY(ShareQueue::waitUntilIdle(5000));
+    QVERIFY(SharedQueue::waitUntilIdle(5000));
 
     PageWidgets const ui(page);
     QCOMPARE(page.isAnswered(), !lostInBoth);
     QCOMPARE(ui.answer->isReadOnly(), !lostInBoth);
     QCOMPARE(ui.asksForLostAnswer(), lostInBoth);
     QCOMPARE(ui.answer->toPlainText().contains(QStringLiteral("Мой ответ")), !lostInBoth);
-    for (SolutionRegistry::SolutionPlace place : { SolutionRegistry::Local, SolutionRegistry::Server }) {
-        QCOMPARE(QFileInfo::exists(documentIn(place)), !lostInBoth);
+    for (bool const local : { true, false }) {
+        QCOMPARE(QFileInfo::exists(documentIn(local)), !lostInBoth);
         if (!lostInBoth)
-            QCOMPARE(fileBytes(documentIn(place)), entered);
-        Solution reread = SolutionRegistry::solutionFor(place, m_learner->fixture.section);
-        QVERIFY(reread.open());
-        QCOMPARE(reread.answer(c).version, FinalVersion);
+            QCOMPARE(fileBytes(documentIn(local)), entered);
     }
+    Solution reread = SolutionRegistry::solutionFor(SolutionRegistry::Local, m_learner->fixture.section);
+    QVERIFY(reread.open());
+    QCOMPARE(reread.answer(c).version, FinalVersion);
+    QCOMPARE(sharedSolutionOnDisk(m_learner->fixture.section).answer(c).version, FinalVersion);
 }
 
 QTEST_MAIN(TestQuestionPage)

@@ -26,7 +26,6 @@
 #include <memory>
 
 using SolutionRegistry::Local;
-using SolutionRegistry::Server;
 
 namespace {
 
@@ -34,9 +33,9 @@ QString const user = QStringLiteral("Иванов Иван");
 QString const saveErrorTitle = QStringLiteral("Ошибка при сохранении");
 QString const localFailed
     = QStringLiteral("Не удалось сохранить ответ локально. Возможно, приложение настроено неверно.");
-QString const serverFailed
+QString const sharedFailed
     = QStringLiteral("Не удалось сохранить ответ на сервере. Нет доступа к папке для ответов.");
-QString const serverFailedSavedLocally = serverFailed + QStringLiteral(" Ответ был сохранен локально.");
+QString const sharedFailedSavedLocally = sharedFailed + QStringLiteral(" Ответ был сохранен локально.");
 QString const closeQuestion = QStringLiteral("Не удалось сохранить ответы локально. Вы можете потерять "
                                              "введенные вами данные. Все равно закрыть раздел?");
 QString const incompleteArchive
@@ -242,8 +241,8 @@ void TestSavingSolutions::logIn(Shared shared)
     // A file in the place of the user's folder makes the shared place unusable at login.
     if (shared == Shared::UnreachableAtLogin)
         QVERIFY(writeFile(sharedPath() + QLatin1Char('/') + user, "not a folder"));
-    SolutionRegistry::loadAllSolutions();
-    QCOMPARE(SolutionRegistry::isServerAvailable(),
+    QVERIFY(loadBothPlaces());
+    QCOMPARE(SolutionRegistry::isSharedAvailable(),
         shared == Shared::Available || shared == Shared::VanishedAfterLogin);
     if (shared == Shared::VanishedAfterLogin)
         hideSharedFolder();
@@ -276,7 +275,7 @@ std::unique_ptr<TrainingForm> TestSavingSolutions::openForm()
         return nullptr;
     connect(form.get(), &TrainingForm::savedSolution, this, [this](Solution const& s) { m_saved.append(s); });
     // The transfer state of a complete section is known once the shared folder has answered.
-    settleShare();
+    settleSharedWork();
     return form;
 }
 
@@ -352,11 +351,11 @@ void TestSavingSolutions::failedStoresOfAnEnteredAnswerAreReported_data()
     QTest::newRow("local store fails while the shared folder works")
         << Shared::Available << true << QStringList { localFailed } << noTotalPage;
     QTest::newRow("local store fails and the shared folder vanished: both warnings, local first")
-        << Shared::VanishedAfterLogin << true << QStringList { localFailed, serverFailed } << noTotalPage;
+        << Shared::VanishedAfterLogin << true << QStringList { localFailed, sharedFailed } << noTotalPage;
     QTest::newRow("shared folder vanished after the login")
-        << Shared::VanishedAfterLogin << false << QStringList { serverFailedSavedLocally } << transferError;
+        << Shared::VanishedAfterLogin << false << QStringList { sharedFailedSavedLocally } << transferError;
     QTest::newRow("shared folder unreachable at the login")
-        << Shared::UnreachableAtLogin << false << QStringList { serverFailedSavedLocally } << transferError;
+        << Shared::UnreachableAtLogin << false << QStringList { sharedFailedSavedLocally } << transferError;
 }
 
 // The entered answer is the one that would complete the section.
@@ -419,7 +418,7 @@ void TestSavingSolutions::answerNotStoredLocallyIsStoredWhenTheTabCloses()
     repairLocalFolder(how);
 
     QVERIFY(form->prepareToClose());
-    settleShare();
+    settleSharedWork();
 
     QCOMPARE(m_answerer->boxes().size(), 1);
     QCOMPARE(localVersions(), (QMap<QString, int> { { QStringLiteral("A"), FinalVersion } }));
@@ -438,13 +437,13 @@ void TestSavingSolutions::transferRetrySucceedsOnceTheSharedFolderIsBack()
     hideSharedFolder();
     m_answerer->answer(QMessageBox::Ok);
     enterAnswer(*form, QStringLiteral("B"), QStringLiteral("While away"));
-    QCOMPARE(texts(m_answerer->boxes()), QStringList { serverFailedSavedLocally });
+    QCOMPARE(texts(m_answerer->boxes()), QStringList { sharedFailedSavedLocally });
     QCOMPARE(transferState(*form), transferError);
 
     m_answerer->answer(QMessageBox::Ok);
     clickOnTotalPage(*form, QStringLiteral("transferButton"));
     QCOMPARE(m_answerer->boxes().size(), 2);
-    checkWarning(m_answerer->boxes().last(), serverFailed);
+    checkWarning(m_answerer->boxes().last(), sharedFailed);
     QCOMPARE(transferState(*form), transferError);
 
     bringBackSharedFolder();
@@ -473,7 +472,7 @@ void TestSavingSolutions::transferNeverSucceedsWhenTheSharedFolderWasUnreachable
         m_answerer->answer(QMessageBox::Ok);
         clickOnTotalPage(*form, QStringLiteral("transferButton"));
         QCOMPARE(m_answerer->boxes().size(), press);
-        checkWarning(m_answerer->boxes().last(), serverFailed);
+        checkWarning(m_answerer->boxes().last(), sharedFailed);
         QCOMPARE(transferState(*form), transferError);
     }
     QVERIFY(fileNamesBelow(sharedPath()).isEmpty());
@@ -516,7 +515,7 @@ void TestSavingSolutions::staleSharedCopyIsBroughtUpToTheFinalAnswerBeforeSucces
         QVERIFY(form);
         typeIntoCase(*form, QStringLiteral("A"), QStringLiteral("Draft"));
         QVERIFY(form->prepareToClose());
-        settleShare();
+        settleSharedWork();
     }
     QCOMPARE(sharedVersions(), (QMap<QString, int> { { QStringLiteral("A"), 1 } }));
 
@@ -525,7 +524,7 @@ void TestSavingSolutions::staleSharedCopyIsBroughtUpToTheFinalAnswerBeforeSucces
     hideSharedFolder();
     m_answerer->answer(QMessageBox::Ok);
     enterAnswer(*form, QStringLiteral("A"), QStringLiteral(" and final"));
-    QCOMPARE(texts(m_answerer->boxes()), QStringList { serverFailedSavedLocally });
+    QCOMPARE(texts(m_answerer->boxes()), QStringList { sharedFailedSavedLocally });
     bringBackSharedFolder();
     enterAnswer(*form, QStringLiteral("B"), QStringLiteral("Last"));
 
@@ -584,7 +583,7 @@ void TestSavingSolutions::lostTextOfAnEnteredAnswerIsGivenAgainBeforeTheTransfer
     hideSharedFolder();
     m_answerer->answer(QMessageBox::Ok);
     enterAnswer(*form, QStringLiteral("A"), QString());
-    QCOMPARE(texts(m_answerer->boxes()), (QStringList { closeQuestion, serverFailedSavedLocally }));
+    QCOMPARE(texts(m_answerer->boxes()), (QStringList { closeQuestion, sharedFailedSavedLocally }));
     QVERIFY(line->isHidden());
     QCOMPARE(localVersions(), entered);
     QCOMPARE(documentIn(localFolder(), a), QStringLiteral("Typed again"));
@@ -605,21 +604,27 @@ void TestSavingSolutions::lostTextOfAnEnteredAnswerIsGivenAgainBeforeTheTransfer
 void TestSavingSolutions::draftStoredAtClosingLeavesAFinalAnswerAlone()
 {
     Case const a = m_learner->fixture.addCase(QStringLiteral("A"));
+    settings().solutionsPath = sharedPath();
+    QVERIFY(QDir().mkpath(sharedPath()));
+    QVERIFY(sharedSolutionMadeOnDisk(m_learner->fixture.section).isValid());
     logIn(Shared::Available);
     auto const form = openForm();
     QVERIFY(form);
     QByteArray const entered = htmlDocument(QStringLiteral("Entered elsewhere"));
-    QVERIFY(storeAnswerIn(Server, m_learner->fixture.section, a, entered, FinalVersion));
+    QVERIFY(storeSharedAnswer(m_learner->fixture.section, a, entered, FinalVersion));
     typeIntoCase(*form, QStringLiteral("A"), QStringLiteral("Draft here"));
 
     QVERIFY(form->prepareToClose());
-    settleShare();
+    settleSharedWork();
 
     QVERIFY(m_answerer->boxes().isEmpty());
     QCOMPARE(localVersions(), (QMap<QString, int> { { QStringLiteral("A"), 1 } }));
     QCOMPARE(documentIn(localFolder(), a), QStringLiteral("Draft here"));
     QCOMPARE(sharedVersions(), (QMap<QString, int> { { QStringLiteral("A"), FinalVersion } }));
     QCOMPARE(fileBytes(sharedFolder() + QLatin1Char('/') + a.answerFileName), entered);
+    // The draft was refused by that solution, not sent to a copy beside it.
+    QCOMPARE(QDir(sharedPath() + QLatin1Char('/') + user).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+        QStringList { QStringLiteral("Раздел") });
 }
 
 void TestSavingSolutions::closingStoresTypedAnswersInBothPlacesWithOneSignal()
@@ -635,7 +640,7 @@ void TestSavingSolutions::closingStoresTypedAnswersInBothPlacesWithOneSignal()
         typeIntoCase(*form, QStringLiteral("C"), QStringLiteral("Typed C"));
 
         QVERIFY(form->prepareToClose());
-        settleShare();
+        settleSharedWork();
 
         QVERIFY(m_answerer->boxes().isEmpty());
         QCOMPARE(m_saved.size(), 1);
@@ -653,7 +658,7 @@ void TestSavingSolutions::closingStoresTypedAnswersInBothPlacesWithOneSignal()
     QVERIFY(form);
     typeIntoCase(*form, QStringLiteral("A"), QStringLiteral(" more"));
     QVERIFY(form->prepareToClose());
-    settleShare();
+    settleSharedWork();
     QMap<QString, int> const twice { { QStringLiteral("A"), 2 }, { QStringLiteral("C"), 1 } };
     QCOMPARE(localVersions(), twice);
     QCOMPARE(sharedVersions(), twice);
@@ -672,7 +677,7 @@ void TestSavingSolutions::closingWithNothingTypedWritesNothing()
     QStringList const shared = treeState(sharedPath());
 
     QVERIFY(form->prepareToClose());
-    settleShare();
+    settleSharedWork();
 
     QVERIFY(m_saved.isEmpty());
     QCOMPARE(treeState(m_learner->work.filePath(QStringLiteral("localData"))), local);
@@ -707,7 +712,7 @@ void TestSavingSolutions::closingWhenTheLocalStoreFailsAsksOnce()
     m_answerer->answer(QMessageBox::Yes);
 
     QCOMPARE(form->prepareToClose(), reply == QMessageBox::Yes);
-    settleShare();
+    settleSharedWork();
 
     QCOMPARE(m_answerer->boxes().size(), 1);
     AnsweredBox const box = m_answerer->boxes().first();
@@ -728,7 +733,7 @@ void TestSavingSolutions::closingWhenTheLocalStoreFailsAsksOnce()
     QVERIFY(!QFileInfo::exists(sharedSolutionFile()) || sharedVersions().isEmpty());
     repairLocalFolder(how);
     QVERIFY(form->prepareToClose());
-    settleShare();
+    settleSharedWork();
     QCOMPARE(m_answerer->boxes().size(), 1);
     QCOMPARE(
         localVersions(), (QMap<QString, int> { { QStringLiteral("A"), 1 }, { QStringLiteral("B"), 1 } }));

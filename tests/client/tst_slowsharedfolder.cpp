@@ -1,8 +1,9 @@
 #include "groupregistry.h"
 #include "mainwindow.h"
+#include "sectionanswers.h"
 #include "settings.h"
-#include "sharequeue.h"
-#include "sharesyncbar.h"
+#include "sharedqueue.h"
+#include "sharedsyncbar.h"
 #include "solutionregistry.h"
 #include "startup.h"
 #include "totalpage.h"
@@ -22,6 +23,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -36,15 +38,14 @@
 #include <thread>
 
 using SolutionRegistry::Local;
-using SolutionRegistry::Server;
 
 namespace {
 
 QString const user = QStringLiteral("Иванов Иван");
 QString const saveErrorTitle = QStringLiteral("Ошибка при сохранении");
-QString const serverFailed
+QString const sharedFailed
     = QStringLiteral("Не удалось сохранить ответ на сервере. Нет доступа к папке для ответов.");
-QString const serverFailedSavedLocally = serverFailed + QStringLiteral(" Ответ был сохранен локально.");
+QString const sharedFailedSavedLocally = sharedFailed + QStringLiteral(" Ответ был сохранен локально.");
 // The window must answer within this, whatever the shared folder does. Only the loop is watched,
 // from the end of the learner's action: the local work done in it is no wait on the share.
 qint64 const longestAllowedGapMs = 200;
@@ -174,11 +175,12 @@ private slots:
     void init();
     void cleanup();
 
-    void loginAgreesASlowShareWhileTheWindowAnswers();
-    void sectionWaitsForTheAgreementUntilTheLearnerWorksWithoutTheShare();
-    void startUpOverAHangingServerOffersTheLocalGroupsAndWorksWithoutTheShare();
-    void startUpOverAnAnsweringServerMergesTheGroupsAndLearnsTheAnswerType_data();
-    void startUpOverAnAnsweringServerMergesTheGroupsAndLearnsTheAnswerType();
+    void loginAgreesASlowSharedFolderWhileTheWindowAnswers();
+    void sectionWaitsForTheAgreementUntilTheLearnerWorksWithoutTheSharedFolder();
+    void startUpOverAHangingSharedFolderOffersTheLocalGroupsAndWorksWithoutIt();
+    void startUpOverAHangingSectionsFolderShowsTheLoginAndFillsTheListOnceItAnswers();
+    void startUpOverAnAnsweringSharedFolderMergesTheGroupsAndLearnsTheAnswerType_data();
+    void startUpOverAnAnsweringSharedFolderMergesTheGroupsAndLearnsTheAnswerType();
     void enteredAnswerGoesOnAtOnceAndItsSharedFailureIsReported_data();
     void enteredAnswerGoesOnAtOnceAndItsSharedFailureIsReported();
     void transferShowsItIsRunningAndCompletesTheSharedCopyOnceTheShareIsBack();
@@ -194,10 +196,10 @@ private:
     std::unique_ptr<TrainingForm> openForm();
     // A settings file and the section file on disk, for the tests that start the whole window.
     void layOutTraining();
-    QString serverPath() const { return m_learner->work.filePath(QStringLiteral("server")); }
-    // The training of layOutTraining with a server folder holding the shared groups file and
+    QString sharedRootPath() const { return m_learner->work.filePath(QStringLiteral("server")); }
+    // The training of layOutTraining with a shared folder holding the shared groups file and
     // the solutions folder "solutions" (made only when `withSolutions`), and the local groups.
-    void layOutTrainingOnAServer(bool withSolutions);
+    void layOutTrainingInASharedFolder(bool withSolutions);
     // The child's part: the whole client over the working folder `folder`, driven from its own
     // event loop, the share hanging when the window closes.
     void runClientClosedWhileTheShareHangs(QString const& folder);
@@ -217,8 +219,8 @@ void TestSlowSharedFolder::init()
 void TestSlowSharedFolder::cleanup()
 {
     SlowShare::stop();
-    QVERIFY(ShareQueue::waitUntilIdle(20000));
-    TrainingForm::setSharedStoreTimeoutForTests(15000);
+    QVERIFY(SharedQueue::waitUntilIdle(20000));
+    SectionAnswers::setSharedStoreTimeoutForTests(15000);
     m_answerer.reset();
     m_learner.reset();
     settings() = TrainingSettings(QStringLiteral("Settings.json"));
@@ -230,8 +232,8 @@ void TestSlowSharedFolder::logIn()
     settings() = TrainingSettings(QStringLiteral("Settings.json"));
     settings().solutionsPath = sharedPath();
     settings().solutionsDirExists = true;
-    SolutionRegistry::loadAllSolutions();
-    QVERIFY(SolutionRegistry::isServerAvailable());
+    QVERIFY(loadBothPlaces());
+    QVERIFY(SolutionRegistry::isSharedAvailable());
 }
 
 std::unique_ptr<TrainingForm> TestSlowSharedFolder::openForm()
@@ -254,23 +256,23 @@ void TestSlowSharedFolder::layOutTraining()
             .toUtf8()));
 }
 
-void TestSlowSharedFolder::layOutTrainingOnAServer(bool withSolutions)
+void TestSlowSharedFolder::layOutTrainingInASharedFolder(bool withSolutions)
 {
     QVERIFY(m_learner->fixture.section.save());
-    QVERIFY(QDir().mkpath(serverPath()));
+    QVERIFY(QDir().mkpath(sharedRootPath()));
     if (withSolutions)
-        QVERIFY(QDir().mkpath(serverPath() + QStringLiteral("/solutions")));
-    QVERIFY(writeFile(serverPath() + QStringLiteral("/Groups.json"), sharedGroups));
+        QVERIFY(QDir().mkpath(sharedRootPath() + QStringLiteral("/solutions")));
+    QVERIFY(writeFile(sharedRootPath() + QStringLiteral("/Groups.json"), sharedGroups));
     QVERIFY(writeFile(QStringLiteral("localData/Groups.json"), localGroups));
     QVERIFY(writeFile(QStringLiteral("Settings.json"),
         QStringLiteral(R"({ "loginType": "FirstNameAndSurname", "sectionsPath": "sections",
                             "solutionsPath": "%1/solutions", "groupsPath": "%1/Groups.json" })")
-            .arg(serverPath())
+            .arg(sharedRootPath())
             .toUtf8()));
 }
 
 // Every shared answer reaches the local folder, step by step, and no step blocks the window.
-void TestSlowSharedFolder::loginAgreesASlowShareWhileTheWindowAnswers()
+void TestSlowSharedFolder::loginAgreesASlowSharedFolderWhileTheWindowAnswers()
 {
     QList<Section> sections;
     QList<Case> cases;
@@ -281,8 +283,8 @@ void TestSlowSharedFolder::loginAgreesASlowShareWhileTheWindowAnswers()
             QStringLiteral("Раздел %1").arg(i));
         cases.append(fixture.addCase(QStringLiteral("Кейс")));
         sections.append(fixture.section);
-        QVERIFY(storeAnswerIn(Server, fixture.section, cases.last(),
-            htmlDocument(QStringLiteral("Ответ %1").arg(i)), FinalVersion));
+        QVERIFY(storeSharedAnswer(
+            fixture.section, cases.last(), htmlDocument(QStringLiteral("Ответ %1").arg(i)), FinalVersion));
     }
     SolutionRegistry::resetForTests();
     SolutionRegistry::setCurrentUser(user);
@@ -312,13 +314,13 @@ void TestSlowSharedFolder::loginAgreesASlowShareWhileTheWindowAnswers()
 
 // A share that hangs at the login: the section opens only when the learner gives the share up;
 // what the share's job finds afterwards changes nothing.
-void TestSlowSharedFolder::sectionWaitsForTheAgreementUntilTheLearnerWorksWithoutTheShare()
+void TestSlowSharedFolder::sectionWaitsForTheAgreementUntilTheLearnerWorksWithoutTheSharedFolder()
 {
     Case const first = m_learner->fixture.addCase(QStringLiteral("Первый"));
     m_learner->fixture.addCase(QStringLiteral("Второй"));
     logIn();
-    QVERIFY(storeAnswerIn(
-        Server, m_learner->fixture.section, first, htmlDocument(QStringLiteral("С сервера")), FinalVersion));
+    QVERIFY(storeSharedAnswer(
+        m_learner->fixture.section, first, htmlDocument(QStringLiteral("С сервера")), FinalVersion));
     SolutionRegistry::resetForTests();
     layOutTraining();
     MainWindow window;
@@ -328,7 +330,7 @@ void TestSlowSharedFolder::sectionWaitsForTheAgreementUntilTheLearnerWorksWithou
     SlowShare::start(sharedPath());
     SlowShare::hang();
     submitLogInByName(window, QStringLiteral("Иванов"), QStringLiteral("Иван"));
-    auto* bar = window.findChild<ShareSyncBar*>();
+    auto* bar = window.findChild<SharedSyncBar*>();
     QVERIFY(SlowShare::waitUntilBlocked(5000));
 
     VERIFY_QUICK(openEntry(window, 0));
@@ -337,16 +339,16 @@ void TestSlowSharedFolder::sectionWaitsForTheAgreementUntilTheLearnerWorksWithou
 
     QVERIFY(currentForm(window) == nullptr);
     QVERIFY(bar->isVisible());
-    QCOMPARE(bar->findChild<QLabel*>(QStringLiteral("shareSyncLabel"))->text(),
+    QCOMPARE(bar->findChild<QLabel*>(QStringLiteral("sharedSyncLabel"))->text(),
         QStringLiteral("Загрузка ваших ответов из сетевой папки..."));
-    QCOMPARE(bar->findChild<QLabel*>(QStringLiteral("shareSyncWaitLabel"))->text(),
+    QCOMPARE(bar->findChild<QLabel*>(QStringLiteral("sharedSyncWaitLabel"))->text(),
         QStringLiteral("Раздел откроется, как только синхронизация закончится."));
-    QVERIFY(bar->findChild<QLabel*>(QStringLiteral("shareSyncWaitLabel"))->isVisible());
+    QVERIFY(bar->findChild<QLabel*>(QStringLiteral("sharedSyncWaitLabel"))->isVisible());
     QVERIFY2(watch.longestGapMs() < longestAllowedGapMs, qPrintable(QString::number(watch.longestGapMs())));
 
-    auto* withoutShare = bar->findChild<QPushButton*>(QStringLiteral("workWithoutShareButton"));
-    QCOMPARE(withoutShare->text(), QStringLiteral("Работать без сетевой папки"));
-    QTest::mouseClick(withoutShare, Qt::LeftButton);
+    auto* withoutShared = bar->findChild<QPushButton*>(QStringLiteral("workWithoutSharedButton"));
+    QCOMPARE(withoutShared->text(), QStringLiteral("Работать без сетевой папки"));
+    QTest::mouseClick(withoutShared, Qt::LeftButton);
     QTRY_VERIFY(currentForm(window) != nullptr);
     QVERIFY(bar->isHidden());
     TrainingForm& form = *currentForm(window);
@@ -364,22 +366,22 @@ void TestSlowSharedFolder::sectionWaitsForTheAgreementUntilTheLearnerWorksWithou
         qPrintable(QString::number(afterEntering.longestGapMs())));
 
     SlowShare::release();
-    QVERIFY(ShareQueue::waitUntilIdle(20000));
+    QVERIFY(SharedQueue::waitUntilIdle(20000));
     Solution const local = SolutionRegistry::solutionFor(Local, m_learner->fixture.section);
     QVERIFY(!local.answer(first).isValid());
     QVERIFY(!QFileInfo::exists(local.dir().absoluteFilePath(first.answerFileName)));
     QCOMPARE(local.finalAnswersNum(), 1);
-    QVERIFY(!SolutionRegistry::isServerAvailable());
+    QVERIFY(!SolutionRegistry::isSharedAvailable());
 }
 
 // A server that hangs before the window is up: the login page comes with the local groups after a
 // bounded wait; the login's loading waits behind the groups' read until the learner gives the
 // share up, and then the answers stay local as with no shared folder.
-void TestSlowSharedFolder::startUpOverAHangingServerOffersTheLocalGroupsAndWorksWithoutTheShare()
+void TestSlowSharedFolder::startUpOverAHangingSharedFolderOffersTheLocalGroupsAndWorksWithoutIt()
 {
     Case const a = m_learner->fixture.addCase(QStringLiteral("A"));
-    layOutTrainingOnAServer(true);
-    SlowShare::start(serverPath());
+    layOutTrainingInASharedFolder(true);
+    SlowShare::start(sharedRootPath());
     SlowShare::hang();
     MainWindow window;
     std::unique_ptr<LoopWatch> watch;
@@ -391,7 +393,8 @@ void TestSlowSharedFolder::startUpOverAHangingServerOffersTheLocalGroupsAndWorks
         QTRY_VERIFY_WITH_TIMEOUT(!offeredGroups(window).isEmpty(), 4000);
     });
     QVERIFY2(startingUpMs < 4000, qPrintable(QString::number(startingUpMs)));
-    QVERIFY2(watch->longestGapMs() < longestFirstShowGapMs, qPrintable(QString::number(watch->longestGapMs())));
+    QVERIFY2(
+        watch->longestGapMs() < longestFirstShowGapMs, qPrintable(QString::number(watch->longestGapMs())));
     QStringList const local { QStringLiteral("Математики (местная)"), QStringLiteral("Историки") };
     QCOMPARE(offeredGroups(window), local);
     QCOMPARE(groupNames(GroupRegistry::groups()), local);
@@ -401,16 +404,17 @@ void TestSlowSharedFolder::startUpOverAHangingServerOffersTheLocalGroupsAndWorks
     QCOMPARE(groupNames(Group::load(QStringLiteral("localData/Groups.json"))), local);
 
     logInOutOfTheList(window);
-    auto* bar = window.findChild<ShareSyncBar*>();
+    auto* bar = window.findChild<SharedSyncBar*>();
     VERIFY_QUICK(openEntry(window, 0));
     LoopWatch const afterLogin;
     QTest::qWait(watchedMs);
     QVERIFY(currentForm(window) == nullptr);
-    QVERIFY(bar->findChild<QLabel*>(QStringLiteral("shareSyncWaitLabel"))->isVisible());
+    QVERIFY(bar->findChild<QLabel*>(QStringLiteral("sharedSyncWaitLabel"))->isVisible());
     QVERIFY2(afterLogin.longestGapMs() < longestAllowedGapMs,
         qPrintable(QString::number(afterLogin.longestGapMs())));
 
-    QTest::mouseClick(bar->findChild<QPushButton*>(QStringLiteral("workWithoutShareButton")), Qt::LeftButton);
+    QTest::mouseClick(
+        bar->findChild<QPushButton*>(QStringLiteral("workWithoutSharedButton")), Qt::LeftButton);
     QTRY_VERIFY(currentForm(window) != nullptr);
     TrainingForm& form = *currentForm(window);
     m_answerer->answer(QMessageBox::Ok);
@@ -421,16 +425,50 @@ void TestSlowSharedFolder::startUpOverAHangingServerOffersTheLocalGroupsAndWorks
 
     // The late answers of the groups' read and of the loading change nothing.
     SlowShare::release();
-    QVERIFY(ShareQueue::waitUntilIdle(20000));
+    QVERIFY(SharedQueue::waitUntilIdle(20000));
     QTest::qWait(50);
     QCOMPARE(fileBytes(QStringLiteral("localData/Groups.json")), localCopy);
     QCOMPARE(groupNames(GroupRegistry::groups()), local);
     QCOMPARE(settings().answerType(), int(LocalAnswers));
-    QVERIFY(!SolutionRegistry::isServerAvailable());
-    QVERIFY(!solutionOnDisk(serverPath() + QStringLiteral("/solutions")).isValid());
+    QVERIFY(!SolutionRegistry::isSharedAvailable());
+    QVERIFY(!solutionOnDisk(sharedRootPath() + QStringLiteral("/solutions")).isValid());
 }
 
-void TestSlowSharedFolder::startUpOverAnAnsweringServerMergesTheGroupsAndLearnsTheAnswerType_data()
+// The sections folder on a server that hangs: the window and its login page come at once, the
+// list of sections stays empty meanwhile and fills when the folder answers.
+void TestSlowSharedFolder::startUpOverAHangingSectionsFolderShowsTheLoginAndFillsTheListOnceItAnswers()
+{
+    layOutTraining();
+    SlowShare::start(m_learner->work.filePath(QStringLiteral("sections")));
+    SlowShare::hang();
+    MainWindow window;
+    std::unique_ptr<LoopWatch> watch;
+
+    // A start-up that listed the folder on the window's thread would never end: the share is let
+    // go late then.
+    qint64 const startingUpMs = timedAction([&]() {
+        window.show();
+        watch = std::make_unique<LoopWatch>();
+        QTRY_VERIFY_WITH_TIMEOUT(settings().sectionsPath == QStringLiteral("sections"), 4000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            window.findChild<QLineEdit*>(QStringLiteral("surnameEdit"))->isVisible(), 4000);
+    });
+    QVERIFY2(startingUpMs < 4000, qPrintable(QString::number(startingUpMs)));
+    QVERIFY2(
+        watch->longestGapMs() < longestFirstShowGapMs, qPrintable(QString::number(watch->longestGapMs())));
+    QVERIFY(SlowShare::waitUntilBlocked(1000));
+    LoopWatch const whileHanging;
+    QTest::qWait(watchedMs);
+    QVERIFY2(whileHanging.longestGapMs() < longestAllowedGapMs,
+        qPrintable(QString::number(whileHanging.longestGapMs())));
+    QVERIFY(foundSections(window).isEmpty());
+
+    SlowShare::release();
+    QTRY_COMPARE_WITH_TIMEOUT(foundSections(window).size(), 1, 20000);
+    QCOMPARE(foundSections(window).first().id, m_learner->fixture.section.id);
+}
+
+void TestSlowSharedFolder::startUpOverAnAnsweringSharedFolderMergesTheGroupsAndLearnsTheAnswerType_data()
 {
     QTest::addColumn<bool>("withSolutions");
     QTest::addColumn<int>("answerType");
@@ -441,13 +479,13 @@ void TestSlowSharedFolder::startUpOverAnAnsweringServerMergesTheGroupsAndLearnsT
 }
 
 // A slow server that still answers within the wait: the groups and the answer type as without one.
-void TestSlowSharedFolder::startUpOverAnAnsweringServerMergesTheGroupsAndLearnsTheAnswerType()
+void TestSlowSharedFolder::startUpOverAnAnsweringSharedFolderMergesTheGroupsAndLearnsTheAnswerType()
 {
     QFETCH(bool, withSolutions);
     QFETCH(int, answerType);
     Case const a = m_learner->fixture.addCase(QStringLiteral("A"));
-    layOutTrainingOnAServer(withSolutions);
-    SlowShare::start(serverPath());
+    layOutTrainingInASharedFolder(withSolutions);
+    SlowShare::start(sharedRootPath());
     SlowShare::setDelay(100);
     MainWindow window;
     window.show();
@@ -467,7 +505,7 @@ void TestSlowSharedFolder::startUpOverAnAnsweringServerMergesTheGroupsAndLearnsT
     enterAnswer(*form, QStringLiteral("A"), QStringLiteral("Ответ"));
     QCOMPARE(transferState(*form),
         QString::fromLatin1(answerType == ServerAnswers ? "successWidget" : "createArchiveWidget"));
-    QCOMPARE(solutionOnDisk(serverPath() + QStringLiteral("/solutions")).answer(a).isFinal(),
+    QCOMPARE(solutionOnDisk(sharedRootPath() + QStringLiteral("/solutions")).answer(a).isFinal(),
         answerType == ServerAnswers);
 }
 
@@ -489,7 +527,7 @@ void TestSlowSharedFolder::enteredAnswerGoesOnAtOnceAndItsSharedFailureIsReporte
     auto const form = openForm();
     QVERIFY(form);
     // A failing share answers within its time; a hanging one does not.
-    TrainingForm::setSharedStoreTimeoutForTests(fault == Fault::Failing ? 20000 : 1000);
+    SectionAnswers::setSharedStoreTimeoutForTests(fault == Fault::Failing ? 20000 : 1000);
     SlowShare::start(sharedPath());
     if (fault == Fault::Failing) {
         // A store that fails gives up at its first call: that one alone must outlast the action.
@@ -515,7 +553,7 @@ void TestSlowSharedFolder::enteredAnswerGoesOnAtOnceAndItsSharedFailureIsReporte
     AnsweredBox const box = m_answerer->boxes().first();
     QCOMPARE(box.icon, QMessageBox::Warning);
     QCOMPARE(box.title, saveErrorTitle);
-    QCOMPARE(box.text, serverFailedSavedLocally);
+    QCOMPARE(box.text, sharedFailedSavedLocally);
     QVERIFY2(watch.longestGapMs() < longestAllowedGapMs, qPrintable(QString::number(watch.longestGapMs())));
 
     SlowShare::release();
@@ -576,7 +614,7 @@ void TestSlowSharedFolder::readOnlyShareCostsAFewOperationsPerStore()
     enterAnswer(*form, QStringLiteral("A"), QStringLiteral("Ответ"));
 
     QCOMPARE(m_answerer->boxes().size(), 1);
-    QCOMPARE(m_answerer->boxes().first().text, serverFailedSavedLocally);
+    QCOMPARE(m_answerer->boxes().first().text, sharedFailedSavedLocally);
     QVERIFY(SlowShare::operations(SlowShare::Kind::MakeDir) >= 1);
     QVERIFY2(SlowShare::operations(SlowShare::Kind::MakeDir) <= 2,
         qPrintable(QString::number(SlowShare::operations(SlowShare::Kind::MakeDir))));
@@ -596,7 +634,7 @@ void TestSlowSharedFolder::closingTheWindowWaitsForAStoreInTimeButNotForOneOverd
     openEntry(*window, 0);
     TrainingForm* const form = currentForm(*window);
     QVERIFY(form != nullptr);
-    TrainingForm::setSharedStoreTimeoutForTests(1000);
+    SectionAnswers::setSharedStoreTimeoutForTests(1000);
     SlowShare::start(sharedPath());
     SlowShare::hang();
     m_answerer->answer(QMessageBox::Ok);
@@ -614,14 +652,14 @@ void TestSlowSharedFolder::closingTheWindowWaitsForAStoreInTimeButNotForOneOverd
         QStringLiteral("Ответы передаются на сервер. Раздел закроется, как только они будут отправлены."));
     QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 5000);
     QCOMPARE(m_answerer->boxes().size(), 1);
-    QCOMPARE(m_answerer->boxes().first().text, serverFailedSavedLocally);
+    QCOMPARE(m_answerer->boxes().first().text, sharedFailedSavedLocally);
     QVERIFY2(watch.longestGapMs() < longestAllowedGapMs, qPrintable(QString::number(watch.longestGapMs())));
-    QVERIFY(ShareQueue::isBusy());
+    QVERIFY(SharedQueue::isBusy());
     // The store is still blocked in the system while the window goes.
     window.reset();
     QVERIFY(SlowShare::waitUntilBlocked(1000));
     SlowShare::release();
-    QVERIFY(ShareQueue::waitUntilIdle(20000));
+    QVERIFY(SharedQueue::waitUntilIdle(20000));
     QVERIFY(holdsFinal(
         solutionOnDisk(sharedPath()), m_learner->fixture.section.cases.first(), QStringLiteral("Ответ")));
 }
@@ -659,11 +697,15 @@ void TestSlowSharedFolder::storedAnswerTakesItsVersionFromTheSharedCopy()
     QFETCH(bool, sharedTextReplaced);
     Case const a = m_learner->fixture.addCase(QStringLiteral("A"));
     Case const b = m_learner->fixture.addCase(QStringLiteral("B"));
-    logIn();
     Section const& section = m_learner->fixture.section;
+    // The shared copy is there at the login; its answer comes from another computer afterwards.
+    settings().solutionsPath = sharedPath();
+    QVERIFY(QDir().mkpath(sharedPath()));
+    QVERIFY(sharedSolutionMadeOnDisk(section).isValid());
+    logIn();
     QVERIFY(storeAnswerIn(Local, section, a, htmlDocument(QStringLiteral("Черновик")), localVersion));
     QVERIFY(storeAnswerIn(Local, section, b, htmlDocument(QStringLiteral("Второй")), FinalVersion));
-    QVERIFY(storeAnswerIn(Server, section, a, htmlDocument(QStringLiteral("С сервера")), sharedVersion));
+    QVERIFY(storeSharedAnswer(section, a, htmlDocument(QStringLiteral("С сервера")), sharedVersion));
     auto const form = openForm();
     QVERIFY(form);
     m_answerer->answer(QMessageBox::Ok);
@@ -673,7 +715,7 @@ void TestSlowSharedFolder::storedAnswerTakesItsVersionFromTheSharedCopy()
         clickOnShownPage(*form, QStringLiteral("enterButton"));
     else
         QVERIFY(form->prepareToClose());
-    settleShare();
+    settleSharedWork();
 
     QString const typed = QStringLiteral("Черновик дописан");
     Solution const local = solutionOnDisk(settings().localDataPath());
@@ -742,7 +784,7 @@ void TestSlowSharedFolder::runClientClosedWhileTheShareHangs(QString const& fold
 {
     CurrentFolder const there(folder);
     QVERIFY(there.isEntered());
-    TrainingForm::setSharedStoreTimeoutForTests(1000);
+    SectionAnswers::setSharedStoreTimeoutForTests(1000);
     m_answerer->answer(QMessageBox::Ok);
     QString const share = QDir(folder).filePath(QStringLiteral("shared"));
     QTimer::singleShot(0, [share]() {

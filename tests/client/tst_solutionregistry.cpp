@@ -1,6 +1,7 @@
 #include "fileutils.h"
+#include "fixtures.h"
 #include "settings.h"
-#include "sharequeue.h"
+#include "sharedqueue.h"
 #include "solutionregistry.h"
 #include "testfiles.h"
 
@@ -99,8 +100,8 @@ private slots:
     void cleanup();
 
     void localPlaceIsTheLocalDataFolder();
-    void serverPlaceNeedsAnExistingFolder_data();
-    void serverPlaceNeedsAnExistingFolder();
+    void sharedPlaceNeedsAnExistingFolder_data();
+    void sharedPlaceNeedsAnExistingFolder();
     void userFolderIsMadeForAPlainName();
     void userFolderRefusesNamesThatAreNoPlainFolderName_data();
     void userFolderRefusesNamesThatAreNoPlainFolderName();
@@ -114,8 +115,8 @@ private slots:
 
     void loadRegistersOnlyTheUsersOwnSolutions();
     void laterFoundFileForTheSameSectionWins();
-    void unavailableServerRefusesEveryCallWithoutTouchingTheDisk_data();
-    void unavailableServerRefusesEveryCallWithoutTouchingTheDisk();
+    void unavailableSharedPlaceRefusesEveryCallWithoutTouchingTheDisk_data();
+    void unavailableSharedPlaceRefusesEveryCallWithoutTouchingTheDisk();
 
     void syncTakesTheHigherVersionPerCaseInBothPlaces();
     void syncCopiesASectionKnownInOnePlaceOnly_data();
@@ -126,7 +127,7 @@ private slots:
     void restoreFinalDocumentCopiesOneCaseOnly();
     void syncNeverPutsASharedAnswerInAnotherAnswersPlace_data();
     void syncNeverPutsASharedAnswerInAnotherAnswersPlace();
-    void mergeSolutionTransfersIntoTheServerPlace();
+    void transferMakesTheSharedSolutionFromTheLocalOne();
 
 private:
     Section makeSection(QString const& baseName, int caseCount) const;
@@ -134,7 +135,7 @@ private:
     void writeSolution(QString const& folder, Section const& section, QString const& userName,
         QList<StoredAnswer> const& answers) const;
     QString localUserFolder() const { return m_dir->filePath(QStringLiteral("localData/") + user); }
-    QString serverUserFolder() const { return m_dir->filePath(QStringLiteral("shared/") + user); }
+    QString sharedUserFolder() const { return m_dir->filePath(QStringLiteral("shared/") + user); }
 
     std::unique_ptr<WorkingFolder> m_dir;
     QString m_previousSolutionsPath;
@@ -198,7 +199,7 @@ void TestSolutionRegistry::localPlaceIsTheLocalDataFolder()
     QVERIFY(placeFolder(static_cast<SolutionPlace>(7)).isNull());
 }
 
-void TestSolutionRegistry::serverPlaceNeedsAnExistingFolder_data()
+void TestSolutionRegistry::sharedPlaceNeedsAnExistingFolder_data()
 {
     QTest::addColumn<QString>("solutionsPath");
     QTest::addColumn<bool>("usable");
@@ -208,16 +209,16 @@ void TestSolutionRegistry::serverPlaceNeedsAnExistingFolder_data()
     QTest::newRow("a regular file") << QStringLiteral("file") << false;
 }
 
-void TestSolutionRegistry::serverPlaceNeedsAnExistingFolder()
+void TestSolutionRegistry::sharedPlaceNeedsAnExistingFolder()
 {
     QFETCH(QString, solutionsPath);
     QFETCH(bool, usable);
     QVERIFY(writeFile(QStringLiteral("file"), "x"));
     settings().solutionsPath = solutionsPath;
-    QString const folder = placeFolder(Server);
-    QCOMPARE(folder.isNull(), !usable);
+    QVERIFY(loadBothPlaces());
+    QCOMPARE(isSharedAvailable(), usable);
     if (usable)
-        QCOMPARE(QFileInfo(folder).absoluteFilePath(), m_dir->filePath(solutionsPath));
+        QVERIFY(QFileInfo(m_dir->filePath(solutionsPath + QLatin1Char('/') + user)).isDir());
     QVERIFY(!QFileInfo::exists(QStringLiteral("nowhere")));
 }
 
@@ -380,7 +381,7 @@ void TestSolutionRegistry::laterFoundFileForTheSameSectionWins()
     QCOMPARE(QFileInfo(solutionAt(Local, section.id).dirPath).fileName(), QStringLiteral("b"));
 }
 
-void TestSolutionRegistry::unavailableServerRefusesEveryCallWithoutTouchingTheDisk_data()
+void TestSolutionRegistry::unavailableSharedPlaceRefusesEveryCallWithoutTouchingTheDisk_data()
 {
     QTest::addColumn<QString>("solutionsPath");
     QTest::addColumn<bool>("fileAsUserFolder");
@@ -390,34 +391,35 @@ void TestSolutionRegistry::unavailableServerRefusesEveryCallWithoutTouchingTheDi
     QTest::newRow("a file where the user folder belongs") << QStringLiteral("shared") << true;
 }
 
-void TestSolutionRegistry::unavailableServerRefusesEveryCallWithoutTouchingTheDisk()
+void TestSolutionRegistry::unavailableSharedPlaceRefusesEveryCallWithoutTouchingTheDisk()
 {
     QFETCH(QString, solutionsPath);
     QFETCH(bool, fileAsUserFolder);
     QVERIFY(writeFile(QStringLiteral("shared/file"), "x"));
     if (fileAsUserFolder)
-        QVERIFY(writeFile(serverUserFolder(), "x"));
+        QVERIFY(writeFile(sharedUserFolder(), "x"));
     settings().solutionsPath = solutionsPath;
     Section const section = makeSection(QStringLiteral("Этика"), 1);
     writeSolution(localUserFolder() + QStringLiteral("/Этика"), section, user,
         { { 0, FinalVersion, QStringLiteral("ответ") } });
 
-    loadAllSolutions();
-    QVERIFY(!isServerAvailable());
+    QVERIFY(loadBothPlaces());
+    QVERIFY(!isSharedAvailable());
     QVERIFY(hasSolution(Local, section.id));
-    QVERIFY(!hasSolution(Server, section.id));
+    QVERIFY(!sharedSolutionOnDisk(section).isValid());
 
     // Even a shared folder that appears after the login stays unused for the run (in the last
-    // row the file keeps the user folder from being made).
+    // row the file keeps the user folder from being made): its operations fail at once.
     QDir().mkpath(QStringLiteral("shared/") + user);
     settings().solutionsPath = m_dir->filePath(QStringLiteral("shared"));
+    Solution const local = solutionFor(Local, section);
     QStringList const before = entriesAndTimes(m_dir->path());
-    QVERIFY(!solutionFor(Server, section).isValid());
-    Solution local = solutionFor(Local, section);
-    Solution target = local.cloneHeader(QString());
-    QVERIFY(!storeSolution(Server, target));
-    QVERIFY(!mergeSolution(local, Server, target));
-    QVERIFY(target.dirPath.isEmpty());
+    QList<bool> results;
+    queueSharedStore(local, {}, nullptr, [&results](bool stored) { results.append(stored); });
+    queueTransfer(
+        local, section, false, nullptr, [&results](bool transferred) { results.append(transferred); });
+    QCOMPARE(results, (QList<bool> { false, false }));
+    QVERIFY(SharedQueue::waitUntilIdle(5000));
     QCOMPARE(entriesAndTimes(m_dir->path()), before);
 }
 
@@ -425,22 +427,22 @@ void TestSolutionRegistry::syncTakesTheHigherVersionPerCaseInBothPlaces()
 {
     Section const section = makeSection(QStringLiteral("Этика"), 3);
     QString const localFolder = localUserFolder() + QStringLiteral("/Этика");
-    QString const serverFolder = serverUserFolder() + QStringLiteral("/Этика");
+    QString const sharedFolder = sharedUserFolder() + QStringLiteral("/Этика");
     writeSolution(localFolder, section, user,
         { { 0, 2, QStringLiteral("local interim") }, { 1, FinalVersion, QStringLiteral("local final") } });
-    writeSolution(serverFolder, section, user,
+    writeSolution(sharedFolder, section, user,
         { { 0, FinalVersion, QStringLiteral("server final") }, { 1, 5, QStringLiteral("server interim") },
             { 2, 1, QStringLiteral("server only") } });
 
-    loadAllSolutions();
-    QVERIFY(isServerAvailable());
+    QVERIFY(loadBothPlaces());
+    QVERIFY(isSharedAvailable());
 
     QStringList const expected { QStringLiteral("server final"), QStringLiteral("local final"),
         QStringLiteral("server only") };
     QList<int> const versions { FinalVersion, FinalVersion, 1 };
-    for (SolutionPlace const place : { Local, Server }) {
-        Solution const registered = solutionAt(place, section.id);
-        QCOMPARE(registered.dirPath, place == Local ? localFolder : serverFolder);
+    for (bool const local : { true, false }) {
+        Solution const registered = local ? solutionAt(Local, section.id) : sharedSolutionOnDisk(section);
+        QCOMPARE(registered.dirPath, local ? localFolder : sharedFolder);
         QHash<QUuid, int> const stored
             = storedVersions(registered.dir().filePath(QStringLiteral("Этика.kvsol")));
         QCOMPARE(stored.size(), 3);
@@ -474,7 +476,7 @@ void TestSolutionRegistry::syncNeverPutsASharedAnswerInAnotherAnswersPlace()
     Case const& first = section.cases.at(0);
     Case const& second = section.cases.at(1);
     QString const localFolder = localUserFolder() + QStringLiteral("/Этика");
-    QString const serverFolder = serverUserFolder() + QStringLiteral("/Этика");
+    QString const sharedFolder = sharedUserFolder() + QStringLiteral("/Этика");
     writeSolution(localFolder, section, user,
         { { 0, FinalVersion, QStringLiteral("local final") }, { 1, 1, QStringLiteral("local interim") } });
     QString const answer = QStringLiteral(R"({"caseId": "%1", "fileName": "%2", "version": %3})");
@@ -484,15 +486,15 @@ void TestSolutionRegistry::syncNeverPutsASharedAnswerInAnotherAnswersPlace()
                               .arg(6) };
     if (alsoTheFirstNamingIt)
         answers.prepend(answer.arg(first.id.toString(), first.answerFileName).arg(FinalVersion));
-    QString const sharedFile = serverFolder + QStringLiteral("/Этика.kvsol");
+    QString const sharedFile = sharedFolder + QStringLiteral("/Этика.kvsol");
     QByteArray const sharedJson = QStringLiteral(R"({"answers": [%1], "sectionId": "%2", "userName": "%3"})")
                                       .arg(answers.join(QStringLiteral(", ")), section.id.toString(), user)
                                       .toUtf8();
     QVERIFY(writeFile(sharedFile, sharedJson));
-    QVERIFY(writeFile(serverFolder + QLatin1Char('/') + first.answerFileName, "server text"));
+    QVERIFY(writeFile(sharedFolder + QLatin1Char('/') + first.answerFileName, "server text"));
 
-    loadAllSolutions();
-    QVERIFY(isServerAvailable());
+    QVERIFY(loadBothPlaces());
+    QVERIFY(isSharedAvailable());
 
     Solution const local = solutionAt(Local, section.id);
     QCOMPARE(local.dirPath, localFolder);
@@ -508,26 +510,26 @@ void TestSolutionRegistry::syncNeverPutsASharedAnswerInAnotherAnswersPlace()
 
 void TestSolutionRegistry::syncCopiesASectionKnownInOnePlaceOnly_data()
 {
-    QTest::addColumn<bool>("onServer");
+    QTest::addColumn<bool>("inShared");
     QTest::newRow("known only in the shared folder") << true;
     QTest::newRow("known only on the local computer") << false;
 }
 
 void TestSolutionRegistry::syncCopiesASectionKnownInOnePlaceOnly()
 {
-    QFETCH(bool, onServer);
+    QFETCH(bool, inShared);
     Section const section = makeSection(QStringLiteral("Этика"), 2);
-    QString const from = onServer ? serverUserFolder() : localUserFolder();
-    QString const to = onServer ? localUserFolder() : serverUserFolder();
+    QString const from = inShared ? sharedUserFolder() : localUserFolder();
+    QString const to = inShared ? localUserFolder() : sharedUserFolder();
     writeSolution(from + QStringLiteral("/старое"), section, user,
         { { 0, FinalVersion, QStringLiteral("первый") }, { 1, 3, QStringLiteral("второй") } });
 
-    loadAllSolutions();
+    QVERIFY(loadBothPlaces());
     QCOMPARE(subfolders(to), QStringList { QStringLiteral("Этика") });
-    Solution const copy = solutionAt(onServer ? Local : Server, section.id);
+    Solution const copy = inShared ? solutionAt(Local, section.id) : sharedSolutionOnDisk(section);
     QVERIFY(copy.isValid());
     QCOMPARE(copy.dirPath, to + QStringLiteral("/Этика"));
-    QVERIFY(copy.isEqual(solutionAt(onServer ? Server : Local, section.id)));
+    QVERIFY(copy.isEqual(inShared ? sharedSolutionOnDisk(section) : solutionAt(Local, section.id)));
     QCOMPARE(readObject(copy.dir().filePath(QStringLiteral("Этика.kvsol")))
                  .value(QStringLiteral("answers"))
                  .toArray()
@@ -543,19 +545,19 @@ void TestSolutionRegistry::syncOfEqualSolutionsWritesNoFile()
     QList<StoredAnswer> const answers { { 0, FinalVersion, QStringLiteral("первый") },
         { 1, 4, QStringLiteral("второй") } };
     writeSolution(localUserFolder() + QStringLiteral("/Этика"), section, user, answers);
-    writeSolution(serverUserFolder() + QStringLiteral("/Этика"), section, user, answers);
+    writeSolution(sharedUserFolder() + QStringLiteral("/Этика"), section, user, answers);
     ageFiles(m_dir->path());
     QStringList const before = entriesAndTimes(m_dir->path());
 
-    loadAllSolutions();
-    QVERIFY(isServerAvailable());
-    QVERIFY(hasSolution(Local, section.id) && hasSolution(Server, section.id));
+    QVERIFY(loadBothPlaces());
+    QVERIFY(isSharedAvailable());
+    QVERIFY(hasSolution(Local, section.id) && sharedSolutionOnDisk(section).isValid());
     QCOMPARE(entriesAndTimes(m_dir->path()), before);
 }
 
 void TestSolutionRegistry::syncRestoresTheLostDocumentOfAFinalAnswer_data()
 {
-    QTest::addColumn<bool>("lostOnServer");
+    QTest::addColumn<bool>("lostInShared");
     QTest::addColumn<bool>("otherAnswerDiffers");
     QTest::newRow("lost locally, the solutions otherwise equal") << false << false;
     QTest::newRow("lost in the shared folder, the solutions otherwise equal") << true << false;
@@ -565,14 +567,14 @@ void TestSolutionRegistry::syncRestoresTheLostDocumentOfAFinalAnswer_data()
 
 void TestSolutionRegistry::syncRestoresTheLostDocumentOfAFinalAnswer()
 {
-    QFETCH(bool, lostOnServer);
+    QFETCH(bool, lostInShared);
     QFETCH(bool, otherAnswerDiffers);
     Section const section = makeSection(QStringLiteral("Этика"), 2);
     QString const entered = QStringLiteral("<html><body><p>введённый ответ</p></body></html>");
     QString const localFolder = localUserFolder() + QStringLiteral("/Этика");
-    QString const serverFolder = serverUserFolder() + QStringLiteral("/Этика");
-    QString const lostFolder = lostOnServer ? serverFolder : localFolder;
-    QString const keptFolder = lostOnServer ? localFolder : serverFolder;
+    QString const sharedFolder = sharedUserFolder() + QStringLiteral("/Этика");
+    QString const lostFolder = lostInShared ? sharedFolder : localFolder;
+    QString const keptFolder = lostInShared ? localFolder : sharedFolder;
     QString const draft = QStringLiteral("<html><body><p>черновик</p></body></html>");
     writeSolution(lostFolder, section, user, { { 0, FinalVersion, entered }, { 1, 2, draft } });
     writeSolution(keptFolder, section, user,
@@ -583,17 +585,17 @@ void TestSolutionRegistry::syncRestoresTheLostDocumentOfAFinalAnswer()
     QString const lostSolutionFile = QDir(lostFolder).filePath(QStringLiteral("Этика.kvsol"));
     QString const lostFileBefore = fileState(lostSolutionFile);
 
-    loadAllSolutions();
-    QVERIFY(isServerAvailable());
+    QVERIFY(loadBothPlaces());
+    QVERIFY(isSharedAvailable());
 
-    for (QString const& folder : { localFolder, serverFolder }) {
+    for (QString const& folder : { localFolder, sharedFolder }) {
         QCOMPARE(QString::fromUtf8(fileBytes(QDir(folder).filePath(document))), entered);
         QHash<QUuid, int> const stored = storedVersions(QDir(folder).filePath(QStringLiteral("Этика.kvsol")));
         QCOMPARE(stored.value(section.cases.at(0).id), FinalVersion);
         QCOMPARE(stored.value(section.cases.at(1).id), otherAnswerDiffers ? 3 : 2);
     }
     QCOMPARE(solutionAt(Local, section.id).answer(section.cases.at(0)).version, FinalVersion);
-    QCOMPARE(solutionAt(Server, section.id).answer(section.cases.at(0)).version, FinalVersion);
+    QCOMPARE(sharedSolutionOnDisk(section).answer(section.cases.at(0)).version, FinalVersion);
     // Only the document came back; a solution file with the same answers is not written.
     if (!otherAnswerDiffers)
         QCOMPARE(fileState(lostSolutionFile), lostFileBefore);
@@ -606,48 +608,58 @@ void TestSolutionRegistry::restoreFinalDocumentCopiesOneCaseOnly()
     QString const entered = QStringLiteral("<html><body><p>введённый ответ</p></body></html>");
     QList<StoredAnswer> const answers { { 0, FinalVersion, entered }, { 1, FinalVersion, entered } };
     QString const localFolder = localUserFolder() + QStringLiteral("/Этика");
-    QString const serverFolder = serverUserFolder() + QStringLiteral("/Этика");
+    QString const sharedFolder = sharedUserFolder() + QStringLiteral("/Этика");
     writeSolution(localFolder, section, user, answers);
-    writeSolution(serverFolder, section, user, answers);
-    loadAllSolutions();
-    QVERIFY(isServerAvailable());
+    writeSolution(sharedFolder, section, user, answers);
+    QVERIFY(loadBothPlaces());
+    QVERIFY(isSharedAvailable());
     QString const first = section.cases.at(0).answerFileName;
     QString const second = section.cases.at(1).answerFileName;
     QVERIFY(QFile::remove(QDir(localFolder).filePath(first)));
-    QVERIFY(QFile::remove(QDir(serverFolder).filePath(second)));
+    QVERIFY(QFile::remove(QDir(sharedFolder).filePath(second)));
     ageFiles(m_dir->path());
     QString const localFile = localFolder + QStringLiteral("/Этика.kvsol");
-    QString const serverFile = serverFolder + QStringLiteral("/Этика.kvsol");
-    QStringList const solutionFiles { fileState(localFile), fileState(serverFile) };
+    QString const sharedFile = sharedFolder + QStringLiteral("/Этика.kvsol");
+    QStringList const solutionFiles { fileState(localFile), fileState(sharedFile) };
 
-    restoreFinalDocument(section, section.cases.at(0));
+    int restored = 0;
+    restoreFinalDocument(section, section.cases.at(0), true, nullptr, [&restored]() { ++restored; });
+    QVERIFY(SharedQueue::waitUntilIdle(5000));
 
+    QCOMPARE(restored, 1);
     QCOMPARE(QString::fromUtf8(fileBytes(QDir(localFolder).filePath(first))), entered);
-    QVERIFY(!QFileInfo::exists(QDir(serverFolder).filePath(second)));
-    restoreFinalDocument(section, section.cases.at(1));
-    QVERIFY(ShareQueue::waitUntilIdle(5000));
-    QCOMPARE(QString::fromUtf8(fileBytes(QDir(serverFolder).filePath(second))), entered);
-    QCOMPARE((QStringList { fileState(localFile), fileState(serverFile) }), solutionFiles);
+    QVERIFY(!QFileInfo::exists(QDir(sharedFolder).filePath(second)));
+    restoreFinalDocument(section, section.cases.at(1), false, nullptr, [&restored]() { ++restored; });
+    QVERIFY(SharedQueue::waitUntilIdle(5000));
+    // Only a lost local document is waited for.
+    QCOMPARE(restored, 1);
+    QCOMPARE(QString::fromUtf8(fileBytes(QDir(sharedFolder).filePath(second))), entered);
+    QCOMPARE((QStringList { fileState(localFile), fileState(sharedFile) }), solutionFiles);
 }
 
-void TestSolutionRegistry::mergeSolutionTransfersIntoTheServerPlace()
+void TestSolutionRegistry::transferMakesTheSharedSolutionFromTheLocalOne()
 {
     Section const section = makeSection(QStringLiteral("Этика"), 1);
-    loadAllSolutions();
-    QVERIFY(isServerAvailable());
+    QVERIFY(loadBothPlaces());
+    QVERIFY(isSharedAvailable());
 
     Solution local = solutionFor(Local, section);
     local.addAnswer(section.cases.first()).markAsFinal();
-    QVERIFY(writeFile(local.dir().filePath(section.cases.first().answerFileName), "ответ"));
+    QByteArray const entered = QStringLiteral("<html><body><p>ответ</p></body></html>").toUtf8();
+    QVERIFY(writeFile(local.dir().filePath(section.cases.first().answerFileName), entered));
     QVERIFY(storeSolution(Local, local));
 
-    Solution server = solutionFor(Server, section);
-    QVERIFY(server.isValid());
-    QCOMPARE(server.dirPath, serverUserFolder() + QStringLiteral("/Этика"));
-    QVERIFY(mergeSolution(local, Server, server));
-    QCOMPARE(solutionAt(Server, section.id).finalAnswersNum(), 1);
-    QCOMPARE(fileBytes(server.dir().filePath(section.cases.first().answerFileName)), QByteArray("ответ"));
-    QCOMPARE(readObject(server.dir().filePath(QStringLiteral("Этика.kvsol")))
+    QList<bool> results;
+    queueTransfer(
+        local, section, false, nullptr, [&results](bool transferred) { results.append(transferred); });
+    QVERIFY(SharedQueue::waitUntilIdle(5000));
+    QCOMPARE(results, QList<bool> { true });
+    Solution const shared = sharedSolutionOnDisk(section);
+    QVERIFY(shared.isValid());
+    QCOMPARE(shared.dirPath, sharedUserFolder() + QStringLiteral("/Этика"));
+    QCOMPARE(shared.finalAnswersNum(), 1);
+    QCOMPARE(fileBytes(shared.dir().filePath(section.cases.first().answerFileName)), entered);
+    QCOMPARE(readObject(shared.dir().filePath(QStringLiteral("Этика.kvsol")))
                  .value(QStringLiteral("answers"))
                  .toArray()
                  .size(),

@@ -6,6 +6,7 @@
 #include "htmlfile.h"
 #include "jsonfile.h"
 #include "questionpage.h"
+#include "sectionanswers.h"
 #include "settings.h"
 #include "solution.h"
 #include "testfiles.h"
@@ -391,7 +392,8 @@ void TestTextSize::answerIsSavedAtItsOwnSizeAndShownAtTheChosenOne()
     QVERIFY(page != nullptr);
     Solution solution = SolutionRegistry::solutionFor(SolutionRegistry::Local, m_first->section);
     edit->document()->setModified(true);
-    QVERIFY(page->writeAnswer(solution));
+    QByteArray written;
+    QVERIFY(SectionAnswers::writeAnswer(*page, solution, written));
     QString const saved = QString::fromUtf8(fileBytes(solution.dir().absoluteFilePath(c.answerFileName)));
     QVERIFY2(saved.contains(QStringLiteral("font-size:14pt")), qPrintable(saved));
     QVERIFY(!saved.contains(QStringLiteral("font-size:21pt")));

@@ -138,7 +138,7 @@ void TestWholeTraining::learnerFinishesASectionAndTheAnswersReachTheSharedFolder
     answerShownCase(*form, QStringLiteral("Списывание"), QStringLiteral("Дам другой вариант задания."));
 
     QCOMPARE(shownPageName(*form), QStringLiteral("TotalPage"));
-    settleShare();
+    settleSharedWork();
     auto* total = form->findChild<TotalPage*>();
     QCOMPARE(
         total->findChild<QStackedWidget*>(QStringLiteral("stackedWidget"))->currentWidget()->objectName(),

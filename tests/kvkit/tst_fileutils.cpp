@@ -44,6 +44,8 @@ class TestFileUtils : public QObject {
 
 private slots:
     void getDirCreatesMissingParents();
+    void userFolderInMakesOneFolderForAPlainName_data();
+    void userFolderInMakesOneFolderForAPlainName();
     void getDirMakesNoFolderWindowsWouldNameOtherwise_data();
     void getDirMakesNoFolderWindowsWouldNameOtherwise();
     void getNewDirFindsFreeName();
@@ -586,6 +588,38 @@ void TestFileUtils::regularFileSizeInsideTakesOnlyFilesInside()
 #endif
 
     QCOMPARE(regularFileSizeInside(folder, name), size);
+}
+
+void TestFileUtils::userFolderInMakesOneFolderForAPlainName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("made");
+    QTest::newRow("a plain name") << QStringLiteral("Петров Пётр") << true;
+    QTest::newRow("no name") << QString() << false;
+    QTest::newRow("the parent folder") << QStringLiteral("..") << false;
+    QTest::newRow("a name with a slash") << QStringLiteral("Петров/Пётр") << false;
+    QTest::newRow("a name Windows would change") << QStringLiteral("Петров.") << false;
+}
+
+void TestFileUtils::userFolderInMakesOneFolderForAPlainName()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, made);
+    QTemporaryDir dir;
+    QString const base = dir.filePath(QStringLiteral("place"));
+    QVERIFY(QDir().mkdir(base));
+
+    QString const folder = userFolderIn(base, name);
+
+    QCOMPARE(folder.isNull(), !made);
+    QCOMPARE(entriesOf(base), made ? QStringList { name } : QStringList());
+    QCOMPARE(entriesOf(dir.path()), QStringList { QStringLiteral("place") });
+    if (made) {
+        QCOMPARE(folder, QDir(base).absoluteFilePath(name));
+        QCOMPARE(userFolderIn(base, name), folder);
+    }
+    // An empty base would otherwise be the working folder.
+    QVERIFY(userFolderIn(QString(), name).isNull());
 }
 
 QTEST_GUILESS_MAIN(TestFileUtils)

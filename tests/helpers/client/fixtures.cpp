@@ -1,12 +1,17 @@
 #include "fixtures.h"
 
+#include "fileutils.h"
 #include "kvkit.h"
+#include "settings.h"
+#include "sharedqueue.h"
 #include "solution.h"
 #include "solutionregistry.h"
 #include "testfiles.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 LearnerFolder::LearnerFolder(QString const& userName)
 {
@@ -76,4 +81,51 @@ bool storeAnswerIn(SolutionRegistry::SolutionPlace place, Section const& section
     if (!document.isNull() && !writeFile(solution.dir().absoluteFilePath(answer.fileName), document))
         return false;
     return SolutionRegistry::storeSolution(place, solution);
+}
+
+bool loadBothPlaces(int timeoutMs)
+{
+    bool done = false;
+    SolutionRegistry::startLoading(nullptr, [&done]() { done = true; });
+    QDeadlineTimer const deadline(timeoutMs);
+    while (!done && !deadline.hasExpired())
+        SharedQueue::waitUntilIdle(100);
+    if (!done)
+        SolutionRegistry::workWithoutShared();
+    return done;
+}
+
+Solution sharedSolutionOnDisk(Section const& section)
+{
+    QString const user = QDir(settings().solutionsPath).filePath(SolutionRegistry::currentUser());
+    Solution found;
+    // As the registry does, a later file of the same section wins.
+    for (Solution const& solution : Solution::findAll(user))
+        if (solution.isValid() && solution.sectionId == section.id)
+            found = solution;
+    return found;
+}
+
+Solution sharedSolutionMadeOnDisk(Section const& section)
+{
+    Solution solution = sharedSolutionOnDisk(section);
+    if (solution.isValid())
+        return solution;
+    QString const user = userFolderIn(settings().solutionsPath, SolutionRegistry::currentUser());
+    solution = Solution::createSolution(section);
+    solution.userName = SolutionRegistry::currentUser();
+    solution.dirPath = user.isNull() ? QString() : getNewDir(user, QFileInfo(solution.fileName).baseName());
+    return !solution.dirPath.isEmpty() && solution.save() ? solution : Solution();
+}
+
+bool storeSharedAnswer(Section const& section, Case const& c, QByteArray const& document, int version)
+{
+    Solution solution = sharedSolutionMadeOnDisk(section);
+    if (!solution.isValid())
+        return false;
+    Answer& answer = solution.addAnswer(c);
+    answer.version = version;
+    if (!document.isNull() && !writeFile(solution.dir().absoluteFilePath(answer.fileName), document))
+        return false;
+    return solution.save();
 }

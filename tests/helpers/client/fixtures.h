@@ -2,6 +2,7 @@
 
 #include "case.h"
 #include "section.h"
+#include "solution.h"
 #include "solutionregistry.h"
 #include "testfiles.h"
 #include "workingfolder.h"
@@ -44,6 +45,23 @@ public:
     LearnerFolder work;
     SectionFixture fixture;
 };
+
+// As the login does: loads both places and waits, with the events running, until they agree;
+// false when that took longer than `timeoutMs`.
+bool loadBothPlaces(int timeoutMs = 30000);
+
+// The user's solution of `section` as the shared folder (the settings' solutions path) holds it
+// on disk; invalid when there is none.
+Solution sharedSolutionOnDisk(Section const& section);
+
+// The section's shared solution on disk, made answerless (and saved) when there is none; invalid
+// when it cannot be made.
+Solution sharedSolutionMadeOnDisk(Section const& section);
+
+// Writes an answer to `c` into the shared folder on disk, as another computer of the same user
+// does: the document (unless null) and the answer with `version`, into the section's shared
+// solution, made when there is none. The client learns of it when it next reads that solution.
+bool storeSharedAnswer(Section const& section, Case const& c, QByteArray const& document, int version);
 
 // Stores an answer to `c` in the solution of `place` through the registry: the answer document
 // (unless null) and the answer with `version`.

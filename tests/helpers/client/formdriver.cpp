@@ -1,5 +1,5 @@
 #include "formdriver.h"
-#include "sharequeue.h"
+#include "sharedqueue.h"
 
 #include "totalpage.h"
 #include "trainingform.h"
@@ -71,12 +71,12 @@ void typeAndEnter(TrainingForm& form, QString const& caseName, QString const& te
 void enterAnswer(TrainingForm& form, QString const& caseName, QString const& text)
 {
     typeAndEnter(form, caseName, text);
-    settleShare();
+    settleSharedWork();
 }
 
-void settleShare()
+void settleSharedWork()
 {
-    QVERIFY2(ShareQueue::waitUntilIdle(20000), "the shared folder's work did not end");
+    QVERIFY2(SharedQueue::waitUntilIdle(20000), "the shared folder's work did not end");
 }
 
 void clickOnShownPage(TrainingForm& form, QString const& button)
@@ -93,7 +93,7 @@ void clickOnTotalPage(TrainingForm& form, QString const& button)
     auto* pushButton = total->findChild<QPushButton*>(button);
     QVERIFY2(pushButton != nullptr, qPrintable(button));
     QTest::mouseClick(pushButton, Qt::LeftButton);
-    settleShare();
+    settleSharedWork();
 }
 
 bool hasIcon(QListWidgetItem* item, QString const& name)

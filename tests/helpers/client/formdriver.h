@@ -28,7 +28,7 @@ void enterAnswer(TrainingForm& form, QString const& caseName, QString const& tex
 void typeAndEnter(TrainingForm& form, QString const& caseName, QString const& text);
 // Waits, with the events running, until the shared folder's queued work has ended and its
 // results have reached the window.
-void settleShare();
+void settleSharedWork();
 // Presses a visible button of the page the form shows.
 void clickOnShownPage(TrainingForm& form, QString const& button);
 // Presses a button of the form's total page, then waits for the shared folder's work.

@@ -1,6 +1,6 @@
 #include "windowdriver.h"
 
-#include "sharesyncbar.h"
+#include "sharedsyncbar.h"
 #include "solutionregistry.h"
 
 #include "loginform.h"
@@ -52,7 +52,7 @@ void submitLogInByName(MainWindow& window, QString const& surname, QString const
 
 void waitForSharedFolder(MainWindow& window)
 {
-    auto* bar = window.findChild<ShareSyncBar*>();
+    auto* bar = window.findChild<SharedSyncBar*>();
     QVERIFY(bar != nullptr);
     QTRY_VERIFY_WITH_TIMEOUT(!SolutionRegistry::isLoadingShared() && bar->isHidden(), 20000);
 }

@@ -1,0 +1,245 @@
+#include "mainwindow.h"
+
+#include "ui_mainwindow.h"
+
+#include "groupregistry.h"
+#include "kvkit.h"
+#include "loginform.h"
+#include "messageboxes.h"
+#include "section.h"
+#include "sectionsform.h"
+#include "settings.h"
+#include "sharedqueue.h"
+#include "sharedsyncbar.h"
+#include "solutionregistry.h"
+#include "textutils.h"
+#include "trainingform.h"
+#include "userpreferences.h"
+
+#include <QCloseEvent>
+#include <QDebug>
+#include <QDir>
+#include <QPointer>
+#include <QTabBar>
+#include <QTimer>
+
+namespace {
+QString const titlePrefix = QStringLiteral("Korvel. Praxel v.");
+QString const sectionsTabTitle = QStringLiteral("Список разделов");
+QString const noSettingsTitle = QStringLiteral("Отсутствует файл с настройками");
+QString const noSettingsText
+    = QStringLiteral("Не удалось прочесть файл с настройками. Возможно, приложение установлено не полностью. "
+                     "Приложение может работать некорректно.");
+QString const openErrorTitle = QStringLiteral("Ошибка при открытии");
+QString const openErrorText = QStringLiteral("Не удалось открыть раздел.");
+int const tabTitleLength = 16;
+} // namespace
+
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent)
+    , ui(new Ui::MainWindow)
+    , loginForm(nullptr)
+    , sectionsForm(nullptr)
+{
+    ui->setupUi(this);
+    setWindowTitle(titlePrefix + getVersion());
+
+    KVKit::instance()->init();
+    qDebug() << "KVKit: v." << KVKit::instance()->getVersion();
+
+    loginForm = new LoginForm(this);
+    ui->stackedWidget->addWidget(loginForm);
+    // It joins the tab widget at login: a tab page is laid out when added, which would cost the
+    // login page a font and the layout of a page that cannot be seen yet.
+    sectionsForm = new SectionsForm(this);
+    sectionsForm->hide();
+    ui->stackedWidget->setCurrentWidget(loginForm);
+    connect(loginForm, &LoginForm::login, this, &MainWindow::onLogin);
+    connect(sectionsForm, &SectionsForm::requestedOpen, this, &MainWindow::openSection);
+    connect(sectionsForm->sharedSyncBar(), &SharedSyncBar::requestedWorkWithoutShared, this,
+        &MainWindow::onWorkWithoutShared);
+    connect(ui->tabWidget, &QTabWidget::tabCloseRequested, this, &MainWindow::closeRequestedTab);
+
+    // The settings are read only once the window is on screen.
+    QTimer::singleShot(0, this, &MainWindow::loadSettings);
+}
+
+MainWindow::~MainWindow()
+{
+    delete ui;
+}
+
+void MainWindow::loadSettings()
+{
+    if (!readSettings())
+        showWarning(this, noSettingsTitle, noSettingsText);
+    listSections();
+    GroupRegistry::loadGroups();
+    loginForm->applySettings();
+}
+
+// The sections folder may lie on the server of the shared one: it is listed on the share thread,
+// queued before the groups' read, which waits for its own answer only for a bounded time; the
+// list fills when the listing arrives.
+void MainWindow::listSections()
+{
+    QString const path = settings().sectionsPath;
+    // Resolved here: the working folder is the GUI thread's to change.
+    QString const folder = path.isEmpty() ? path : QDir::current().absoluteFilePath(path);
+    SharedQueue::post(this, [this, folder]() -> SharedQueue::Finish {
+        QList<Section> const found = Section::findAll(folder);
+        return [this, found]() { sectionsForm->setSections(found); };
+    });
+}
+
+void MainWindow::onLogin()
+{
+    showMaximized();
+    SolutionRegistry::setCurrentUser(loginForm->userName());
+    // The shared folder is read behind; the window answers meanwhile and shows how far it got.
+    sectionsForm->sharedSyncBar()->showLoading();
+    QPointer<MainWindow> const window(this);
+    SolutionRegistry::startLoading(
+        [window](int done, int total) {
+            if (window)
+                window->sectionsForm->sharedSyncBar()->showProgress(done, total);
+        },
+        [window]() {
+            if (window)
+                QMetaObject::invokeMethod(window, &MainWindow::onSharedLoaded, Qt::QueuedConnection);
+        });
+    loadUserPreferences();
+    sectionsForm->setUserName(loginForm->userName());
+    sectionsForm->updateProgress();
+    if (ui->tabWidget->indexOf(sectionsForm) < 0)
+        addSectionsTab();
+    ui->tabWidget->setCurrentWidget(sectionsForm);
+    ui->stackedWidget->setCurrentWidget(ui->mainPage);
+}
+
+// The list of sections is the permanent first tab: it gets no close button.
+void MainWindow::addSectionsTab()
+{
+    int const index = ui->tabWidget->addTab(sectionsForm, sectionsTabTitle);
+    ui->tabWidget->tabBar()->setTabButton(index, QTabBar::LeftSide, nullptr);
+    ui->tabWidget->tabBar()->setTabButton(index, QTabBar::RightSide, nullptr);
+}
+
+// One tab per section id: a request for an open section shows its tab as it is, even when the
+// request carries another copy of the section.
+void MainWindow::onSharedLoaded()
+{
+    sectionsForm->sharedSyncBar()->hide();
+    sectionsForm->updateProgress();
+    if (!waitingSection.isValid())
+        return;
+    Section const section = waitingSection;
+    waitingSection = Section();
+    openSection(section);
+}
+
+void MainWindow::onWorkWithoutShared()
+{
+    SolutionRegistry::workWithoutShared();
+}
+
+// What a section shows depends on the answers of both places: it opens once they agree.
+void MainWindow::openSection(Section section)
+{
+    if (SolutionRegistry::isLoadingShared()) {
+        waitingSection = section;
+        sectionsForm->sharedSyncBar()->showWaitingToOpen();
+        return;
+    }
+    if (TrainingForm* const open = openTabs.value(section.id)) {
+        ui->tabWidget->setCurrentWidget(open);
+        return;
+    }
+    // In the tab widget from the start, so that its pages have their font before their documents.
+    auto* form = new TrainingForm(ui->tabWidget);
+    if (!form->setSection(section)) {
+        delete form;
+        showWarning(this, openErrorTitle, openErrorText);
+        return;
+    }
+    addSectionTab(form, section);
+}
+
+void MainWindow::addSectionTab(TrainingForm* form, Section const& section)
+{
+    // A tab bar takes "&" for the mark of a shortcut letter; doubled, it is shown as it is.
+    QString const title = trim(section.name, tabTitleLength).replace(QLatin1Char('&'), QStringLiteral("&&"));
+    ui->tabWidget->addTab(form, title);
+    ui->tabWidget->setCurrentWidget(form);
+    openTabs.insert(section.id, form);
+    connect(form, &TrainingForm::savedSolution, this, &MainWindow::onSolutionSaved);
+}
+
+// Any saved answer may change the progress of any entry, so all of them are refreshed.
+void MainWindow::onSolutionSaved(Solution)
+{
+    sectionsForm->updateProgress();
+}
+
+void MainWindow::closeRequestedTab(int index)
+{
+    if (index == ui->tabWidget->indexOf(sectionsForm))
+        return;
+    closeTab(ui->tabWidget->widget(index));
+}
+
+bool MainWindow::closeTab(QWidget* page)
+{
+    auto* form = qobject_cast<TrainingForm*>(page);
+    if (form != nullptr && closingTabs.contains(form))
+        return true;
+    if (form == nullptr || !form->prepareToClose())
+        return false;
+    if (!form->isSendingAnswers()) {
+        destroyTab(form);
+        return true;
+    }
+    closingTabs.insert(form);
+    form->showClosingNote();
+    connect(form, &TrainingForm::answersSent, this, &MainWindow::onFormAnswersSent);
+    return true;
+}
+
+void MainWindow::destroyTab(TrainingForm* form)
+{
+    openTabs.remove(form->sectionId());
+    delete form;
+}
+
+void MainWindow::onFormAnswersSent()
+{
+    auto* form = qobject_cast<TrainingForm*>(sender());
+    if (form == nullptr || !closingTabs.remove(form))
+        return;
+    // Sent from inside the form: it goes once that call has returned.
+    openTabs.remove(form->sectionId());
+    ui->tabWidget->removeTab(ui->tabWidget->indexOf(form));
+    form->deleteLater();
+    if (windowClosing && closingTabs.isEmpty())
+        close();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    int const sectionsIndex = ui->tabWidget->indexOf(sectionsForm);
+    for (int index = ui->tabWidget->count() - 1; index >= 0; --index) {
+        if (index == sectionsIndex)
+            continue;
+        if (!closeTab(ui->tabWidget->widget(index))) {
+            event->ignore();
+            return;
+        }
+    }
+    // The window goes once the last answers have been sent, or have run past their time.
+    windowClosing = !closingTabs.isEmpty();
+    if (windowClosing) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}

@@ -1,0 +1,224 @@
+#include "sharedplace.h"
+
+#include "fileutils.h"
+#include "savefile.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QTemporaryDir>
+#include <algorithm>
+
+namespace SharedPlace {
+namespace {
+
+// Touched by the share thread only.
+QHash<QUuid, Solution> kept;
+
+QString userFolderIn(Where const& where)
+{
+    if (!QFileInfo(where.solutionsPath).isDir())
+        return QString();
+    return userFolderIn(where.solutionsPath, where.userName);
+}
+
+// A new shared solution for `local`'s section with its folder and an answerless solution file.
+bool makeShared(Where const& where, Solution const& local, Solution& shared)
+{
+    QString const user = userFolderIn(where);
+    if (user.isNull())
+        return false;
+    Solution made = local.cloneHeader(QString());
+    made.userName = where.userName;
+    made.dirPath = getNewDir(user, QFileInfo(made.fileName).baseName());
+    if (made.dirPath.isEmpty() || !made.save())
+        return false;
+    shared = made;
+    kept.insert(made.sectionId, made);
+    return true;
+}
+
+// The index of the answer `solution` holds for the case, -1 when it holds none.
+int indexOfCase(Solution const& solution, QUuid const& caseId)
+{
+    for (int index = 0; index < solution.answers.size(); ++index)
+        if (solution.answers.at(index).caseId == caseId)
+            return index;
+    return -1;
+}
+
+// What a merge of `shared` into `local` reads of the shared's folder: the documents of answers
+// it takes over, and those of final answers whose document the local copy lacks.
+bool isWanted(Answer const& answer, Solution const* local)
+{
+    if (local == nullptr || local->indexOfOldAnswer(answer) >= 0)
+        return true;
+    int const held = indexOfCase(*local, answer.caseId);
+    return answer.isFinal() && held >= 0 && local->answers.at(held).isFinal()
+        && !local->hasDocument(local->answers.at(held));
+}
+
+// The shared answer to `written`'s case, set as the question page's writeAnswer would set it in
+// that copy, with the document from the bytes given. False, nothing changed, when refused or when
+// the document could not be written.
+bool putAnswer(Solution& shared, WrittenAnswer const& written)
+{
+    int const index = indexOfCase(shared, written.caseId);
+    Answer* const held = index >= 0 ? &shared.answers[index] : nullptr;
+    if (!written.entered && held != nullptr && held->version == FinalVersion)
+        return false;
+    Answer answer;
+    answer.caseId = written.caseId;
+    answer.fileName = held != nullptr ? held->fileName : written.fileName;
+    answer.version = written.entered ? FinalVersion : nextInterimVersion(held != nullptr ? held->version : 0);
+    QString const path = pathInside(shared.dir(), answer.fileName);
+    if (path.isEmpty() || !saveWhole(path, written.document))
+        return false;
+    if (held != nullptr)
+        *held = answer;
+    else
+        shared.answers.append(answer);
+    return true;
+}
+
+} // namespace
+
+bool load(Where const& where, QList<QUuid>& found, bool& isFolder)
+{
+    kept.clear();
+    found.clear();
+    isFolder = QFileInfo(where.solutionsPath).isDir();
+    QString const user = isFolder ? userFolderIn(where.solutionsPath, where.userName) : QString();
+    if (user.isNull())
+        return false;
+    // A shared copy whose answers name one document is broken: taking it could put one answer's
+    // text in another's place. Left out, it gets a new copy beside it and stays as it is.
+    for (Solution const& solution : Solution::findAll(user))
+        if (solution.isValid() && solution.userName == where.userName && solution.ownsItsDocuments()) {
+            kept.insert(solution.sectionId, solution);
+            if (!found.contains(solution.sectionId))
+                found.append(solution.sectionId);
+        }
+    return true;
+}
+
+// A new temporary folder outside every place, left for the caller to remove; null on failure.
+QString newStagingFolder()
+{
+    QTemporaryDir made;
+    made.setAutoRemove(false);
+    return made.isValid() ? made.path() : QString();
+}
+
+Solution stageForLocal(QUuid const& sectionId, Solution const* local, QString& staging)
+{
+    staging.clear();
+    Solution staged = kept.value(sectionId);
+    if (!staged.isValid())
+        return Solution();
+    QDir const from = staged.dir();
+    staging = newStagingFolder();
+    // Without a folder of its own nothing is taken over, and the merge has nothing to read.
+    staged.dirPath = staging;
+    if (staging.isEmpty())
+        return staged;
+    for (Answer const& answer : staged.answers) {
+        if (!isWanted(answer, local))
+            continue;
+        QString const source = pathInside(from, answer.fileName);
+        QString const target = pathInside(QDir(staging), answer.fileName);
+        // A document that cannot be read is left out: the merge then fails on it as it would
+        // have failed reading it from the shared folder.
+        if (!source.isNull() && !target.isNull())
+            copyWithOverwrite(source, target);
+    }
+    return staged;
+}
+
+Solution stageDocument(QUuid const& sectionId, QUuid const& caseId, QString& staging)
+{
+    staging.clear();
+    Solution staged = kept.value(sectionId);
+    int const index = staged.isValid() ? indexOfCase(staged, caseId) : -1;
+    if (index < 0 || !staged.answers.at(index).isFinal())
+        return Solution();
+    QString const source = pathInside(staged.dir(), staged.answers.at(index).fileName);
+    staging = newStagingFolder();
+    if (source.isNull() || staging.isEmpty())
+        return Solution();
+    QString const target = pathInside(QDir(staging), staged.answers.at(index).fileName);
+    if (target.isNull() || !copyWithOverwrite(source, target))
+        return Solution();
+    staged.dirPath = staging;
+    return staged;
+}
+
+bool push(Where const& where, Solution const& local, Merge merge, Solution& shared)
+{
+    if (kept.contains(local.sectionId))
+        shared = kept.value(local.sectionId);
+    if (!shared.isValid() && !makeShared(where, local, shared))
+        return false;
+    if (merge == Merge::UnlessEqual && shared.isEqual(local))
+        return shared.restoreLostDocuments(local);
+    Solution merged = shared;
+    if (!merged.merge(local))
+        return false;
+    shared = merged;
+    kept.insert(shared.sectionId, shared);
+    return true;
+}
+
+bool storeAnswers(
+    Where const& where, Solution const& local, QList<WrittenAnswer> const& written, Solution& shared)
+{
+    if (kept.contains(local.sectionId))
+        shared = kept.value(local.sectionId);
+    if (!shared.isValid() && !makeShared(where, local, shared))
+        return false;
+    // Another computer of the same user may have stored since: the versions count as they are.
+    Solution updated = shared;
+    Solution readAfresh = shared;
+    readAfresh.answers.clear();
+    if (readAfresh.open() && readAfresh.sectionId == shared.sectionId
+        && readAfresh.userName == shared.userName)
+        updated = readAfresh;
+    bool allPut = true;
+    Solution others = local;
+    for (WrittenAnswer const& answer : written) {
+        allPut = putAnswer(updated, answer) && allPut;
+        others.answers.erase(std::remove_if(others.answers.begin(), others.answers.end(),
+                                 [&answer](Answer const& a) { return a.caseId == answer.caseId; }),
+            others.answers.end());
+    }
+    bool const merged = updated.merge(others);
+    // A merge that failed on an earlier answer saved nothing; the answers written here still count.
+    if (!merged && !updated.save())
+        return false;
+    shared = updated;
+    kept.insert(shared.sectionId, shared);
+    return allPut && merged;
+}
+
+void restoreDocument(Solution const& local, QUuid const& caseId)
+{
+    auto const found = kept.constFind(local.sectionId);
+    if (found != kept.constEnd())
+        found->restoreDocument(local, caseId);
+}
+
+bool holdsEveryEnteredAnswer(Solution const& solution, Section const& section)
+{
+    for (Case const& c : section.cases) {
+        Answer const answer = solution.answer(c);
+        if (!answer.isFinal() || !solution.hasDocument(answer))
+            return false;
+    }
+    return true;
+}
+
+void forget()
+{
+    kept.clear();
+}
+
+} // namespace SharedPlace

@@ -1,0 +1,44 @@
+#include "sharedsyncbar.h"
+#include "ui_sharedsyncbar.h"
+
+namespace {
+QString const loadingText = QStringLiteral("Загрузка ваших ответов из сетевой папки...");
+QString const progressText = QStringLiteral("Синхронизация ответов с сетевой папкой: %1 из %2");
+} // namespace
+
+SharedSyncBar::SharedSyncBar(QWidget* parent)
+    : QWidget(parent)
+    , ui(new Ui::SharedSyncBar)
+{
+    ui->setupUi(this);
+    // Until the number of solutions is known the bar only shows that something is under way.
+    ui->sharedSyncProgress->setRange(0, 0);
+    ui->sharedSyncWaitLabel->hide();
+    connect(
+        ui->workWithoutSharedButton, &QPushButton::clicked, this, &SharedSyncBar::requestedWorkWithoutShared);
+}
+
+SharedSyncBar::~SharedSyncBar()
+{
+    delete ui;
+}
+
+void SharedSyncBar::showLoading()
+{
+    ui->sharedSyncLabel->setText(loadingText);
+    ui->sharedSyncProgress->setRange(0, 0);
+    ui->sharedSyncWaitLabel->hide();
+    show();
+}
+
+void SharedSyncBar::showProgress(int done, int total)
+{
+    ui->sharedSyncLabel->setText(progressText.arg(done).arg(total));
+    ui->sharedSyncProgress->setRange(0, qMax(total, 1));
+    ui->sharedSyncProgress->setValue(done);
+}
+
+void SharedSyncBar::showWaitingToOpen()
+{
+    ui->sharedSyncWaitLabel->show();
+}

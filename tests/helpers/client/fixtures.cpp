@@ -127,5 +127,5 @@ bool storeSharedAnswer(Section const& section, Case const& c, QByteArray const& 
     answer.version = version;
     if (!document.isNull() && !writeFile(solution.dir().absoluteFilePath(answer.fileName), document))
         return false;
-    return solution.save();
+    return solution.save().ok();
 }

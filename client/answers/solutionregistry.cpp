@@ -106,16 +106,17 @@ QString placeUserFolder(SolutionPlace place)
 
 } // namespace
 
-bool prepareSolutionFolder(SolutionPlace place, Solution& solution)
+WriteResult prepareSolutionFolder(SolutionPlace place, Solution& solution)
 {
+    QString const base = placeFolder(place);
     QString const user = placeUserFolder(place);
     if (user.isNull())
-        return false;
+        return WriteResult::failed(diagnoseWriteFailure(QDir(base).filePath(userName), 0), base);
     QString const folder = getNewDir(user, QFileInfo(solution.fileName).baseName());
     if (folder.isEmpty())
-        return false;
+        return WriteResult::failed(diagnoseWriteFailure(QDir(user).filePath(solution.fileName), 0), user);
     solution.dirPath = folder;
-    return true;
+    return WriteResult { WriteFailure::None, folder };
 }
 
 bool hasSolution(SolutionPlace place, QUuid const& sectionId)
@@ -128,16 +129,19 @@ Solution& solutionAt(SolutionPlace, QUuid const& sectionId)
     return table[sectionId];
 }
 
-bool storeSolution(SolutionPlace place, Solution& solution)
+WriteResult storeSolution(SolutionPlace place, Solution& solution)
 {
     if (place != Local)
-        return false;
-    if (solution.dirPath.isEmpty() && !prepareSolutionFolder(place, solution))
-        return false;
-    if (!solution.save())
-        return false;
-    table.insert(solution.sectionId, solution);
-    return true;
+        return WriteResult::failed(WriteFailure::Other, QString());
+    if (solution.dirPath.isEmpty()) {
+        WriteResult const prepared = prepareSolutionFolder(place, solution);
+        if (!prepared)
+            return prepared;
+    }
+    WriteResult const saved = solution.save();
+    if (saved)
+        table.insert(solution.sectionId, solution);
+    return saved;
 }
 
 Solution solutionFor(SolutionPlace place, Section const& section)

@@ -37,7 +37,7 @@ QString userFolder(QString const& base);
 
 // Makes a new, empty solution folder for `solution` in the user folder of `place` (named after
 // the solution file, numbered when taken) and sets its dirPath.
-bool prepareSolutionFolder(SolutionPlace place, Solution& solution);
+WriteResult prepareSolutionFolder(SolutionPlace place, Solution& solution);
 
 bool hasSolution(SolutionPlace place, QUuid const& sectionId);
 
@@ -45,8 +45,9 @@ bool hasSolution(SolutionPlace place, QUuid const& sectionId);
 // first. The reference is valid until the next call that registers a solution.
 Solution& solutionAt(SolutionPlace place, QUuid const& sectionId);
 
-// Saves `solution` (preparing its folder when it has none) and registers a copy on success.
-bool storeSolution(SolutionPlace place, Solution& solution);
+// Saves `solution` (preparing its folder when it has none) and registers a copy on success;
+// otherwise says why it failed.
+WriteResult storeSolution(SolutionPlace place, Solution& solution);
 
 // A copy of the registered solution for `section`; on first use a new solution folder with an
 // answerless solution file is made and registered. Invalid on failure.

@@ -37,23 +37,23 @@ SectionAnswers::SectionAnswers(Section const& newSection, QObject* parent)
 {
 }
 
-bool SectionAnswers::writeAnswer(QuestionPage& page, Solution& solution, QByteArray& document)
+WriteResult SectionAnswers::writeAnswer(QuestionPage& page, Solution& solution, QByteArray& document)
 {
     // Without a folder of its own the document would land in the working folder.
     if (solution.dirPath.isEmpty())
-        return false;
+        return WriteResult::failed(WriteFailure::MissingFolder, QString());
     Solution updated = solution;
     Answer& answer = updated.addAnswer(page.answerCase());
     if (page.isAnswered())
         answer.markAsFinal();
     else if (answer.version == FinalVersion)
-        return false;
+        return WriteResult::failed(WriteFailure::Other, QString());
     else
         answer.version = nextInterimVersion(answer.version);
     // The name comes from the section file: it must not lead the write out of the folder.
     QString const path = pathInside(updated.dir(), answer.fileName);
     if (path.isEmpty())
-        return false;
+        return WriteResult::failed(WriteFailure::NameRefused, answer.fileName);
     // Saved at the editor's own size, whatever size the learner reads it at; a copy is made only
     // when the learner reads it at another size.
     QTextDocument* const shown = page.editedDocument();
@@ -64,12 +64,15 @@ bool SectionAnswers::writeAnswer(QuestionPage& page, Solution& solution, QByteAr
         copy->setDefaultFont(ownFont);
     }
     QByteArray const bytes = formattedDocument(path, copy ? copy.get() : shown);
-    if (bytes.isNull() || !saveWhole(path, bytes))
-        return false;
+    if (bytes.isNull())
+        return WriteResult::failed(WriteFailure::Other, path);
+    WriteResult const saved = saveWhole(path, bytes);
+    if (!saved)
+        return saved;
     solution = updated;
     document = bytes;
     page.setModified(false);
-    return true;
+    return saved;
 }
 
 bool SectionAnswers::usesSharedFolder()
@@ -92,16 +95,22 @@ bool SectionAnswers::isComplete()
 
 // Once the document is written `solution` holds the answer, stored or not, so that a later store
 // of the same copy takes it along; the held solution follows only what was stored.
-bool SectionAnswers::storeLocally(QuestionPage& page, Solution& solution, SharedPlace::WrittenAnswer& written)
+WriteResult SectionAnswers::storeLocally(
+    QuestionPage& page, Solution& solution, SharedPlace::WrittenAnswer& written)
 {
+    // A solution that could not be made at all has no folder to tell about.
+    if (!solution.isValid())
+        return WriteResult::failed(diagnoseWriteFailure(SolutionRegistry::placeFolder(Local), 0), QString());
     QByteArray document;
-    if (!solution.isValid() || !writeAnswer(page, solution, document)
-        || !SolutionRegistry::storeSolution(Local, solution))
-        return false;
+    WriteResult result = writeAnswer(page, solution, document);
+    if (result)
+        result = SolutionRegistry::storeSolution(Local, solution);
+    if (!result)
+        return result;
     held = solution;
     page.discardDraft(held.dirPath);
     written = writtenAnswer(held, page.answerCase(), document);
-    return true;
+    return result;
 }
 
 bool SectionAnswers::writeUnsaved(
@@ -120,11 +129,12 @@ bool SectionAnswers::storeEntered(QuestionPage& page)
 {
     Solution solution = local();
     SharedPlace::WrittenAnswer written;
-    bool const savedLocally = storeLocally(page, solution, written);
+    WriteResult const stored = storeLocally(page, solution, written);
+    bool const savedLocally = stored.ok();
     if (savedLocally)
         emit solutionSaved(held);
     else
-        emit localStoreFailed();
+        emit localStoreFailed(stored.failure);
     if (usesSharedFolder()) {
         // The page's answer goes as it was just written locally; the rest of the local copy is
         // merged in, so that an answer whose store failed or ran past its time is carried by the

@@ -25,8 +25,9 @@ public:
     // Writes the page's answer document into the solution's folder and puts the case's answer,
     // final once entered or else one version higher (below FinalVersion), into `solution`;
     // `document` gets the bytes written. A page not entered writes nothing over a final answer.
-    // On failure `solution`, `document` and the page's modified state stay as they were.
-    static bool writeAnswer(QuestionPage& page, Solution& solution, QByteArray& document);
+    // On failure `solution`, `document` and the page's modified state stay as they were, and the
+    // result says why.
+    static WriteResult writeAnswer(QuestionPage& page, Solution& solution, QByteArray& document);
 
     // Whether every case of the section file has an entered answer with its document; a case that
     // failed to load keeps the section from ever being complete.
@@ -62,7 +63,8 @@ public:
 
 signals:
     void solutionSaved(Solution solution);
-    void localStoreFailed();
+    // The answer is not in the local folder; `failure` says why, as far as the folder tells.
+    void localStoreFailed(WriteFailure failure);
     // A store in the shared folder failed or ran past its time; `savedLocally` tells whether the
     // answer is at least in the local folder.
     void sharedStoreFailed(bool savedLocally);
@@ -75,7 +77,7 @@ private:
     Solution& local();
     // Writes the page's answer into `solution` and stores it locally; `written` gets the answer
     // as the shared store takes it.
-    bool storeLocally(QuestionPage& page, Solution& solution, SharedPlace::WrittenAnswer& written);
+    WriteResult storeLocally(QuestionPage& page, Solution& solution, SharedPlace::WrittenAnswer& written);
     // Writes the page's answer into the staging copy `unsaved` (made on first use), for an answer
     // the local folder did not take but the shared one still should.
     bool writeUnsaved(

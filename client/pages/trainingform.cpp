@@ -94,8 +94,9 @@ bool TrainingForm::setSection(Section const& newSection)
     delete answers;
     answers = new SectionAnswers(newSection, this);
     connect(answers, &SectionAnswers::solutionSaved, this, &TrainingForm::savedSolution);
-    connect(answers, &SectionAnswers::localStoreFailed, this,
-        [this]() { showWarning(this, saveErrorTitle, localSaveFailed); });
+    connect(answers, &SectionAnswers::localStoreFailed, this, [this](WriteFailure failure) {
+        showWarning(this, saveErrorTitle, withReason(localSaveFailed, failure));
+    });
     connect(answers, &SectionAnswers::sharedStoreFailed, this, &TrainingForm::showSharedStoreFailure);
     connect(answers, &SectionAnswers::answersSent, this, &TrainingForm::answersSent);
     connect(answers, &SectionAnswers::transferEnded, this, &TrainingForm::showTransferEnd);

@@ -137,6 +137,14 @@ QString writeFailureText(WriteFailure failure)
     return QString();
 }
 
+QString withReason(QString const& message, WriteFailure failure)
+{
+    QString const reason = writeFailureText(failure);
+    if (reason.isEmpty())
+        return message;
+    return message + QCoreApplication::translate("WriteFailure", " Причина: %1.").arg(reason);
+}
+
 // What QSaveFile needs besides the content: a temporary file beside the target, written whole,
 // then renamed. A few blocks more than the content cover its inode and the file system's rounding.
 WriteFailure diagnoseWriteFailure(QString const& fileName, qint64 size)

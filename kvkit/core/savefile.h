@@ -42,6 +42,10 @@ struct KVKIT_EXPORT WriteResult {
 // and Other, where nothing more is known.
 KVKIT_EXPORT QString writeFailureText(WriteFailure failure);
 
+// `message` (a whole sentence) followed by the reason ("… Причина: на диске нет места."), or alone
+// where nothing more is known.
+KVKIT_EXPORT QString withReason(QString const& message, WriteFailure failure);
+
 // Why writing `size` bytes into `fileName` fails or failed, judged from the folder it goes into.
 KVKIT_EXPORT WriteFailure diagnoseWriteFailure(QString const& fileName, qint64 size);
 

@@ -67,7 +67,7 @@ QByteArray windows1251Document(QString const& text)
 bool writeAnswer(QuestionPage& page, Solution& solution)
 {
     QByteArray document;
-    return SectionAnswers::writeAnswer(page, solution, document);
+    return SectionAnswers::writeAnswer(page, solution, document).ok();
 }
 
 } // namespace

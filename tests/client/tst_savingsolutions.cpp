@@ -33,6 +33,8 @@ QString const user = QStringLiteral("Иванов Иван");
 QString const saveErrorTitle = QStringLiteral("Ошибка при сохранении");
 QString const localFailed
     = QStringLiteral("Не удалось сохранить ответ локально. Возможно, приложение настроено неверно.");
+// The warning names the cause the folder shows: the solution folder replaced by a file is gone.
+QString const localFailedWithoutFolder = localFailed + QStringLiteral(" Причина: папка не найдена.");
 QString const sharedFailed
     = QStringLiteral("Не удалось сохранить ответ на сервере. Нет доступа к папке для ответов.");
 QString const sharedFailedSavedLocally = sharedFailed + QStringLiteral(" Ответ был сохранен локально.");
@@ -347,11 +349,12 @@ void TestSavingSolutions::failedStoresOfAnEnteredAnswerAreReported_data()
     QTest::addColumn<QString>("totalState");
 
     QTest::newRow("local store fails without a shared folder")
-        << Shared::NotConfigured << true << QStringList { localFailed } << noTotalPage;
+        << Shared::NotConfigured << true << QStringList { localFailedWithoutFolder } << noTotalPage;
     QTest::newRow("local store fails while the shared folder works")
-        << Shared::Available << true << QStringList { localFailed } << noTotalPage;
+        << Shared::Available << true << QStringList { localFailedWithoutFolder } << noTotalPage;
     QTest::newRow("local store fails and the shared folder vanished: both warnings, local first")
-        << Shared::VanishedAfterLogin << true << QStringList { localFailed, sharedFailed } << noTotalPage;
+        << Shared::VanishedAfterLogin << true << QStringList { localFailedWithoutFolder, sharedFailed }
+        << noTotalPage;
     QTest::newRow("shared folder vanished after the login")
         << Shared::VanishedAfterLogin << false << QStringList { sharedFailedSavedLocally } << transferError;
     QTest::newRow("shared folder unreachable at the login")
@@ -413,7 +416,9 @@ void TestSavingSolutions::answerNotStoredLocallyIsStoredWhenTheTabCloses()
     breakLocalFolder(how);
     m_answerer->answer(QMessageBox::Ok);
     enterAnswer(*form, QStringLiteral("A"), QStringLiteral("Entered once"));
-    QCOMPARE(texts(m_answerer->boxes()), QStringList { localFailed });
+    // A solution file that is a folder tells nothing more than that the write failed.
+    QCOMPARE(texts(m_answerer->boxes()),
+        QStringList { how == LocalBreak::FolderIsAFile ? localFailedWithoutFolder : localFailed });
     QCOMPARE(sharedVersions(), (QMap<QString, int> { { QStringLiteral("A"), FinalVersion } }));
     repairLocalFolder(how);
 

@@ -80,7 +80,7 @@ bool storeAnswerIn(SolutionRegistry::SolutionPlace place, Section const& section
     answer.version = version;
     if (!document.isNull() && !writeFile(solution.dir().absoluteFilePath(answer.fileName), document))
         return false;
-    return SolutionRegistry::storeSolution(place, solution);
+    return SolutionRegistry::storeSolution(place, solution).ok();
 }
 
 bool loadBothPlaces(int timeoutMs)

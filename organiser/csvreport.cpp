@@ -1,14 +1,17 @@
 #include "csvreport.h"
 
 #include "outputfile.h"
+#include "reviewreport.h"
 
 #include <QStringList>
 
 namespace {
 
-QStringList const header { QStringLiteral("Группа"), QStringLiteral("Пользователь"), QStringLiteral("Раздел"),
-    QStringLiteral("Состояние"), QStringLiteral("Введено ответов"), QStringLiteral("Кейсов в разделе"),
-    QStringLiteral("Черновиков"), QStringLiteral("Последнее изменение") };
+// The review columns come last, so that a script reading the earlier ones by place still can.
+QStringList const header = QStringList { QStringLiteral("Группа"), QStringLiteral("Пользователь"),
+    QStringLiteral("Раздел"), QStringLiteral("Состояние"), QStringLiteral("Введено ответов"),
+    QStringLiteral("Кейсов в разделе"), QStringLiteral("Черновиков"), QStringLiteral("Последнее изменение") }
+    + reviewColumns();
 
 QChar const separator = QLatin1Char(';');
 QString const lineEnd = QStringLiteral("\r\n");
@@ -44,8 +47,9 @@ bool writeCsvReport(Report const& report, QString const& path)
     file.writeBytes(QByteArray("\xef\xbb\xbf"));
     file.write(line(header));
     for (ReportRow const& row : report.rows)
-        file.write(line({ row.groupName, row.userName, report.sections.at(row.sectionIndex).name,
-            stateOf(row), QString::number(row.entered), QString::number(row.cases),
-            QString::number(row.interim), lastChangeOf(row) }));
+        file.write(line(QStringList { row.groupName, row.userName, report.sections.at(row.sectionIndex).name,
+                            stateOf(row), QString::number(row.entered), QString::number(row.cases),
+                            QString::number(row.interim), lastChangeOf(row) }
+            + reviewFields(row)));
     return file.commit();
 }

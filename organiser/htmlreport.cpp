@@ -5,6 +5,7 @@
 #include "htmltext.h"
 #include "outputfile.h"
 #include "recordcheck.h"
+#include "reviewreport.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -38,9 +39,13 @@ QString const documentShared = QStringLiteral("(ответ не показан �
                                               "текст, не узнать)");
 QString const documentIsSolutionFile
     = QStringLiteral("(ответ не показан и не учтён: документом он называет сам файл решения)");
-QStringList const overviewColumns { QStringLiteral("Группа"), QStringLiteral("Пользователь"),
+QStringList const overviewColumns = QStringList { QStringLiteral("Группа"), QStringLiteral("Пользователь"),
     QStringLiteral("Раздел"), QStringLiteral("Состояние"), QStringLiteral("Введено"),
-    QStringLiteral("Черновиков"), QStringLiteral("Последнее изменение") };
+    QStringLiteral("Черновиков"), QStringLiteral("Последнее изменение") }
+    + reviewColumns();
+QString const reviewHeading = QStringLiteral("Отзыв наставника");
+QString const reviewHeadingWithVerdict = QStringLiteral("Отзыв наставника: %1");
+QString const reviewedBy = QStringLiteral("%1, %2");
 
 QString const style = QStringLiteral(
     "body { font-family: 'Times New Roman', serif; font-size: 12pt; margin: 2em; color: #000; }\n"
@@ -131,9 +136,17 @@ private:
             m_file.write(QStringLiteral("<tr>") + cell(row.groupName.isEmpty() ? noGroup : row.groupName)
                 + cell(row.userName) + cell(m_report.sections.at(row.sectionIndex).name) + cell(stateOf(row))
                 + cell(QStringLiteral("%1 из %2").arg(row.entered).arg(row.cases), true)
-                + cell(QString::number(row.interim), true) + cell(lastChangeOf(row))
+                + cell(QString::number(row.interim), true) + cell(lastChangeOf(row)) + reviewCells(row)
                 + QStringLiteral("</tr>\n"));
         m_file.write(QStringLiteral("</tbody>\n</table>\n"));
+    }
+
+    static QString reviewCells(ReportRow const& row)
+    {
+        QString html;
+        for (QString const& value : reviewFields(row))
+            html += cell(value, true);
+        return html;
     }
 
     void writeAnswers()
@@ -159,7 +172,7 @@ private:
             + QStringLiteral("</p>\n"));
         for (Case const& c : section.cases)
             writeCase(c.name.trimmed().isEmpty() ? unnamedCase : c.name, c.id, work, work.answerTo(c.id),
-                mentorText(section, c));
+                mentorText(section, c), row.reviews.value(c.id));
         QList<Answer> const outside = answersOutside(work, section);
         if (!outside.isEmpty()) {
             m_file.write(QStringLiteral("<h4>") + escaped(outsideHeading) + QStringLiteral("</h4>\n"));
@@ -170,7 +183,7 @@ private:
     }
 
     void writeCase(QString const& name, QUuid const& caseId, LearnerWork const& work, Answer const& answer,
-        QString const& mentor)
+        QString const& mentor, FeedbackEntry const& review = FeedbackEntry())
     {
         QString html
             = QStringLiteral("<div class=\"case\">\n<h4>") + escaped(name) + QStringLiteral("</h4>\n");
@@ -179,11 +192,34 @@ private:
             + QStringLiteral("</b></p>\n<div class=\"text\">");
         html += answer.isValid() ? documentText(work.documentFolder(answer.caseId), answer.fileName)
                                  : missing(withoutAnswer(work, caseId));
-        html += QStringLiteral("</div>\n");
+        html += QStringLiteral("</div>\n") + reviewHtml(review);
         if (!mentor.isNull())
             html += QStringLiteral("<p><b>") + escaped(mentorAnswer)
                 + QStringLiteral("</b></p>\n<div class=\"text\">") + mentor + QStringLiteral("</div>\n");
         m_file.write(html + QStringLiteral("</div>\n"));
+    }
+
+    // An ISO time of the files as the page shows times; as written when it does not read.
+    static QString shownTime(QString const& isoTime)
+    {
+        QDateTime const time = QDateTime::fromString(isoTime, Qt::ISODate);
+        return time.isValid() ? time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")) : isoTime;
+    }
+
+    // The organiser's review under the answer it is about; nothing for an answer without one.
+    static QString reviewHtml(FeedbackEntry const& review)
+    {
+        if (!review.answer.isValid())
+            return QString();
+        QString const verdict = verdictText(review.verdict);
+        QString html = QStringLiteral("<p class=\"review\"><b>")
+            + escaped(verdict.isEmpty() ? reviewHeading : reviewHeadingWithVerdict.arg(verdict))
+            + QStringLiteral("</b>");
+        if (!review.reviewerName.isEmpty())
+            html += QStringLiteral(" (")
+                + escaped(reviewedBy.arg(review.reviewerName, shownTime(review.time))) + QLatin1Char(')');
+        return html + QStringLiteral("</p>\n<div class=\"text review\">") + paragraphs(review.comment)
+            + QStringLiteral("</div>\n");
     }
 
     // Why the learner's answer to `caseId` is not shown: none was given, or it was left out.

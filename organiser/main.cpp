@@ -1,13 +1,15 @@
 // praxel-organiser: the organiser's tool for a training folder: check it, report the learners'
-// progress, collect their hand-in archives.
+// progress, send the mentor's reviews, collect their hand-in archives.
 
 #include "checkcommand.h"
 #include "collectcommand.h"
 #include "console.h"
 #include "kvkit.h"
 #include "reportcommand.h"
+#include "sendreviewscommand.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QMap>
 #include <QStringList>
 
@@ -18,7 +20,8 @@ QString const versionLine = QStringLiteral("praxel-organiser %1");
 QString const helpText = QStringLiteral(
     "Использование:\n"
     "  praxel-organiser check [ОБУЧЕНИЕ]\n"
-    "  praxel-organiser report [ОБУЧЕНИЕ] [--from ПАПКА]... [--csv ФАЙЛ] [--html ФАЙЛ]\n"
+    "  praxel-organiser report [ОБУЧЕНИЕ] [--from ПАПКА]... [--csv ФАЙЛ] [--html ФАЙЛ] [--reviews ПАПКА]\n"
+    "  praxel-organiser send-reviews [ОБУЧЕНИЕ] [--reviews ПАПКА]\n"
     "  praxel-organiser collect АРХИВ_ИЛИ_ПАПКА... --into ПАПКА\n"
     "  praxel-organiser --help | --version\n"
     "\n"
@@ -32,6 +35,10 @@ QString const helpText = QStringLiteral(
     "           --csv ФАЙЛ   записать таблицу для электронной таблицы (UTF-8 с меткой порядка байтов)\n"
     "           --html ФАЙЛ  записать страницу со сводкой и ответами учеников и наставника\n"
     "           --from ПАПКА прочитать ещё и эту папку с решениями (например, собранную collect)\n"
+    "           --reviews ПАПКА  хранилище отзывов наставника (по умолчанию ОБУЧЕНИЕ/Отзывы): сколько\n"
+    "                        введённых ответов проверено, сколько «Зачтено» и «Не зачтено»\n"
+    "  send-reviews  отправить ученикам изменённые отзывы из хранилища отзывов (--reviews ПАПКА):\n"
+    "           файл отзыва рядом с решением ученика в общей папке для ответов; строка на ученика\n"
     "  collect  разложить архивы учеников (и все *.zip в указанных папках) в папку --into так же,\n"
     "           как в общей папке для ответов: пользователь, затем раздел\n"
     "\n"
@@ -108,8 +115,9 @@ int check(QStringList const& rest)
 
 int report(QStringList const& rest)
 {
-    Arguments const arguments
-        = parse(rest, { QStringLiteral("--csv"), QStringLiteral("--html"), QStringLiteral("--from") });
+    Arguments const arguments = parse(rest,
+        { QStringLiteral("--csv"), QStringLiteral("--html"), QStringLiteral("--from"),
+            QStringLiteral("--reviews") });
     if (!arguments.error.isEmpty())
         return badUsage(arguments.error);
     if (arguments.positional.size() > 1)
@@ -119,7 +127,19 @@ int report(QStringList const& rest)
     options.from = arguments.values.value(QStringLiteral("--from"));
     options.csvFile = lastValue(arguments, QStringLiteral("--csv"));
     options.htmlFile = lastValue(arguments, QStringLiteral("--html"));
+    QString const reviews = lastValue(arguments, QStringLiteral("--reviews"));
+    options.reviewsFolder = reviews.isEmpty() ? QString() : QFileInfo(reviews).absoluteFilePath();
     return runReport(options);
+}
+
+int sendReviews(QStringList const& rest)
+{
+    Arguments const arguments = parse(rest, { QStringLiteral("--reviews") });
+    if (!arguments.error.isEmpty())
+        return badUsage(arguments.error);
+    if (arguments.positional.size() > 1)
+        return badUsage(tooManyArguments.arg(arguments.positional.at(1)));
+    return runSendReviews(arguments.positional.value(0), lastValue(arguments, QStringLiteral("--reviews")));
 }
 
 int collect(QStringList const& rest)
@@ -162,6 +182,8 @@ int main(int argc, char* argv[])
         return check(rest);
     if (command == QLatin1String("report"))
         return report(rest);
+    if (command == QLatin1String("send-reviews"))
+        return sendReviews(rest);
     if (command == QLatin1String("collect"))
         return collect(rest);
     return badUsage(unknownCommand.arg(command));

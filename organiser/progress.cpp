@@ -329,6 +329,7 @@ void ProgressTable::take(Solution const& solution, QString const& filePath, qint
         m_index.insert(key, index);
     }
     LearnerWork& work = m_works[index];
+    work.solutionFiles.append(filePath);
     // The same rule as a merge: a final answer is never given up, otherwise the higher version wins.
     for (Answer const& answer : solution.answers) {
         int const held = work.answers.indexOfOldAnswer(answer, work.answerIndexes);

@@ -7,6 +7,7 @@
 #include <QPair>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 
 // Something the organiser should know about a file that was read, or could not be.
@@ -52,6 +53,8 @@ struct LearnerWork {
     qint64 lastChange = -1;
     // The first solution file read for it, to point at in notes.
     QString firstFile;
+    // Every solution file read for it, in the order read: the feedback files lie beside them.
+    QStringList solutionFiles;
     // What was left out of `answers`, in the order read.
     QList<UntrustedAnswers> untrusted;
     // The left-out answers with one to `caseId`, null when there is none.

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "feedback.h"
 #include "progress.h"
 #include "section.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -19,6 +21,11 @@ struct ReportRow {
     int entered = 0;
     int interim = 0;
     int cases = 0;
+    // The organiser's reviews of the learner's entered answers as they stand now, by case id, from
+    // the review store (addReviews); a feedback file in the learner's folder does not count.
+    QHash<QUuid, FeedbackEntry> reviews;
+    int passed = 0;
+    int notPassed = 0;
 };
 
 // What report shows: the sections, the overview rows (by group, then learners without one) and

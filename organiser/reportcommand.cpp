@@ -5,6 +5,8 @@
 #include "htmlreport.h"
 #include "progress.h"
 #include "report.h"
+#include "reviewreport.h"
+#include "reviewstore.h"
 #include "training.h"
 
 #include <QDir>
@@ -27,14 +29,16 @@ QString const noteLine = QStringLiteral("  %1: %2");
 QString const enteredOf = QStringLiteral("%1 из %2");
 QString const writeFailed = QStringLiteral("Не удалось записать файл %1");
 QString const written = QStringLiteral("Записан файл %1");
-QStringList const columns { QStringLiteral("Пользователь"), QStringLiteral("Раздел"),
-    QStringLiteral("Состояние"), QStringLiteral("Введено"), QStringLiteral("Черновиков"),
-    QStringLiteral("Последнее изменение") };
+QStringList const columns
+    = QStringList { QStringLiteral("Пользователь"), QStringLiteral("Раздел"), QStringLiteral("Состояние"),
+          QStringLiteral("Введено"), QStringLiteral("Черновиков"), QStringLiteral("Последнее изменение") }
+    + reviewColumns();
 
 QStringList rowFields(Report const& report, ReportRow const& row)
 {
-    return { row.userName, report.sections.at(row.sectionIndex).name, stateOf(row),
-        enteredOf.arg(row.entered).arg(row.cases), QString::number(row.interim), lastChangeOf(row) };
+    return QStringList { row.userName, report.sections.at(row.sectionIndex).name, stateOf(row),
+        enteredOf.arg(row.entered).arg(row.cases), QString::number(row.interim), lastChangeOf(row) }
+    + reviewFields(row);
 }
 
 QString padded(QStringList const& fields, QList<int> const& widths)
@@ -129,6 +133,12 @@ int runReport(ReportOptions const& options)
         table.addFolder(QFileInfo(folder).absoluteFilePath());
 
     Report report = buildReport(sections, training.groupsFile(), table);
+    ReviewStore store(options.reviewsFolder.isEmpty() ? ReviewStore::defaultFolder(training.folder)
+                                                      : options.reviewsFolder);
+    QString storeProblem;
+    if (!store.load(storeProblem))
+        trainingNotes.append({ store.filePath(), storeProblem });
+    addReviews(report, store, shared);
     report.notes = trainingNotes + report.notes;
     printLine(heading.arg(QDir::toNativeSeparators(training.folder)));
     printTable(report);

@@ -11,8 +11,10 @@ struct ReportOptions {
     // The files to write; none when empty.
     QString csvFile;
     QString htmlFile;
+    // The organiser's review store; "<training>/Отзывы" when empty.
+    QString reviewsFolder;
 };
 
-// `report [TRAINING] [--from FOLDER]... [--csv FILE] [--html FILE]`: each learner's progress in
-// each section, printed, and written as a table and a page when asked. Gives an ExitStatus.
+// `report [TRAINING] [--from FOLDER]... [--csv FILE] [--html FILE] [--reviews FOLDER]`: each learner's
+// progress in each section, printed, and written as a table and a page when asked. Gives an ExitStatus.
 int runReport(ReportOptions const& options);

@@ -131,12 +131,13 @@ void TestOrganiserReport::tableShowsFinishedHalfDoneAndNotStartedLearners()
 
     QCOMPARE(run.exitCode, 0);
     QString const time = morning.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
-    QByteArray const expected = QStringLiteral("\xfeffГруппа;Пользователь;Раздел;Состояние;Введено "
-                                               "ответов;Кейсов в разделе;Черновиков;Последнее изменение\r\n"
-                                               "9 А;Иванова Мария;Конфликты;завершён;2;2;0;%1\r\n"
-                                               "9 А;Петров Пётр;Конфликты;начат;1;2;1;%2\r\n"
-                                               "9 А;Сидоров Семён;Конфликты;не начат;0;2;0;\r\n"
-                                               ";Гость;Конфликты;начат;0;2;1;%2\r\n")
+    QByteArray const expected = QStringLiteral(
+        "\xfeffГруппа;Пользователь;Раздел;Состояние;Введено "
+        "ответов;Кейсов в разделе;Черновиков;Последнее изменение;Отзывов;Зачтено;Не зачтено\r\n"
+        "9 А;Иванова Мария;Конфликты;завершён;2;2;0;%1;0;0;0\r\n"
+        "9 А;Петров Пётр;Конфликты;начат;1;2;1;%2;0;0;0\r\n"
+        "9 А;Сидоров Семён;Конфликты;не начат;0;2;0;;0;0;0\r\n"
+        ";Гость;Конфликты;начат;0;2;1;%2;0;0;0\r\n")
                                     .arg(noon.toString(QStringLiteral("yyyy-MM-dd HH:mm")), time)
                                     .toUtf8();
     QCOMPARE(fileBytes(csv), expected);

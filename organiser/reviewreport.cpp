@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 namespace {
@@ -17,17 +18,36 @@ QString entryKey(AnswerIdentity const& answer, Verdict verdict, QString const& c
         + answer.documentSha256 + QLatin1Char('\n') + verdictKey(verdict) + QLatin1Char('\n') + comment;
 }
 
-QSet<QString> sentKeys(ReviewStore const& store, QString const& userName, QUuid const& sectionId)
+QString learnerKey(QString const& userName, QUuid const& sectionId)
 {
-    QSet<QString> keys;
-    for (ReviewEntry const& entry : store.entries()) {
-        if (entry.conflict || !entry.sent || entry.userName != userName || entry.sectionId != sectionId)
-            continue;
-        if (entry.sentVerdict != Verdict::None || !entry.sentComment.trimmed().isEmpty())
-            keys.insert(entryKey(entry.review.answer, entry.sentVerdict, entry.sentComment));
-    }
-    return keys;
+    return userName + QLatin1Char('\n') + sectionId.toString();
 }
+
+QString caseKey(QString const& userName, QUuid const& sectionId, QUuid const& caseId)
+{
+    return learnerKey(userName, sectionId) + QLatin1Char('\n') + caseId.toString();
+}
+
+// The store's entries, looked up in one step each: the report asks for every learner and case,
+// and hashes an answer's document only when the store holds a review of that case.
+struct StoreIndex {
+    explicit StoreIndex(ReviewStore const& store)
+    {
+        for (ReviewEntry const& entry : store.entries()) {
+            if (entry.conflict)
+                continue;
+            if (!entry.isBlank())
+                reviewsOfCase[caseKey(entry.userName, entry.sectionId, entry.review.answer.caseId)].append(
+                    &entry);
+            if (entry.sent && (entry.sentVerdict != Verdict::None || !entry.sentComment.trimmed().isEmpty()))
+                sentOfLearner[learnerKey(entry.userName, entry.sectionId)].insert(
+                    entryKey(entry.review.answer, entry.sentVerdict, entry.sentComment));
+        }
+    }
+
+    QHash<QString, QList<ReviewEntry const*>> reviewsOfCase;
+    QHash<QString, QSet<QString>> sentOfLearner;
+};
 
 QSet<QString> fileKeys(Feedback const& feedback)
 {
@@ -37,17 +57,26 @@ QSet<QString> fileKeys(Feedback const& feedback)
     return keys;
 }
 
-void countReviews(ReportRow& row, Section const& section, ReviewStore const& store)
+// The review of the answer whose identity `identity` is, among `candidates`; null when none.
+ReviewEntry const* reviewOf(QList<ReviewEntry const*> const& candidates, AnswerIdentity const& identity)
+{
+    for (ReviewEntry const* entry : candidates)
+        if (entry->review.answer == identity)
+            return entry;
+    return nullptr;
+}
+
+void countReviews(ReportRow& row, Section const& section, StoreIndex const& index)
 {
     LearnerWork const& work = *row.work;
     for (Case const& c : section.cases) {
         Answer const answer = work.answerTo(c.id);
-        if (!answer.isFinal())
+        auto const candidates = index.reviewsOfCase.constFind(caseKey(row.userName, section.id, c.id));
+        if (!answer.isFinal() || candidates == index.reviewsOfCase.constEnd())
             continue;
-        AnswerIdentity const identity = identityOf(QDir(work.documentFolder(c.id)), answer);
         ReviewEntry const* const entry
-            = identity.isValid() ? store.find(row.userName, section.id, identity) : nullptr;
-        if (entry == nullptr || entry->isBlank())
+            = reviewOf(*candidates, identityOf(QDir(work.documentFolder(c.id)), answer));
+        if (entry == nullptr)
             continue;
         row.reviews.insert(c.id, entry->review);
         if (entry->review.verdict == Verdict::Passed)
@@ -64,7 +93,7 @@ bool liesInShared(QString const& filePath, QString const& sharedFolder)
 }
 
 void noteFeedbackFiles(
-    Report& report, LearnerWork const& work, ReviewStore const& store, QString const& sharedFolder)
+    Report& report, LearnerWork const& work, StoreIndex const& index, QString const& sharedFolder)
 {
     for (QString const& solutionFile : work.solutionFiles) {
         if (!liesInShared(solutionFile, sharedFolder))
@@ -75,7 +104,8 @@ void noteFeedbackFiles(
         if (read.state == FeedbackRead::Refused)
             report.notes.append({ read.feedback.filePath(), read.problem });
         else if (read.state == FeedbackRead::Read
-            && fileKeys(read.feedback) != sentKeys(store, work.userName, work.sectionId))
+            && fileKeys(read.feedback)
+                != index.sentOfLearner.value(learnerKey(work.userName, work.sectionId)))
             report.notes.append({ read.feedback.filePath(), differsFromStore });
     }
 }
@@ -84,15 +114,16 @@ void noteFeedbackFiles(
 
 void addReviews(Report& report, ReviewStore const& store, QString const& sharedFolder)
 {
+    StoreIndex const index(store);
     QSet<LearnerWork const*> noted;
     for (ReportRow& row : report.rows) {
         if (row.work == nullptr)
             continue;
-        countReviews(row, report.sections.at(row.sectionIndex), store);
+        countReviews(row, report.sections.at(row.sectionIndex), index);
         // A learner in two groups has two rows but one folder.
         if (!noted.contains(row.work)) {
             noted.insert(row.work);
-            noteFeedbackFiles(report, *row.work, store, sharedFolder);
+            noteFeedbackFiles(report, *row.work, index, sharedFolder);
         }
     }
 }

@@ -78,7 +78,7 @@ private slots:
     void secondOrganiserNeverOverwritesTheFirstUnseen();
     void settlingAConflictTakesTheKeptText();
     void brokenStoreIsNeitherReadNorOverwritten();
-    void sendWritesOnlyTheLearnersWhoseReviewsChanged();
+    void sendReplacesTheFeedbackOfOnlyTheLearnersWhoseReviewsChanged();
     void sendNamesLearnersWithoutASolutionInTheShare();
     void sendOverAFailingShareLeavesTheOldFeedbackWhole_data();
     void sendOverAFailingShareLeavesTheOldFeedbackWhole();
@@ -223,7 +223,7 @@ void TestReviewStore::brokenStoreIsNeitherReadNorOverwritten()
     QCOMPARE(fileBytes(path), QByteArray("{\"reviews\": ["));
 }
 
-void TestReviewStore::sendWritesOnlyTheLearnersWhoseReviewsChanged()
+void TestReviewStore::sendReplacesTheFeedbackOfOnlyTheLearnersWhoseReviewsChanged()
 {
     ReviewStore store(reviews());
     store.setReview(
@@ -238,6 +238,8 @@ void TestReviewStore::sendWritesOnlyTheLearnersWhoseReviewsChanged()
     QByteArray const petrovsFeedback = fileBytes(Feedback::createFor(m_petrov).filePath());
 
     store.setReview(
+        ivanov, sectionId, identity(m_ivanov, 0), Verdict::NotPassed, QStringLiteral("Исправлено."), anna);
+    store.setReview(
         ivanov, sectionId, identity(m_ivanov, 1), Verdict::None, QStringLiteral("И второй."), anna);
     ReviewSending const second = store.send(shared());
 
@@ -249,7 +251,10 @@ void TestReviewStore::sendWritesOnlyTheLearnersWhoseReviewsChanged()
     QCOMPARE(read.state, FeedbackRead::Read);
     QList<FeedbackEntry> const shown = shownFeedback(m_ivanov, read.feedback);
     QCOMPARE(shown.size(), 2);
-    QCOMPARE(shown.at(0).comment, QStringLiteral("Верно."));
+    // The changed comment replaced the one sent before.
+    QCOMPARE(read.feedback.entries.size(), 2);
+    QCOMPARE(shown.at(0).comment, QStringLiteral("Исправлено."));
+    QCOMPARE(shown.at(0).verdict, Verdict::NotPassed);
     QCOMPARE(shown.at(1).comment, QStringLiteral("И второй."));
     QVERIFY(loaded(reviews())->changedSinceSend().isEmpty());
     QVERIFY(store.send(shared()).deliveries.isEmpty());

@@ -80,6 +80,7 @@ private slots:
     void brokenStoreIsNeitherReadNorOverwritten();
     void sendReplacesTheFeedbackOfOnlyTheLearnersWhoseReviewsChanged();
     void sendNamesLearnersWithoutASolutionInTheShare();
+    void sendNeverWritesOverADocumentNamedLikeTheFeedbackFile();
     void sendOverAFailingShareLeavesTheOldFeedbackWhole_data();
     void sendOverAFailingShareLeavesTheOldFeedbackWhole();
 
@@ -272,6 +273,24 @@ void TestReviewStore::sendNamesLearnersWithoutASolutionInTheShare()
     QCOMPARE(sending.deliveries.first().problem,
         QStringLiteral("папки ученика в общей папке для ответов нет, или она не читается"));
     QCOMPARE(store.changedSinceSend().size(), 1);
+}
+
+void TestReviewStore::sendNeverWritesOverADocumentNamedLikeTheFeedbackFile()
+{
+    Solution clash = m_petrov;
+    clash.answers[0].fileName = QStringLiteral("раздел.KVFB");
+    QVERIFY(writeFile(clash.dir().filePath(clash.answers.at(0).fileName), "<p>Текст ученика</p>"));
+    QVERIFY(clash.save().ok());
+    ReviewStore store(reviews());
+    store.setReview(petrov, sectionId, identity(clash, 0), Verdict::Passed, QStringLiteral("Верно."), anna);
+
+    ReviewSending const sending = store.send(shared());
+
+    QCOMPARE(sending.deliveries.size(), 1);
+    QCOMPARE(sending.deliveries.first().problem,
+        QStringLiteral("документ ответа ученика назван так же, как файл отзыва «Раздел.kvfb»"));
+    QCOMPARE(
+        fileBytes(clash.dir().filePath(clash.answers.at(0).fileName)), QByteArray("<p>Текст ученика</p>"));
 }
 
 void TestReviewStore::sendOverAFailingShareLeavesTheOldFeedbackWhole_data()

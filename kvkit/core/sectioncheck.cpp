@@ -2,6 +2,7 @@
 
 #include "boundedfile.h"
 #include "case.h"
+#include "feedback.h"
 #include "fileutils.h"
 #include "htmltext.h"
 #include "layoutlimits.h"
@@ -54,6 +55,9 @@ QString const sharedAnswerDocument = QStringLiteral(
 QString const answerNamedLikeSolution = QStringLiteral(
     "кейс %1: документ ответа наставника «%2» назван так же, как файл решения этого раздела; "
     "ответ ученика на этот кейс запишется поверх файла решения — дайте документу другое имя");
+QString const answerNamedLikeFeedback = QStringLiteral(
+    "кейс %1: документ ответа наставника «%2» назван так же, как файл отзыва наставника этого "
+    "раздела; отзывы ученикам по этому разделу не будут отправлены — дайте документу другое имя");
 QString const ofCase = QStringLiteral("кейса %1");
 QString const ofThisCase = QStringLiteral("этого кейса");
 QString const ofSection = QStringLiteral("раздела");
@@ -71,6 +75,7 @@ public:
         : sectionFile(QFileInfo(sectionFilePath).absoluteFilePath())
         , folder(QFileInfo(sectionFilePath).absoluteDir())
         , solutionFileKey(nameKey(solutionFileNameOf(sectionFile)))
+        , feedbackFileKey(nameKey(Feedback::fileNameFor(solutionFileNameOf(sectionFile))))
     {
     }
 
@@ -164,6 +169,9 @@ private:
         // solution folder, beside the solution file.
         if (nameKey(c.answerFileName) == solutionFileKey)
             add(sectionFile, answerNamedLikeSolution.arg(QString::number(number), c.answerFileName));
+        // The mentor's feedback is written there too, and never over a learner's answer.
+        if (nameKey(c.answerFileName) == feedbackFileKey)
+            add(sectionFile, answerNamedLikeFeedback.arg(QString::number(number), c.answerFileName));
         claimName(DocumentSlot { number, answerDocument }, c.answerFileName);
     }
 
@@ -244,6 +252,7 @@ private:
     QString const sectionFile;
     QDir const folder;
     QString const solutionFileKey;
+    QString const feedbackFileKey;
     QHash<QString, DocumentSlot> documentSlots;
     QList<SectionProblem> problems;
 };

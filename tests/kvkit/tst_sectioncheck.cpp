@@ -195,6 +195,12 @@ void TestSectionCheck::eachDocumentHasANameOfItsOwn_data()
         << "q2.html"
         << "B.kvsol" << QString() << "B.v2.kvs"
         << QStringList { QStringLiteral("кейс 2: документ ответа наставника «B.kvsol»") + overSolution };
+    QTest::newRow("an answer document named like the mentor's feedback file")
+        << "q2.html"
+        << "b.kvfb" << QString() << "B.v2.kvs"
+        << QStringList { QStringLiteral("кейс 2: документ ответа наставника «b.kvfb» назван так же, как файл "
+                                        "отзыва наставника этого раздела; отзывы ученикам по этому разделу "
+                                        "не будут отправлены — дайте документу другое имя") };
     QTest::newRow("an answer document named only like the start of the solution file is sound")
         << "q2.html"
         << "B.kvsol.html" << QString() << "B.kvs" << QStringList();

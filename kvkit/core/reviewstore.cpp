@@ -195,6 +195,9 @@ void ReviewStore::noteChange(ReviewEntry const& entry, Change change, int baseRe
 void ReviewStore::setReview(QString const& userName, QUuid const& sectionId, AnswerIdentity const& answer,
     Verdict verdict, QString const& comment, QString const& reviewerName)
 {
+    // Only an entered answer with its document is reviewed: nothing else could name its text.
+    if (!answer.isValid())
+        return;
     int index = indexOf(userName, sectionId, answer);
     int const baseRevision = index < 0 ? -1 : m_entries.at(index).revision;
     if (index < 0) {

@@ -94,8 +94,9 @@ public:
     QList<ReviewEntry> conflicts() const;
     QList<ReviewEntry> changedSinceSend() const;
 
-    // Sets the verdict and the comment of the review of `answer` (which must be valid), stamped
-    // with the time and `reviewerName`; kept in memory until save().
+    // Sets the verdict and the comment of the review of `answer`, stamped with the time and
+    // `reviewerName`; kept in memory until save(). Nothing is set for an invalid identity (an
+    // answer not entered, or whose document does not read).
     void setReview(QString const& userName, QUuid const& sectionId, AnswerIdentity const& answer,
         Verdict verdict, QString const& comment, QString const& reviewerName);
     // Takes the conflict entry's text as the answer's review and drops the conflict entry.

@@ -126,6 +126,11 @@ void TestReviewStore::reviewsSurviveASaveAndALoad()
     QVERIFY(!entry->sent);
     QCOMPARE(again->changedSinceSend().size(), 1);
     QVERIFY(again->find(ivanov, sectionId, identity(m_ivanov, 1)) == nullptr);
+    // An answer that is not entered is no answer to review.
+    Solution interim = m_ivanov;
+    interim.answers[1].version = 3;
+    again->setReview(ivanov, sectionId, identity(interim, 1), Verdict::Passed, QStringLiteral("?"), anna);
+    QCOMPARE(again->entries().size(), 1);
 }
 
 void TestReviewStore::secondOrganiserNeverOverwritesTheFirstUnseen_data()
@@ -312,7 +317,7 @@ void TestReviewStore::sendOverAFailingShareLeavesTheOldFeedbackWhole()
     QString share = shared();
     if (failure == Failure::NoRoom) {
         if (!disk.isMounted())
-            QSKIP("mounting a small disk needs root");
+            QSKIP("a small disk cannot be mounted here (that needs root on Linux)");
         share = disk.filePath(QStringLiteral("shared"));
         m_ivanov = writeSolution(share, ivanov, 1);
     }

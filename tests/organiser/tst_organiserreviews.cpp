@@ -53,6 +53,7 @@ private slots:
 
     void sendGivesEveryLearnerALineAndTheirFile();
     void sendNamesTheLearnerWhoDidNotGetIt();
+    void sendOverAReadOnlyShareChangesNothingThereAndTriesAgainLater();
     void reportCountsTheReviewsOfTheCurrentAnswers();
     void pageShowsEachCommentUnderItsAnswer();
     void forgedFeedbackFileIsNotedWithoutChangingTheCounts();
@@ -159,6 +160,36 @@ void TestOrganiserReviews::sendNamesTheLearnerWhoDidNotGetIt()
     QVERIFY2(
         run.lines().contains(QStringLiteral("Отправлено: 1, не отправлено: 1.")), qPrintable(run.output));
     QVERIFY(QFileInfo::exists(Feedback::createFor(m_maria).filePath()));
+}
+
+void TestOrganiserReviews::sendOverAReadOnlyShareChangesNothingThereAndTriesAgainLater()
+{
+#ifndef KVK_SLOWSHARE_PRELOAD
+    QSKIP("the read-only share stand-in is preloaded into the tool, which only Linux lets it do");
+#else
+    review(m_maria, 0, Verdict::Passed, QStringLiteral("Хорошо."));
+    QCOMPARE(runOrganiser({ QStringLiteral("send-reviews") }, m_training->path()).exitCode, 0);
+    review(m_maria, 0, Verdict::NotPassed, QStringLiteral("Передумала."));
+    QStringList const before = treeState(m_training->sharedPath());
+
+    ToolRun const run = runOrganiserThrough(QStringLiteral("/usr/bin/env"),
+        { QStringLiteral("LD_PRELOAD=" KVK_SLOWSHARE_PRELOAD),
+            QStringLiteral("KVK_SLOWSHARE_DIR=") + m_training->sharedPath(),
+            QStringLiteral("KVK_SLOWSHARE_MODE=readonly"),
+            QStringLiteral("ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0") },
+        { QStringLiteral("send-reviews") }, m_training->path());
+
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(
+        run.lines().contains(QStringLiteral("«Иванова Мария», раздел «Конфликты»: отзыв НЕ отправлен: файл "
+                                            "отзыва не записан: нет прав на запись в папку")),
+        qPrintable(run.output + run.errors));
+    QCOMPARE(treeState(m_training->sharedPath()), before);
+    ToolRun const later = runOrganiser({ QStringLiteral("send-reviews") }, m_training->path());
+    QCOMPARE(later.exitCode, 0);
+    QCOMPARE(shownFeedback(m_maria, readFeedbackFor(m_maria).feedback).first().comment,
+        QStringLiteral("Передумала."));
+#endif
 }
 
 void TestOrganiserReviews::reportCountsTheReviewsOfTheCurrentAnswers()

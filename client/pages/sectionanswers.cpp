@@ -217,14 +217,19 @@ void SectionAnswers::queueSharedStore(Solution const& source,
 {
     int const id = ++lastSharedStore;
     sharedStores.insert(id, false);
-    QTimer::singleShot(sharedStoreTimeout, this,
-        [this, id, reported, savedLocally]() { sharedStoreOverdue(id, reported, savedLocally); });
+    // The time counts from the store's own start: one queued behind a hanging one has not failed.
+    auto const started = [this, id, reported, savedLocally]() {
+        QTimer::singleShot(sharedStoreTimeout, this,
+            [this, id, reported, savedLocally]() { sharedStoreOverdue(id, reported, savedLocally); });
+    };
     SolutionRegistry::queueSharedStore(
-        source, written, this, [this, id, reported, savedLocally, staging](bool stored) {
+        source, written, this,
+        [this, id, reported, savedLocally, staging](bool stored) {
             if (!staging.isEmpty())
                 QDir(staging).removeRecursively();
             sharedStoreEnded(id, stored, reported, savedLocally);
-        });
+        },
+        started);
 }
 
 void SectionAnswers::sharedStoreEnded(int id, bool stored, bool reported, bool savedLocally)

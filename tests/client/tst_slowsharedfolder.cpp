@@ -186,6 +186,7 @@ private slots:
     void transferShowsItIsRunningAndCompletesTheSharedCopyOnceTheShareIsBack();
     void readOnlyShareCostsAFewOperationsPerStore();
     void closingTheWindowWaitsForAStoreInTimeButNotForOneOverdue();
+    void storeQueuedBehindAHangingOneIsNotReportedBeforeItRuns();
     void storedAnswerTakesItsVersionFromTheSharedCopy_data();
     void storedAnswerTakesItsVersionFromTheSharedCopy();
     void programEndsAtOnceWhileAStoreHangsInTheSystem();
@@ -662,6 +663,42 @@ void TestSlowSharedFolder::closingTheWindowWaitsForAStoreInTimeButNotForOneOverd
     QVERIFY(SharedQueue::waitUntilIdle(20000));
     QVERIFY(holdsFinal(
         solutionOnDisk(sharedPath()), m_learner->fixture.section.cases.first(), QStringLiteral("Ответ")));
+}
+
+// Its time counts from its own start: while it waits in the queue it has not failed, and once the
+// share answers it gets there.
+void TestSlowSharedFolder::storeQueuedBehindAHangingOneIsNotReportedBeforeItRuns()
+{
+    Case const a = m_learner->fixture.addCase(QStringLiteral("A"));
+    Case const b = m_learner->fixture.addCase(QStringLiteral("B"));
+    logIn();
+    auto const form = openForm();
+    QVERIFY(form);
+    auto* const answers = form->findChild<SectionAnswers*>();
+    QVERIFY(answers != nullptr);
+    SectionAnswers::setSharedStoreTimeoutForTests(1000);
+    SlowShare::start(sharedPath());
+    SlowShare::hang();
+    // A second answer is queued so that a wrong second box fails the test rather than waits.
+    m_answerer->answer(QMessageBox::Ok);
+    m_answerer->answer(QMessageBox::Ok);
+    typeAndEnter(*form, QStringLiteral("A"), QStringLiteral("Первый ответ"));
+    QVERIFY(SlowShare::waitUntilBlocked(5000));
+    typeAndEnter(*form, QStringLiteral("B"), QStringLiteral("Второй ответ"));
+
+    // Both have been queued longer than a store's time when the form stops waiting for them;
+    // only the one that ran is reported.
+    QTRY_VERIFY_WITH_TIMEOUT(!answers->isSending(), 20000);
+    QCOMPARE(m_answerer->boxes().size(), 1);
+    QCOMPARE(m_answerer->boxes().first().text, sharedFailedSavedLocally);
+
+    SlowShare::release();
+    SlowShare::stop();
+    settleSharedWork();
+    QCOMPARE(m_answerer->boxes().size(), 1);
+    Solution const shared = solutionOnDisk(sharedPath());
+    QVERIFY(holdsFinal(shared, a, QStringLiteral("Первый ответ")));
+    QVERIFY(holdsFinal(shared, b, QStringLiteral("Второй ответ")));
 }
 
 void TestSlowSharedFolder::storedAnswerTakesItsVersionFromTheSharedCopy_data()

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStorageInfo>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -24,6 +25,8 @@ QHash<QUuid, Solution> kept;
 // plain folder of the local disk, and nothing is written there.
 QString shareAtLoad;
 std::function<void(WriteStep)> writeStepHook;
+// The folders whose leftovers were removed since the load.
+QSet<QString> cleanedFolders;
 
 // Another writer got in between a write and its read-back at most this often.
 constexpr int maxWriteAttempts = 3;
@@ -154,6 +157,7 @@ bool putAnswer(Solution& shared, WrittenAnswer const& written)
 bool load(Where const& where, QList<QUuid>& found, bool& isFolder)
 {
     kept.clear();
+    cleanedFolders.clear();
     found.clear();
     isFolder = QFileInfo(where.solutionsPath).isDir();
     if (!isFolder)
@@ -257,6 +261,10 @@ bool holdsAll(Solution const& lying, Solution const& written)
 // dot before six letters or digits (QSaveFile's), older than any running save's.
 void removeLeftovers(Solution const& solution)
 {
+    // Once per folder after a load: the listing costs, and a killed client left them before it.
+    if (cleanedFolders.contains(solution.dirPath))
+        return;
+    cleanedFolders.insert(solution.dirPath);
     QSet<QString> names { solution.fileName.toLower() };
     for (Answer const& answer : solution.answers)
         names.insert(answer.fileName.toLower());
@@ -419,6 +427,7 @@ bool holdsEveryEnteredAnswer(Solution const& solution, Section const& section)
 void forget()
 {
     kept.clear();
+    cleanedFolders.clear();
     shareAtLoad.clear();
 }
 

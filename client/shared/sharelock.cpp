@@ -3,10 +3,8 @@
 #include "boundedfile.h"
 #include "savefile.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QSysInfo>
 #include <QThread>
@@ -69,6 +67,7 @@ bool ShareLock::take()
 {
     QElapsedTimer waited;
     waited.start();
+    int unseen = 0;
     for (;;) {
         QFile file(path);
         if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
@@ -78,12 +77,16 @@ bool ShareLock::take()
                 file.remove();
             return written;
         }
-        FileRefusal refusal = FileRefusal::None;
-        QByteArray const holder = readBoundedFile(path, maxLockSize, refusal);
-        // Neither made nor there: the folder is gone or refuses us.
-        if (holder.isNull() && refusal == FileRefusal::Missing && !QFileInfo(path).dir().exists())
-            return false;
-        if (!holder.isNull() && seenLongEnough(path, holder)) {
+        QByteArray const holder = readBoundedFile(path, maxLockSize);
+        // Neither made nor readable twice running: a read-only or failing share, a folder gone.
+        // Once may be a holder that removed it in between.
+        if (holder.isNull()) {
+            if (++unseen > 1)
+                return false;
+            continue;
+        }
+        unseen = 0;
+        if (seenLongEnough(path, holder)) {
             breakStale(holder);
             continue;
         }

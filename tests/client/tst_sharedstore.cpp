@@ -342,6 +342,9 @@ void TestSharedStore::temporaryFilesOfStoppedSavesAreRemovedAtTheNextWrite()
         QVERIFY(file.setFileTime(
             QDateTime::currentDateTimeUtc().addSecs(-60 * ageMinutes), QFileDevice::FileModificationTime));
     }
+    // As after the restart of a client that was killed while saving.
+    SharedPlace::forget();
+    QVERIFY(load());
 
     QVERIFY(store(0, aText));
 

@@ -52,8 +52,11 @@ ShareLock::~ShareLock()
     if (!held)
         return;
     // Another computer may have judged it stale and taken it meanwhile: only our own goes.
-    if (readBoundedFile(path, maxLockSize) == token)
-        QFile::remove(path);
+    if (readBoundedFile(path, maxLockSize) != token)
+        return;
+    // On Windows another computer reading it can stand in the way for a moment.
+    retryWhileBusy(
+        [this]() { return QFile::remove(path) || !QFile::exists(path) ? Attempt::Done : Attempt::Busy; });
 }
 
 void ShareLock::setTimes(int waitMs, int staleMs)

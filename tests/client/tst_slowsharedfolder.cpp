@@ -184,6 +184,7 @@ private slots:
     void enteredAnswerGoesOnAtOnceAndItsSharedFailureIsReported_data();
     void enteredAnswerGoesOnAtOnceAndItsSharedFailureIsReported();
     void transferShowsItIsRunningAndCompletesTheSharedCopyOnceTheShareIsBack();
+    void readOnlyShareCostsAFewOperationsPerStore_data();
     void readOnlyShareCostsAFewOperationsPerStore();
     void closingTheWindowWaitsForAStoreInTimeButNotForOneOverdue();
     void storeQueuedBehindAHangingOneIsNotReportedBeforeItRuns();
@@ -601,10 +602,22 @@ void TestSlowSharedFolder::transferShowsItIsRunningAndCompletesTheSharedCopyOnce
 }
 
 // Where no solution folder can be made, one refusal ends the search for a free name.
+void TestSlowSharedFolder::readOnlyShareCostsAFewOperationsPerStore_data()
+{
+    QTest::addColumn<bool>("withSharedSolution");
+    QTest::newRow("no shared solution yet: its folder cannot be made") << false;
+    QTest::newRow("a shared solution there: its lock cannot be made") << true;
+}
+
 void TestSlowSharedFolder::readOnlyShareCostsAFewOperationsPerStore()
 {
+    QFETCH(bool, withSharedSolution);
     m_learner->fixture.addCase(QStringLiteral("A"));
-    m_learner->fixture.addCase(QStringLiteral("B"));
+    Case const b = m_learner->fixture.addCase(QStringLiteral("B"));
+    settings().solutionsPath = sharedPath();
+    if (withSharedSolution)
+        QVERIFY(
+            storeSharedAnswer(m_learner->fixture.section, b, htmlDocument(QStringLiteral("Черновик")), 1));
     logIn();
     auto const form = openForm();
     QVERIFY(form);
@@ -616,8 +629,8 @@ void TestSlowSharedFolder::readOnlyShareCostsAFewOperationsPerStore()
 
     QCOMPARE(m_answerer->boxes().size(), 1);
     QCOMPARE(m_answerer->boxes().first().text, sharedFailedSavedLocally);
-    QVERIFY(SlowShare::operations(SlowShare::Kind::MakeDir) >= 1);
-    QVERIFY2(SlowShare::operations(SlowShare::Kind::MakeDir) <= 2,
+    QVERIFY(SlowShare::operations(SlowShare::Kind::MakeDir) >= (withSharedSolution ? 0 : 1));
+    QVERIFY2(SlowShare::operations(SlowShare::Kind::MakeDir) <= (withSharedSolution ? 0 : 2),
         qPrintable(QString::number(SlowShare::operations(SlowShare::Kind::MakeDir))));
     QVERIFY2(SlowShare::operations() <= 20, qPrintable(QString::number(SlowShare::operations())));
 }

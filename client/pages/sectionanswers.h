@@ -41,7 +41,8 @@ public:
     // the rest left as it is, when it says no.
     bool storeBeforeClose(QList<QuestionPage*> const& pages, std::function<bool()> const& agreeToLose);
 
-    // A store in the shared folder is running and has not yet run past its time.
+    // A store in the shared folder is running and has not yet run past its time (counted from
+    // its start), or is queued and has not waited longer than that time.
     bool isSending() const;
 
     // The transfer of the finished section into the shared folder; transferEnded tells how it

@@ -5,10 +5,12 @@
 #include "sharedplace.h"
 #include "sharedqueue.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QList>
+#include <QPointer>
 #include <functional>
 #include <utility>
 
@@ -354,7 +356,7 @@ namespace {
 // Runs `work` on the share thread over the shared copy of `local`'s section, which that thread
 // keeps; `done` is told its result here.
 void queueOnSharedCopy(Solution const& local, QObject* context, std::function<void(bool)> done,
-    std::function<bool(SharedPlace::Where const&, Solution&)> work)
+    std::function<bool(SharedPlace::Where const&, Solution&)> work, std::function<void()> started = nullptr)
 {
     if (!sharedAvailable || !local.isValid()) {
         done(false);
@@ -362,7 +364,16 @@ void queueOnSharedCopy(Solution const& local, QObject* context, std::function<vo
     }
     SharedPlace::Where const where = sharedWhere();
     int const generation = sharedGeneration;
-    SharedQueue::post(context, [where, generation, done, work]() -> SharedQueue::Finish {
+    QPointer<QObject> const guard(context);
+    SharedQueue::post(context, [where, generation, done, work, started, guard]() -> SharedQueue::Finish {
+        if (started)
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [started, guard]() {
+                    if (guard)
+                        started();
+                },
+                Qt::QueuedConnection);
         Solution shared;
         bool const result = work(where, shared);
         return [result, generation, done]() {
@@ -375,12 +386,14 @@ void queueOnSharedCopy(Solution const& local, QObject* context, std::function<vo
 } // namespace
 
 void queueSharedStore(Solution const& local, QList<SharedPlace::WrittenAnswer> const& written,
-    QObject* context, std::function<void(bool)> done)
+    QObject* context, std::function<void(bool)> done, std::function<void()> started)
 {
     queueOnSharedCopy(
-        local, context, std::move(done), [local, written](SharedPlace::Where const& where, Solution& shared) {
+        local, context, std::move(done),
+        [local, written](SharedPlace::Where const& where, Solution& shared) {
             return SharedPlace::storeAnswers(where, local, written, shared);
-        });
+        },
+        std::move(started));
 }
 
 void queueTransfer(Solution const& local, Section const& section, bool unlessEqual, QObject* context,

@@ -81,9 +81,10 @@ void restoreFinalDocument(
 // Stores the `written` answers in the shared solution of `local`'s section (made when there is
 // none) and merges the other answers of `local` into it (SharedPlace::storeAnswers). `done` gets
 // whether that worked, on the GUI thread unless `context` is gone by then; false at once when the
-// shared place is unavailable.
+// shared place is unavailable. `started`, when given, is told on the GUI thread as the share
+// thread begins the store (after the jobs queued before it), unless `context` is gone.
 void queueSharedStore(Solution const& local, QList<SharedPlace::WrittenAnswer> const& written,
-    QObject* context, std::function<void(bool stored)> done);
+    QObject* context, std::function<void(bool stored)> done, std::function<void()> started = nullptr);
 
 // The transfer of a finished section: true when the shared solution holds every entered answer
 // of `section` with its document after merging `local` into it; with `unlessEqual` a shared copy

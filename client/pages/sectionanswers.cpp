@@ -226,45 +226,71 @@ void SectionAnswers::queueSharedStore(Solution const& source,
     QString const& staging)
 {
     int const id = ++lastSharedStore;
-    sharedStores.insert(id, false);
-    QTimer::singleShot(sharedStoreTimeout, this,
-        [this, id, reported, savedLocally]() { sharedStoreOverdue(id, reported, savedLocally); });
+    sharedStores.insert(id, SharedStore());
+    // Waiting (at closing) counts from the queueing; the failure from the store's own start, so
+    // that one queued behind a hanging store is not reported failed before it ran.
+    QTimer::singleShot(sharedStoreTimeout, this, [this, id]() { sharedStoreQueuedTooLong(id); });
+    auto const started = [this, id, reported, savedLocally]() {
+        auto const found = sharedStores.find(id);
+        if (found != sharedStores.end())
+            found->started = true;
+        QTimer::singleShot(sharedStoreTimeout, this,
+            [this, id, reported, savedLocally]() { sharedStoreLate(id, reported, savedLocally); });
+    };
     SolutionRegistry::queueSharedStore(
-        source, written, this, [this, id, reported, savedLocally, staging](bool stored) {
+        source, written, this,
+        [this, id, reported, savedLocally, staging](bool stored) {
             if (!staging.isEmpty())
                 QDir(staging).removeRecursively();
             sharedStoreEnded(id, stored, reported, savedLocally);
-        });
+        },
+        started);
 }
 
 void SectionAnswers::sharedStoreEnded(int id, bool stored, bool reported, bool savedLocally)
 {
     bool const wasSending = isSending();
-    bool const overdue = sharedStores.take(id);
+    SharedStore const store = sharedStores.take(id);
     // A store past its time has been reported already.
-    if (!stored && !overdue && reported)
+    if (!stored && !store.reportedLate && reported)
         emit sharedStoreFailed(savedLocally);
     if (wasSending && !isSending())
         emit answersSent();
 }
 
-void SectionAnswers::sharedStoreOverdue(int id, bool reported, bool savedLocally)
+void SectionAnswers::sharedStoreQueuedTooLong(int id)
+{
+    auto const found = sharedStores.constFind(id);
+    if (found != sharedStores.constEnd() && !found->started)
+        sharedStoreOverdue(id);
+}
+
+void SectionAnswers::sharedStoreOverdue(int id)
 {
     auto const found = sharedStores.find(id);
     if (found == sharedStores.end())
         return;
     bool const wasSending = isSending();
-    *found = true;
+    found->overdue = true;
     if (wasSending && !isSending())
         emit answersSent();
+}
+
+void SectionAnswers::sharedStoreLate(int id, bool reported, bool savedLocally)
+{
+    auto const found = sharedStores.find(id);
+    if (found == sharedStores.end())
+        return;
+    found->reportedLate = true;
+    sharedStoreOverdue(id);
     if (reported)
         emit sharedStoreFailed(savedLocally);
 }
 
 bool SectionAnswers::isSending() const
 {
-    for (bool overdue : sharedStores)
-        if (!overdue)
+    for (SharedStore const& store : sharedStores)
+        if (!store.overdue)
             return true;
     return false;
 }

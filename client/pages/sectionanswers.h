@@ -42,7 +42,8 @@ public:
     // the rest left as it is, when it says no.
     bool storeBeforeClose(QList<QuestionPage*> const& pages, std::function<bool()> const& agreeToLose);
 
-    // A store in the shared folder is running and has not yet run past its time.
+    // A store in the shared folder is running and has not yet run past its time (counted from
+    // its start), or is queued and has not waited longer than that time.
     bool isSending() const;
 
     // The transfer of the finished section into the shared folder; transferEnded tells how it
@@ -90,11 +91,22 @@ private:
     void queueSharedStore(Solution const& source, QList<SharedPlace::WrittenAnswer> const& written,
         bool reported, bool savedLocally, QString const& staging = QString());
     void sharedStoreEnded(int id, bool stored, bool reported, bool savedLocally);
-    void sharedStoreOverdue(int id, bool reported, bool savedLocally);
+    // The store's time, counted from its queueing, is over: unless it has started (its own time
+    // counts then), the form no longer waits for it.
+    void sharedStoreQueuedTooLong(int id);
+    void sharedStoreOverdue(int id);
+    // The store's time, counted from its own start, is over: it counts as failed.
+    void sharedStoreLate(int id, bool reported, bool savedLocally);
 
     Section section;
     Solution held;
-    // Shared stores not yet answered, by number: whether they have run past their time.
-    QHash<int, bool> sharedStores;
+    // A shared store not yet answered: whether the form still waits for it, and whether its
+    // failure was reported because it ran past its time.
+    struct SharedStore {
+        bool started = false;
+        bool overdue = false;
+        bool reportedLate = false;
+    };
+    QHash<int, SharedStore> sharedStores;
     int lastSharedStore = 0;
 };

@@ -1,10 +1,18 @@
 #include "sharedplace.h"
 
+#include "boundedfile.h"
 #include "fileutils.h"
 #include "savefile.h"
+#include "sharelock.h"
+#include "validators.h"
 
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <algorithm>
 
@@ -13,27 +21,91 @@ namespace {
 
 // Touched by the share thread only.
 QHash<QUuid, Solution> kept;
+// The file system that held the solutions folder at load: a mount point whose share is gone is a
+// plain folder of the local disk, and nothing is written there.
+QString shareAtLoad;
+std::function<void(WriteStep)> writeStepHook;
+// The folders whose leftovers were removed since the load.
+QSet<QString> cleanedFolders;
 
+// Another writer got in between a write and its read-back at most this often.
+constexpr int maxWriteAttempts = 3;
+// A temporary file of a save is older than this only when its writer was stopped.
+constexpr qint64 leftoverAgeMs = 5 * 60 * 1000;
+
+void reach(WriteStep step)
+{
+    if (writeStepHook)
+        writeStepHook(step);
+}
+
+// The mount that holds `path`, by its root and device; empty where the system tells nothing.
+QString shareOf(QString const& path)
+{
+    QStorageInfo const storage(path);
+    if (!storage.isValid())
+        return QString();
+    return storage.rootPath() + QLatin1Char('|') + QString::fromUtf8(storage.device());
+}
+
+// The user's folder in the shared place, made when missing, but only while the solutions folder
+// is there and on the file system it was on at load; null otherwise.
 QString userFolderIn(Where const& where)
 {
-    if (!QFileInfo(where.solutionsPath).isDir())
+    if (!QFileInfo(where.solutionsPath).isDir() || shareOf(where.solutionsPath) != shareAtLoad)
         return QString();
     return userFolderIn(where.solutionsPath, where.userName);
 }
 
+// The first solution of the section in the user's folder, in name order, that the share may take.
+Solution firstSharedOf(QString const& user, QUuid const& sectionId, QString const& userName)
+{
+    for (Solution const& solution : Solution::findAll(user))
+        if (solution.isValid() && solution.sectionId == sectionId && solution.userName == userName
+            && solution.ownsItsDocuments())
+            return solution;
+    return Solution();
+}
+
+// The folder `name` in `user` when it holds no solution file, as one left by a first store that
+// was stopped between making the folder and saving into it; null otherwise.
+QString leftEmptyFolder(QString const& user, QString const& name)
+{
+    QString const path = pathInside(QDir(user), name);
+    if (path.isEmpty() || !QFileInfo(path).isDir() || QFileInfo(path).isSymLink())
+        return QString();
+    return QDir(path).entryList({ QStringLiteral("*.kvsol") }, QDir::Files | QDir::Hidden).isEmpty()
+        ? path
+        : QString();
+}
+
 // A new shared solution for `local`'s section with its folder and an answerless solution file.
+// One that another computer made since the load is taken instead; of two made at once, both
+// computers take the first in name order.
 bool makeShared(Where const& where, Solution const& local, Solution& shared)
 {
     QString const user = userFolderIn(where);
     if (user.isNull())
         return false;
-    Solution made = local.cloneHeader(QString());
-    made.userName = where.userName;
-    made.dirPath = getNewDir(user, QFileInfo(made.fileName).baseName());
-    if (made.dirPath.isEmpty() || !made.save())
-        return false;
-    shared = made;
-    kept.insert(made.sectionId, made);
+    Solution found = firstSharedOf(user, local.sectionId, where.userName);
+    if (!found.isValid()) {
+        Solution made = local.cloneHeader(QString());
+        made.userName = where.userName;
+        QString const base = QFileInfo(made.fileName).baseName();
+        made.dirPath = leftEmptyFolder(user, base);
+        if (made.dirPath.isEmpty())
+            made.dirPath = getNewDir(user, base);
+        if (made.dirPath.isEmpty() || !made.save())
+            return false;
+        found = firstSharedOf(user, local.sectionId, where.userName);
+        if (!found.isValid())
+            found = made;
+        else if (QDir(found.dirPath) != QDir(made.dirPath)
+            && QFile::remove(made.dir().absoluteFilePath(made.fileName)))
+            QDir(user).rmdir(QFileInfo(made.dirPath).fileName());
+    }
+    shared = found;
+    kept.insert(found.sectionId, found);
     return true;
 }
 
@@ -85,18 +157,28 @@ bool putAnswer(Solution& shared, WrittenAnswer const& written)
 bool load(Where const& where, QList<QUuid>& found, bool& isFolder)
 {
     kept.clear();
+    cleanedFolders.clear();
     found.clear();
     isFolder = QFileInfo(where.solutionsPath).isDir();
-    QString const user = isFolder ? userFolderIn(where.solutionsPath, where.userName) : QString();
-    if (user.isNull())
+    if (!isFolder)
+        return false;
+    shareAtLoad = shareOf(where.solutionsPath);
+    QString const user = pathInside(QDir(where.solutionsPath), where.userName);
+    if (user.isEmpty() || !isPlainFolderName(where.userName))
+        return false;
+    QFileInfo const userInfo(user);
+    if (!userInfo.exists())
+        return true;
+    if (!userInfo.isDir())
         return false;
     // A shared copy whose answers name one document is broken: taking it could put one answer's
     // text in another's place. Left out, it gets a new copy beside it and stays as it is.
     for (Solution const& solution : Solution::findAll(user))
-        if (solution.isValid() && solution.userName == where.userName && solution.ownsItsDocuments()) {
+        // Of two folders of one section (two computers made them at once) the first is used.
+        if (solution.isValid() && solution.userName == where.userName && solution.ownsItsDocuments()
+            && !kept.contains(solution.sectionId)) {
             kept.insert(solution.sectionId, solution);
-            if (!found.contains(solution.sectionId))
-                found.append(solution.sectionId);
+            found.append(solution.sectionId);
         }
     return true;
 }
@@ -152,51 +234,177 @@ Solution stageDocument(QUuid const& sectionId, QUuid const& caseId, QString& sta
     return staged;
 }
 
-bool push(Where const& where, Solution const& local, Merge merge, Solution& shared)
+namespace {
+
+// The solution file of `shared` as it lies now, when it still reads as the same user's solution
+// of the section; `shared` itself otherwise (the save then fails or makes it anew).
+Solution readAfresh(Solution const& shared)
+{
+    Solution fresh = shared.cloneHeader(shared.dirPath);
+    if (fresh.open() && fresh.sectionId == shared.sectionId && fresh.userName == shared.userName)
+        return fresh;
+    return shared;
+}
+
+// Whether `lying` holds every answer of `written` or a newer one to its case.
+bool holdsAll(Solution const& lying, Solution const& written)
+{
+    for (Answer const& answer : written.answers) {
+        int const index = lying.indexOfOldAnswer(answer);
+        if (index >= 0)
+            return false;
+    }
+    return true;
+}
+
+// Temporary files that an interrupted save of this folder's files left: the file's name and a
+// dot before six letters or digits (QSaveFile's), older than any running save's.
+void removeLeftovers(Solution const& solution)
+{
+    // Once per folder after a load: the listing costs, and a killed client left them before it.
+    if (cleanedFolders.contains(solution.dirPath))
+        return;
+    cleanedFolders.insert(solution.dirPath);
+    QSet<QString> names { solution.fileName.toLower() };
+    for (Answer const& answer : solution.answers)
+        names.insert(answer.fileName.toLower());
+    static QRegularExpression const temporary(QStringLiteral("^(.+)\\.[A-Za-z0-9]{6}$"));
+    QDateTime const before = QDateTime::currentDateTimeUtc().addMSecs(-leftoverAgeMs);
+    QDir const folder = solution.dir();
+    for (QFileInfo const& entry : folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        QRegularExpressionMatch const match = temporary.match(entry.fileName());
+        if (match.hasMatch() && names.contains(match.captured(1).toLower()) && !entry.isSymLink()
+            && entry.lastModified().toUTC() < before)
+            QFile::remove(entry.absoluteFilePath());
+    }
+}
+
+// The local document of a final answer when it reads whole as a document; null otherwise.
+QByteArray wholeLocalDocument(Solution const& local, Answer const& answer)
+{
+    if (!local.hasDocument(answer))
+        return QByteArray();
+    return readFileInside(local.dir(), answer.fileName, MaxDocumentFileSize);
+}
+
+bool sameDocument(QByteArray const& one, QByteArray const& other)
+{
+    return one.size() == other.size()
+        && QCryptographicHash::hash(one, QCryptographicHash::Sha256)
+        == QCryptographicHash::hash(other, QCryptographicHash::Sha256);
+}
+
+// Whether the shared bytes of a final answer are a broken copy of the whole local ones: they
+// differ, and either do not read as a document or are the local text cut short (a copy torn by
+// another program). A whole, different text is another computer's entered answer and stays.
+bool isTornCopy(Solution const& shared, Answer const& answer, QByteArray const& whole)
+{
+    QByteArray const lying = readFileInside(shared.dir(), answer.fileName, MaxDocumentFileSize);
+    if (sameDocument(lying, whole))
+        return false;
+    bool const cutShort = lying.size() < whole.size() && whole.startsWith(lying);
+    return cutShort || !shared.hasDocument(answer);
+}
+
+// Writes again, from the whole local copy, the shared document of every answer final in both
+// whose shared copy is torn; false when such a write failed.
+bool repairFromLocal(Solution const& shared, Solution const& local)
+{
+    bool repaired = true;
+    for (Answer const& answer : shared.answers) {
+        int const held = indexOfCase(local, answer.caseId);
+        if (!answer.isFinal() || held < 0 || !local.answers.at(held).isFinal())
+            continue;
+        QByteArray const whole = wholeLocalDocument(local, local.answers.at(held));
+        QString const target = pathInside(shared.dir(), answer.fileName);
+        if (whole.isNull() || target.isEmpty() || !isTornCopy(shared, answer, whole))
+            continue;
+        repaired = saveWhole(target, whole) && repaired;
+    }
+    return repaired;
+}
+
+// What a change of the shared solution did: whether it saved the solution file, and whether all
+// it was asked to do got there.
+struct Change {
+    bool saved = false;
+    bool complete = false;
+};
+
+// Applies `change` to the solution file of `shared` as it lies, under its lock, and reads it back;
+// when another writer got in between (a lock taken as stale), it is done again on what lies there.
+// `shared` becomes what was saved. False when the lock, the change or the read-back failed.
+bool writeShared(Solution& shared, std::function<Change(Solution&)> const& change)
+{
+    reach(WriteStep::Starting);
+    ShareLock const lock(pathInside(shared.dir(), shared.fileName + QStringLiteral(".lock")));
+    if (!lock.isHeld())
+        return false;
+    reach(WriteStep::Locked);
+    removeLeftovers(shared);
+    for (int attempt = 0; attempt < maxWriteAttempts; ++attempt) {
+        Solution current = readAfresh(shared);
+        reach(WriteStep::Read);
+        Change const done = change(current);
+        if (!done.saved)
+            return false;
+        reach(WriteStep::Saved);
+        Solution const lying = readAfresh(current);
+        bool const verified = holdsAll(lying, current);
+        reach(WriteStep::Verified);
+        if (verified) {
+            shared = current;
+            kept.insert(shared.sectionId, shared);
+            return done.complete;
+        }
+    }
+    return false;
+}
+
+// The kept shared solution of `local`'s section, made first when there is none.
+bool sharedFor(Where const& where, Solution const& local, Solution& shared)
 {
     if (kept.contains(local.sectionId))
         shared = kept.value(local.sectionId);
-    if (!shared.isValid() && !makeShared(where, local, shared))
+    return shared.isValid() || makeShared(where, local, shared);
+}
+
+} // namespace
+
+bool push(Where const& where, Solution const& local, Merge merge, Solution& shared)
+{
+    if (!sharedFor(where, local, shared))
         return false;
+    // Equal answers in the copy read at load need no write: another computer can only have added.
     if (merge == Merge::UnlessEqual && shared.isEqual(local))
-        return shared.restoreLostDocuments(local);
-    Solution merged = shared;
-    if (!merged.merge(local))
-        return false;
-    shared = merged;
-    kept.insert(shared.sectionId, shared);
-    return true;
+        return shared.restoreLostDocuments(local) && repairFromLocal(shared, local);
+    return writeShared(shared, [&local](Solution& current) {
+        bool const merged = current.merge(local);
+        // A merge that failed on a document saved nothing.
+        return Change { merged, merged && repairFromLocal(current, local) };
+    });
 }
 
 bool storeAnswers(
     Where const& where, Solution const& local, QList<WrittenAnswer> const& written, Solution& shared)
 {
-    if (kept.contains(local.sectionId))
-        shared = kept.value(local.sectionId);
-    if (!shared.isValid() && !makeShared(where, local, shared))
+    if (!sharedFor(where, local, shared))
         return false;
-    // Another computer of the same user may have stored since: the versions count as they are.
-    Solution updated = shared;
-    Solution readAfresh = shared;
-    readAfresh.answers.clear();
-    if (readAfresh.open() && readAfresh.sectionId == shared.sectionId
-        && readAfresh.userName == shared.userName)
-        updated = readAfresh;
-    bool allPut = true;
     Solution others = local;
-    for (WrittenAnswer const& answer : written) {
-        allPut = putAnswer(updated, answer) && allPut;
+    for (WrittenAnswer const& answer : written)
         others.answers.erase(std::remove_if(others.answers.begin(), others.answers.end(),
                                  [&answer](Answer const& a) { return a.caseId == answer.caseId; }),
             others.answers.end());
-    }
-    bool const merged = updated.merge(others);
-    // A merge that failed on an earlier answer saved nothing; the answers written here still count.
-    if (!merged && !updated.save())
-        return false;
-    shared = updated;
-    kept.insert(shared.sectionId, shared);
-    return allPut && merged;
+    // Another computer of the same user may have stored since: the versions count as they lie.
+    return writeShared(shared, [&written, &others](Solution& current) {
+        bool allPut = true;
+        for (WrittenAnswer const& answer : written)
+            allPut = putAnswer(current, answer) && allPut;
+        bool const merged = current.merge(others);
+        // A merge that failed on an earlier answer saved nothing; the answers written here still count.
+        bool const saved = merged || current.save();
+        return Change { saved, allPut && merged };
+    });
 }
 
 void restoreDocument(Solution const& local, QUuid const& caseId)
@@ -219,6 +427,18 @@ bool holdsEveryEnteredAnswer(Solution const& solution, Section const& section)
 void forget()
 {
     kept.clear();
+    cleanedFolders.clear();
+    shareAtLoad.clear();
+}
+
+void setWriteStepHookForTests(std::function<void(WriteStep)> hook)
+{
+    writeStepHook = std::move(hook);
+}
+
+void setLockTimesForTests(int waitMs, int staleMs)
+{
+    ShareLock::setTimes(waitMs, staleMs);
 }
 
 } // namespace SharedPlace

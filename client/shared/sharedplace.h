@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QUuid>
+#include <functional>
 
 // The work on the shared solutions folder, done by the jobs of the share thread and by nothing
 // else. The shared solutions as that thread last read or wrote them are kept here, owned by it:
@@ -20,10 +21,11 @@ struct Where {
     QString userName;
 };
 
-// Registers the user's solutions found in the shared place, replacing what was kept; false, with
-// nothing kept, when the solutions path is no folder or the user folder can be neither found
-// nor made. `isFolder` tells whether the solutions path is a folder.
-// `found` gets the sections of the solutions kept.
+// Registers the user's solutions found in the shared place, replacing what was kept, and notes
+// which file system holds the solutions folder; false, with nothing kept, when the solutions path
+// is no folder or the user's entry in it is no folder. Nothing is made: a user without a folder
+// there yet has no shared solutions. `isFolder` tells whether the solutions path is a folder.
+// `found` gets the sections of the solutions kept, one per section (the first in name order).
 bool load(Where const& where, QList<QUuid>& found, bool& isFolder);
 
 // Copies into a new temporary folder `staging` (outside every place) the documents of the kept
@@ -45,6 +47,15 @@ enum class Merge {
 // Merges `local` into the kept shared solution of its section, or else into `shared`, made
 // first (a new folder with an answerless solution file) when neither is valid. `shared` is the kept solution
 // afterwards, invalid when none could be made. On failure the kept one stays as it was before the call.
+//
+// Every write of a shared solution file (here and in storeAnswers) holds the lock file beside it
+// ("<file>.lock", made only where none stands), reads the file afresh, merges into what it read,
+// saves, and reads it back; another computer of the same user that stored meanwhile is never
+// written over. The user's folder and a section's first folder are made only while the solutions
+// folder lies on the file system it lay on at load. A section's folder left empty by an
+// interrupted first store is taken, and of two made at once the first in name order is used.
+// A shared document of a final answer that differs from the whole local one is written again
+// from it.
 bool push(Where const& where, Solution const& local, Merge merge, Solution& shared);
 
 // A page's answer as the learner's store just wrote it: the case, whether it was entered, and
@@ -76,5 +87,22 @@ bool holdsEveryEnteredAnswer(Solution const& solution, Section const& section);
 
 // Drops what was kept, as at program start.
 void forget();
+
+// The points of a write of a shared solution file, for tests that let another writer in there.
+enum class WriteStep {
+    // Before the lock is taken.
+    Starting,
+    Locked,
+    // The solution file has been read afresh.
+    Read,
+    // Documents and the solution file are written, not yet read back.
+    Saved,
+    // Read back; the lock is still held.
+    Verified,
+};
+void setWriteStepHookForTests(std::function<void(WriteStep)> hook);
+// How long a write waits for another's lock, and how long a lock must be seen unchanged before
+// it counts as left by a program that ended without removing it.
+void setLockTimesForTests(int waitMs, int staleMs);
 
 } // namespace SharedPlace

@@ -151,6 +151,7 @@ private slots:
     void equalSolutionsCountAsTransferredWithoutWriting();
     void staleSharedCopyIsBroughtUpToTheFinalAnswerBeforeSuccess();
     void lostTextOfAnEnteredAnswerIsGivenAgainBeforeTheTransferCounts();
+    void tornSharedTextIsWrittenAgainBeforeTheTransferCounts();
     void draftStoredAtClosingLeavesAFinalAnswerAlone();
 
     void closingStoresTypedAnswersInBothPlacesWithOneSignal();
@@ -603,6 +604,31 @@ void TestSavingSolutions::lostTextOfAnEnteredAnswerIsGivenAgainBeforeTheTransfer
     QCOMPARE(transferState(*form), success);
     QCOMPARE(sharedVersions(), entered);
     QCOMPARE(documentIn(sharedFolder(), a), QStringLiteral("Typed again"));
+}
+
+// Another program left the shared copy of an entered answer cut short: opening the finished
+// section writes it again from the whole local copy before the page says it was passed on.
+void TestSavingSolutions::tornSharedTextIsWrittenAgainBeforeTheTransferCounts()
+{
+    Case const a = m_learner->fixture.addCase(QStringLiteral("A"));
+    logIn(Shared::Available);
+    {
+        auto const form = openForm();
+        QVERIFY(form);
+        enterAnswer(*form, QStringLiteral("A"), QStringLiteral("Весь текст ответа"));
+        QCOMPARE(transferState(*form), success);
+    }
+    QString const localDocument = localFolder() + QLatin1Char('/') + a.answerFileName;
+    QString const sharedDocument = sharedFolder() + QLatin1Char('/') + a.answerFileName;
+    QByteArray const whole = fileBytes(localDocument);
+    QVERIFY(writeFile(sharedDocument, whole.left(whole.size() - 40)));
+
+    auto const form = openForm();
+    QVERIFY(form);
+    settleSharedWork();
+
+    QCOMPARE(transferState(*form), success);
+    QCOMPARE(fileBytes(sharedDocument), whole);
 }
 
 // Entered on another computer meanwhile: the shared folder holds the final answer, this one a draft.

@@ -184,8 +184,10 @@ private slots:
     void enteredAnswerGoesOnAtOnceAndItsSharedFailureIsReported_data();
     void enteredAnswerGoesOnAtOnceAndItsSharedFailureIsReported();
     void transferShowsItIsRunningAndCompletesTheSharedCopyOnceTheShareIsBack();
+    void readOnlyShareCostsAFewOperationsPerStore_data();
     void readOnlyShareCostsAFewOperationsPerStore();
     void closingTheWindowWaitsForAStoreInTimeButNotForOneOverdue();
+    void storeQueuedBehindAHangingOneIsNotReportedBeforeItRuns();
     void storedAnswerTakesItsVersionFromTheSharedCopy_data();
     void storedAnswerTakesItsVersionFromTheSharedCopy();
     void programEndsAtOnceWhileAStoreHangsInTheSystem();
@@ -600,10 +602,22 @@ void TestSlowSharedFolder::transferShowsItIsRunningAndCompletesTheSharedCopyOnce
 }
 
 // Where no solution folder can be made, one refusal ends the search for a free name.
+void TestSlowSharedFolder::readOnlyShareCostsAFewOperationsPerStore_data()
+{
+    QTest::addColumn<bool>("withSharedSolution");
+    QTest::newRow("no shared solution yet: its folder cannot be made") << false;
+    QTest::newRow("a shared solution there: its lock cannot be made") << true;
+}
+
 void TestSlowSharedFolder::readOnlyShareCostsAFewOperationsPerStore()
 {
+    QFETCH(bool, withSharedSolution);
     m_learner->fixture.addCase(QStringLiteral("A"));
-    m_learner->fixture.addCase(QStringLiteral("B"));
+    Case const b = m_learner->fixture.addCase(QStringLiteral("B"));
+    settings().solutionsPath = sharedPath();
+    if (withSharedSolution)
+        QVERIFY(
+            storeSharedAnswer(m_learner->fixture.section, b, htmlDocument(QStringLiteral("Черновик")), 1));
     logIn();
     auto const form = openForm();
     QVERIFY(form);
@@ -615,8 +629,8 @@ void TestSlowSharedFolder::readOnlyShareCostsAFewOperationsPerStore()
 
     QCOMPARE(m_answerer->boxes().size(), 1);
     QCOMPARE(m_answerer->boxes().first().text, sharedFailedSavedLocally);
-    QVERIFY(SlowShare::operations(SlowShare::Kind::MakeDir) >= 1);
-    QVERIFY2(SlowShare::operations(SlowShare::Kind::MakeDir) <= 2,
+    QVERIFY(SlowShare::operations(SlowShare::Kind::MakeDir) >= (withSharedSolution ? 0 : 1));
+    QVERIFY2(SlowShare::operations(SlowShare::Kind::MakeDir) <= (withSharedSolution ? 0 : 2),
         qPrintable(QString::number(SlowShare::operations(SlowShare::Kind::MakeDir))));
     QVERIFY2(SlowShare::operations() <= 20, qPrintable(QString::number(SlowShare::operations())));
 }
@@ -662,6 +676,42 @@ void TestSlowSharedFolder::closingTheWindowWaitsForAStoreInTimeButNotForOneOverd
     QVERIFY(SharedQueue::waitUntilIdle(20000));
     QVERIFY(holdsFinal(
         solutionOnDisk(sharedPath()), m_learner->fixture.section.cases.first(), QStringLiteral("Ответ")));
+}
+
+// Its time counts from its own start: while it waits in the queue it has not failed, and once the
+// share answers it gets there.
+void TestSlowSharedFolder::storeQueuedBehindAHangingOneIsNotReportedBeforeItRuns()
+{
+    Case const a = m_learner->fixture.addCase(QStringLiteral("A"));
+    Case const b = m_learner->fixture.addCase(QStringLiteral("B"));
+    logIn();
+    auto const form = openForm();
+    QVERIFY(form);
+    auto* const answers = form->findChild<SectionAnswers*>();
+    QVERIFY(answers != nullptr);
+    SectionAnswers::setSharedStoreTimeoutForTests(1000);
+    SlowShare::start(sharedPath());
+    SlowShare::hang();
+    // A second answer is queued so that a wrong second box fails the test rather than waits.
+    m_answerer->answer(QMessageBox::Ok);
+    m_answerer->answer(QMessageBox::Ok);
+    typeAndEnter(*form, QStringLiteral("A"), QStringLiteral("Первый ответ"));
+    QVERIFY(SlowShare::waitUntilBlocked(5000));
+    typeAndEnter(*form, QStringLiteral("B"), QStringLiteral("Второй ответ"));
+
+    // Both have been queued longer than a store's time when the form stops waiting for them;
+    // only the one that ran is reported.
+    QTRY_VERIFY_WITH_TIMEOUT(!answers->isSending(), 20000);
+    QCOMPARE(m_answerer->boxes().size(), 1);
+    QCOMPARE(m_answerer->boxes().first().text, sharedFailedSavedLocally);
+
+    SlowShare::release();
+    SlowShare::stop();
+    settleSharedWork();
+    QCOMPARE(m_answerer->boxes().size(), 1);
+    Solution const shared = solutionOnDisk(sharedPath());
+    QVERIFY(holdsFinal(shared, a, QStringLiteral("Первый ответ")));
+    QVERIFY(holdsFinal(shared, b, QStringLiteral("Второй ответ")));
 }
 
 void TestSlowSharedFolder::storedAnswerTakesItsVersionFromTheSharedCopy_data()

@@ -217,8 +217,10 @@ void TestSolutionRegistry::sharedPlaceNeedsAnExistingFolder()
     settings().solutionsPath = solutionsPath;
     QVERIFY(loadBothPlaces());
     QCOMPARE(isSharedAvailable(), usable);
+    // The user's folder is made by the first store, not by the login: an unmounted share's mount
+    // point would otherwise get it on the local disk.
     if (usable)
-        QVERIFY(QFileInfo(m_dir->filePath(solutionsPath + QLatin1Char('/') + user)).isDir());
+        QVERIFY(!QFileInfo::exists(m_dir->filePath(solutionsPath + QLatin1Char('/') + user)));
     QVERIFY(!QFileInfo::exists(QStringLiteral("nowhere")));
 }
 

@@ -98,12 +98,11 @@ bool loadBothPlaces(int timeoutMs)
 Solution sharedSolutionOnDisk(Section const& section)
 {
     QString const user = QDir(settings().solutionsPath).filePath(SolutionRegistry::currentUser());
-    Solution found;
-    // As the registry does, a later file of the same section wins.
+    // As the shared place does, the first file of the section in name order is the one.
     for (Solution const& solution : Solution::findAll(user))
         if (solution.isValid() && solution.sectionId == section.id)
-            found = solution;
-    return found;
+            return solution;
+    return Solution();
 }
 
 Solution sharedSolutionMadeOnDisk(Section const& section)

@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QTemporaryDir>
 #include <algorithm>
 
@@ -47,10 +48,11 @@ int indexOfCase(Solution const& solution, QUuid const& caseId)
 }
 
 // What a merge of `shared` into `local` reads of the shared's folder: the documents of answers
-// it takes over, and those of final answers whose document the local copy lacks.
-bool isWanted(Answer const& answer, Solution const* local)
+// it takes over, those of final answers whose document the local copy lacks, and those of answers
+// of one version that it settles (`ties`).
+bool isWanted(Answer const& answer, Solution const* local, QSet<QUuid> const& ties)
 {
-    if (local == nullptr || local->indexOfOldAnswer(answer) >= 0)
+    if (local == nullptr || local->indexOfOldAnswer(answer) >= 0 || ties.contains(answer.caseId))
         return true;
     int const held = indexOfCase(*local, answer.caseId);
     return answer.isFinal() && held >= 0 && local->answers.at(held).isFinal()
@@ -121,8 +123,11 @@ Solution stageForLocal(QUuid const& sectionId, Solution const* local, QString& s
     staged.dirPath = staging;
     if (staging.isEmpty())
         return staged;
+    Solution shared = staged;
+    shared.dirPath = from.path();
+    QSet<QUuid> const ties = local != nullptr ? local->tiesToSettle(shared) : QSet<QUuid>();
     for (Answer const& answer : staged.answers) {
-        if (!isWanted(answer, local))
+        if (!isWanted(answer, local, ties))
             continue;
         QString const source = pathInside(from, answer.fileName);
         QString const target = pathInside(QDir(staging), answer.fileName);
@@ -158,7 +163,7 @@ bool push(Where const& where, Solution const& local, Merge merge, Solution& shar
         shared = kept.value(local.sectionId);
     if (!shared.isValid() && !makeShared(where, local, shared))
         return false;
-    if (merge == Merge::UnlessEqual && shared.isEqual(local))
+    if (merge == Merge::UnlessEqual && shared.isSettledWith(local))
         return shared.restoreLostDocuments(local);
     Solution merged = shared;
     if (!merged.merge(local))

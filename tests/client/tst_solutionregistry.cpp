@@ -122,6 +122,8 @@ private slots:
     void syncCopiesASectionKnownInOnePlaceOnly_data();
     void syncCopiesASectionKnownInOnePlaceOnly();
     void syncOfEqualSolutionsWritesNoFile();
+    void twoComputersEndWithOneTextForAnswersOfOneVersion_data();
+    void twoComputersEndWithOneTextForAnswersOfOneVersion();
     void syncRestoresTheLostDocumentOfAFinalAnswer_data();
     void syncRestoresTheLostDocumentOfAFinalAnswer();
     void restoreFinalDocumentCopiesOneCaseOnly();
@@ -135,6 +137,9 @@ private:
     void writeSolution(QString const& folder, Section const& section, QString const& userName,
         QList<StoredAnswer> const& answers) const;
     QString localUserFolder() const { return m_dir->filePath(QStringLiteral("localData/") + user); }
+    // Logs in on the computer whose working folder is `computer` below the test's folder, as a
+    // fresh start of the client there does, and leaves the registry as it was before.
+    bool logInOn(QString const& computer) const;
     QString sharedUserFolder() const { return m_dir->filePath(QStringLiteral("shared/") + user); }
 
     std::unique_ptr<WorkingFolder> m_dir;
@@ -454,6 +459,63 @@ void TestSolutionRegistry::syncTakesTheHigherVersionPerCaseInBothPlaces()
                 QString::fromUtf8(fileBytes(registered.dir().filePath(c.answerFileName))), expected.at(i));
         }
     }
+}
+
+bool TestSolutionRegistry::logInOn(QString const& computer) const
+{
+    CurrentFolder const here(m_dir->filePath(computer));
+    resetForTests();
+    setCurrentUser(user);
+    bool const loaded = here.isEntered() && loadBothPlaces() && isSharedAvailable();
+    resetForTests();
+    setCurrentUser(user);
+    return loaded;
+}
+
+void TestSolutionRegistry::twoComputersEndWithOneTextForAnswersOfOneVersion_data()
+{
+    QTest::addColumn<QString>("firstText");
+    QTest::addColumn<QString>("secondText");
+    QTest::newRow("the computer logging in first has the larger document")
+        << QStringLiteral("а-без-сети") << QStringLiteral("б-в-сети");
+    QTest::newRow("the computer logging in second has the larger document")
+        << QStringLiteral("б-в-сети") << QStringLiteral("а-без-сети");
+    QTest::newRow("documents of one size, the greater checksum first")
+        << QStringLiteral("кот") << QStringLiteral("кит");
+    QTest::newRow("documents of one size, the greater checksum second")
+        << QStringLiteral("кит") << QStringLiteral("кот");
+}
+
+// The same learner answered one case offline on two computers, each an interim answer of version
+// 1 with a text of its own; both log in, the first once more after the second: every copy ends
+// with the same text, and the other one is kept beside it where the second computer met both.
+void TestSolutionRegistry::twoComputersEndWithOneTextForAnswersOfOneVersion()
+{
+    QFETCH(QString, firstText);
+    QFETCH(QString, secondText);
+    Section const section = makeSection(QStringLiteral("Этика"), 1);
+    Case const& c = section.cases.first();
+    QString const solutionFolder = QStringLiteral("/localData/") + user + QStringLiteral("/Этика");
+    QString const firstFolder = m_dir->filePath(QStringLiteral("first")) + solutionFolder;
+    QString const secondFolder = m_dir->filePath(QStringLiteral("second")) + solutionFolder;
+    writeSolution(firstFolder, section, user, { { 0, 1, firstText } });
+    writeSolution(secondFolder, section, user, { { 0, 1, secondText } });
+
+    QVERIFY(logInOn(QStringLiteral("first")));
+    QVERIFY(logInOn(QStringLiteral("second")));
+    QVERIFY(logInOn(QStringLiteral("first")));
+
+    QString const kept = QString::fromUtf8(fileBytes(QDir(firstFolder).filePath(c.answerFileName)));
+    QVERIFY2(kept == firstText || kept == secondText, qPrintable(kept));
+    QCOMPARE(QString::fromUtf8(fileBytes(QDir(secondFolder).filePath(c.answerFileName))), kept);
+    Solution const shared = sharedSolutionOnDisk(section);
+    QVERIFY(shared.isValid());
+    QCOMPARE(QString::fromUtf8(fileBytes(shared.dir().filePath(c.answerFileName))), kept);
+    for (QString const& folder : { firstFolder, secondFolder, shared.dirPath })
+        QCOMPARE(storedVersions(QDir(folder).filePath(QStringLiteral("Этика.kvsol"))).value(c.id), 1);
+    QString const other = kept == firstText ? secondText : firstText;
+    QString const beside = QStringLiteral("Этика Кейс1 Ответ (другой текст).html");
+    QCOMPARE(QString::fromUtf8(fileBytes(QDir(secondFolder).filePath(beside))), other);
 }
 
 void TestSolutionRegistry::syncNeverPutsASharedAnswerInAnotherAnswersPlace_data()

@@ -84,10 +84,10 @@ Note untrustedNote(UntrustedAnswers const& untrusted, Section const* section)
     return { untrusted.solutionFile,
         (untrusted.answers.size() == 1 ? solutionFileNote : solutionFileNoteOfMany).arg(subject) };
 }
+
 QString const otherTextNote
     = QStringLiteral("другой текст ответа пользователя «%1» на %2 раздела «%3»: копии решения "
                      "разошлись, ответом оставлен документ «%4», а этот текст сохранён рядом с ним");
-
 
 // A note on each file that keeps another text of one of the learner's answers.
 void addOtherTextNotes(

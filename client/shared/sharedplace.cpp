@@ -14,6 +14,9 @@ namespace {
 
 // Touched by the share thread only.
 QHash<QUuid, Solution> kept;
+// The sections whose local and shared answers of one version had documents of different sizes
+// when staged: their push merges even when the records agree, and settles them.
+QSet<QUuid> tiedSections;
 
 QString userFolderIn(Where const& where)
 {
@@ -87,6 +90,7 @@ bool putAnswer(Solution& shared, WrittenAnswer const& written)
 bool load(Where const& where, QList<QUuid>& found, bool& isFolder)
 {
     kept.clear();
+    tiedSections.clear();
     found.clear();
     isFolder = QFileInfo(where.solutionsPath).isDir();
     QString const user = isFolder ? userFolderIn(where.solutionsPath, where.userName) : QString();
@@ -125,7 +129,11 @@ Solution stageForLocal(QUuid const& sectionId, Solution const* local, QString& s
         return staged;
     Solution shared = staged;
     shared.dirPath = from.path();
-    QSet<QUuid> const ties = local != nullptr ? local->tiesToSettle(shared) : QSet<QUuid>();
+    // Sizes alone: reading every document of the shared folder at each login would cost more
+    // than all the rest of it.
+    QSet<QUuid> const ties = local != nullptr ? local->tiesToSettle(shared, TieLook::Sizes) : QSet<QUuid>();
+    if (!ties.isEmpty())
+        tiedSections.insert(sectionId);
     for (Answer const& answer : staged.answers) {
         if (!isWanted(answer, local, ties))
             continue;
@@ -163,7 +171,7 @@ bool push(Where const& where, Solution const& local, Merge merge, Solution& shar
         shared = kept.value(local.sectionId);
     if (!shared.isValid() && !makeShared(where, local, shared))
         return false;
-    if (merge == Merge::UnlessEqual && shared.isSettledWith(local))
+    if (merge == Merge::UnlessEqual && shared.isEqual(local) && !tiedSections.contains(local.sectionId))
         return shared.restoreLostDocuments(local);
     Solution merged = shared;
     if (!merged.merge(local))
@@ -224,6 +232,7 @@ bool holdsEveryEnteredAnswer(Solution const& solution, Section const& section)
 void forget()
 {
     kept.clear();
+    tiedSections.clear();
 }
 
 } // namespace SharedPlace

@@ -167,6 +167,17 @@ qint64 standingDocumentSize(QDir const& folder, Answer const& answer)
     return size > 0 && size <= MaxDocumentFileSize ? size : -1;
 }
 
+// The bytes of the answer's document as readFileInside reads them. A name of one segment needs no
+// resolving beyond what pathInside does (the bounded reader opens the file without following a
+// link): a merge over a slow shared folder compares many documents.
+QByteArray readDocument(QDir const& folder, QString const& name)
+{
+    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
+        return readFileInside(folder, name, MaxDocumentFileSize);
+    QString const path = pathInside(folder, name);
+    return path.isNull() ? QByteArray() : readBoundedFile(path, MaxDocumentFileSize);
+}
+
 QByteArray checksumOf(QByteArray const& bytes)
 {
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
@@ -184,8 +195,8 @@ int compareTiedDocuments(QDir const& here, Answer const& held, qint64 heldSize, 
         return incomingSize > heldSize ? 1 : -1;
     if (heldSize < 0)
         return 0;
-    QByteArray const mine = readFileInside(here, held.fileName, MaxDocumentFileSize);
-    QByteArray const theirs = readFileInside(there, incoming.fileName, MaxDocumentFileSize);
+    QByteArray const mine = readDocument(here, held.fileName);
+    QByteArray const theirs = readDocument(there, incoming.fileName);
     // A document that does not read counts as none.
     if (mine.isNull() || theirs.isNull())
         return mine.isNull() == theirs.isNull() ? 0 : (mine.isNull() ? 1 : -1);
@@ -227,17 +238,30 @@ TieSettling settleTie(Solution const& solution, DocumentNames const& names, Answ
     // An entered answer without its document is restored, not settled; nothing to keep of none.
     if (heldSize < 0 || incomingSize < 0)
         return TieSettling::Nothing;
-    QByteArray const theirs = readFileInside(there, incoming.fileName, MaxDocumentFileSize);
+    QByteArray const theirs = readDocument(there, incoming.fileName);
     return holdsOtherText(here, held.fileName, theirs, takenNames(solution, names))
         ? TieSettling::Nothing
         : TieSettling::KeepIncomingBeside;
+}
+
+// What settleTie could do something about, by the sizes alone: documents of different sizes that
+// both stand, or an interim held answer without its document against one with.
+bool mayNeedSettling(QDir const& here, Answer const& held, QDir const& there, Answer const& incoming)
+{
+    if (incoming.version != held.version)
+        return false;
+    qint64 const heldSize = standingDocumentSize(here, held);
+    qint64 const incomingSize = standingDocumentSize(there, incoming);
+    if (heldSize == incomingSize || incomingSize < 0)
+        return false;
+    return heldSize >= 0 || !held.isFinal();
 }
 
 // Keeps the text of `from`'s document `source` beside the document `documentName` of `solution`.
 bool keepBeside(Solution const& solution, DocumentNames const& names, QString const& documentName,
     QDir const& from, QString const& source)
 {
-    QByteArray const bytes = readFileInside(from, source, MaxDocumentFileSize);
+    QByteArray const bytes = readDocument(from, source);
     return bytes.isNull() || keepOtherText(solution.dir(), documentName, bytes, takenNames(solution, names));
 }
 
@@ -555,14 +579,20 @@ int Solution::answersToTakeFrom(Solution const& other) const
     return count;
 }
 
-QSet<QUuid> Solution::tiesToSettle(Solution const& other) const
+QSet<QUuid> Solution::tiesToSettle(Solution const& other, TieLook look) const
 {
     QHash<QUuid, int> const firstIndexes = firstAnswerIndexes(answers);
     DocumentNames const names(answers);
     QSet<QUuid> cases;
     for (Answer const& answer : other.answers) {
         int const index = firstIndexes.value(answer.caseId, -1);
-        if (index >= 0 && settleTie(*this, names, answers.at(index), other, answer) != TieSettling::Nothing)
+        if (index < 0)
+            continue;
+        Answer const& held = answers.at(index);
+        bool const due = look == TieLook::Sizes
+            ? mayNeedSettling(dir(), held, other.dir(), answer)
+            : settleTie(*this, names, held, other, answer) != TieSettling::Nothing;
+        if (due)
             cases.insert(answer.caseId);
     }
     return cases;

@@ -47,6 +47,14 @@ enum class DocumentTransfer {
     Move,
 };
 
+// How closely tiesToSettle compares the documents of two answers of one version.
+enum class TieLook {
+    // As merge does: sizes, then the bytes.
+    Contents,
+    // One look at each file, nothing read.
+    Sizes,
+};
+
 // The index of the first answer to each case of `answers`, what Solution::answer and
 // indexOfOldAnswer look for: one step per lookup instead of a pass over the list.
 KVKIT_EXPORT QHash<QUuid, int> firstAnswerIndexes(QList<Answer> const& answers);
@@ -124,8 +132,10 @@ struct KVKIT_EXPORT Solution {
     int answersToTakeFrom(Solution const& other) const;
     // The cases whose answers here and in `other` have one version and documents that a merge of
     // `other` would settle: one to take, or a text to keep beside that is not kept yet. Looks at
-    // both documents of every such pair; reads them only when their sizes are equal.
-    QSet<QUuid> tiesToSettle(Solution const& other) const;
+    // both documents of every such pair; reads them only when their sizes are equal. With
+    // TieLook::Sizes nothing is read: the cases whose documents differ in size (or stand on one
+    // side only), which a merge may settle, for a look at a slow folder that must stay cheap.
+    QSet<QUuid> tiesToSettle(Solution const& other, TieLook look = TieLook::Contents) const;
     // isEqual, and nothing for a merge of `other` to settle (tiesToSettle is empty).
     bool isSettledWith(Solution const& other) const;
     // The files in this folder that keep other texts of the answer's document (othertext.h).

@@ -474,23 +474,29 @@ bool TestSolutionRegistry::logInOn(QString const& computer) const
 
 void TestSolutionRegistry::twoComputersEndWithOneTextForAnswersOfOneVersion_data()
 {
+    QTest::addColumn<int>("version");
     QTest::addColumn<QString>("firstText");
     QTest::addColumn<QString>("secondText");
-    QTest::newRow("the computer logging in first has the larger document")
-        << QStringLiteral("а-без-сети") << QStringLiteral("б-в-сети");
-    QTest::newRow("the computer logging in second has the larger document")
-        << QStringLiteral("б-в-сети") << QStringLiteral("а-без-сети");
-    QTest::newRow("documents of one size, the greater checksum first")
-        << QStringLiteral("кот") << QStringLiteral("кит");
-    QTest::newRow("documents of one size, the greater checksum second")
-        << QStringLiteral("кит") << QStringLiteral("кот");
+    // The login looks at the documents' sizes only (the shared folder may be slow): documents of
+    // one size with different texts are settled by the merges of stores and of collect.
+    QTest::newRow("interim answers, the computer logging in first has the larger document")
+        << 1 << QStringLiteral("а-без-сети") << QStringLiteral("б-в-сети");
+    QTest::newRow("interim answers, the computer logging in second has the larger document")
+        << 1 << QStringLiteral("б-в-сети") << QStringLiteral("а-без-сети");
+    QTest::newRow("entered answers, the computer logging in first has the larger document")
+        << FinalVersion << QStringLiteral("а-без-сети") << QStringLiteral("б-в-сети");
+    QTest::newRow("entered answers, the computer logging in second has the larger document")
+        << FinalVersion << QStringLiteral("б-в-сети") << QStringLiteral("а-без-сети");
 }
 
-// The same learner answered one case offline on two computers, each an interim answer of version
-// 1 with a text of its own; both log in, the first once more after the second: every copy ends
-// with the same text, and the other one is kept beside it where the second computer met both.
+// The same learner answered one case offline on two computers with a text of each's own, in one
+// version; both log in, the first once more after the second. Interim answers end with the same
+// text in every copy, the other one kept beside it where the second computer met both. Entered
+// answers are never replaced: each copy keeps its own, and the shared one, which the first
+// computer filled, keeps the second's text beside it for the organiser.
 void TestSolutionRegistry::twoComputersEndWithOneTextForAnswersOfOneVersion()
 {
+    QFETCH(int, version);
     QFETCH(QString, firstText);
     QFETCH(QString, secondText);
     Section const section = makeSection(QStringLiteral("Этика"), 1);
@@ -498,24 +504,31 @@ void TestSolutionRegistry::twoComputersEndWithOneTextForAnswersOfOneVersion()
     QString const solutionFolder = QStringLiteral("/localData/") + user + QStringLiteral("/Этика");
     QString const firstFolder = m_dir->filePath(QStringLiteral("first")) + solutionFolder;
     QString const secondFolder = m_dir->filePath(QStringLiteral("second")) + solutionFolder;
-    writeSolution(firstFolder, section, user, { { 0, 1, firstText } });
-    writeSolution(secondFolder, section, user, { { 0, 1, secondText } });
+    writeSolution(firstFolder, section, user, { { 0, version, firstText } });
+    writeSolution(secondFolder, section, user, { { 0, version, secondText } });
 
     QVERIFY(logInOn(QStringLiteral("first")));
     QVERIFY(logInOn(QStringLiteral("second")));
     QVERIFY(logInOn(QStringLiteral("first")));
 
-    QString const kept = QString::fromUtf8(fileBytes(QDir(firstFolder).filePath(c.answerFileName)));
-    QVERIFY2(kept == firstText || kept == secondText, qPrintable(kept));
-    QCOMPARE(QString::fromUtf8(fileBytes(QDir(secondFolder).filePath(c.answerFileName))), kept);
     Solution const shared = sharedSolutionOnDisk(section);
     QVERIFY(shared.isValid());
-    QCOMPARE(QString::fromUtf8(fileBytes(shared.dir().filePath(c.answerFileName))), kept);
-    for (QString const& folder : { firstFolder, secondFolder, shared.dirPath })
-        QCOMPARE(storedVersions(QDir(folder).filePath(QStringLiteral("Этика.kvsol"))).value(c.id), 1);
-    QString const other = kept == firstText ? secondText : firstText;
+    auto const textIn = [](QString const& folder, QString const& name) {
+        return QString::fromUtf8(fileBytes(QDir(folder).filePath(name)));
+    };
     QString const beside = QStringLiteral("Этика Кейс1 Ответ (другой текст).html");
-    QCOMPARE(QString::fromUtf8(fileBytes(QDir(secondFolder).filePath(beside))), other);
+    bool const entered = version == FinalVersion;
+    QString const kept = entered ? firstText : textIn(firstFolder, c.answerFileName);
+    QVERIFY2(kept == firstText || kept == secondText, qPrintable(kept));
+    QString const other = kept == firstText ? secondText : firstText;
+    QCOMPARE(textIn(firstFolder, c.answerFileName), kept);
+    QCOMPARE(textIn(secondFolder, c.answerFileName), entered ? secondText : kept);
+    QCOMPARE(textIn(shared.dirPath, c.answerFileName), kept);
+    QCOMPARE(textIn(secondFolder, beside), entered ? firstText : other);
+    if (entered)
+        QCOMPARE(textIn(shared.dirPath, beside), secondText);
+    for (QString const& folder : { firstFolder, secondFolder, shared.dirPath })
+        QCOMPARE(storedVersions(QDir(folder).filePath(QStringLiteral("Этика.kvsol"))).value(c.id), version);
 }
 
 void TestSolutionRegistry::syncNeverPutsASharedAnswerInAnotherAnswersPlace_data()

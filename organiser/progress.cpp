@@ -281,12 +281,19 @@ void ProgressTable::addSolutionsBelow(QString const& folder, QString const& cano
 
 QList<OtherText> ProgressTable::otherTexts(LearnerWork const& work) const
 {
-    QSet<QString> taken { work.answers.fileName.toCaseFolded() };
-    for (Answer const& held : work.answers.answers)
-        taken.insert(QDir::cleanPath(held.fileName).toCaseFolded());
-    auto const isTaken
-        = [&taken](QString const& name) { return taken.contains(QDir::cleanPath(name).toCaseFolded()); };
     QList<OtherText> found;
+    // Nearly every learner has none: nothing is worked out for them.
+    if (m_otherTextNames.isEmpty())
+        return found;
+    QSet<QString> taken;
+    auto const isTaken = [&taken, &work](QString const& name) {
+        if (taken.isEmpty()) {
+            taken.insert(work.answers.fileName.toCaseFolded());
+            for (Answer const& held : work.answers.answers)
+                taken.insert(QDir::cleanPath(held.fileName).toCaseFolded());
+        }
+        return taken.contains(QDir::cleanPath(name).toCaseFolded());
+    };
     for (Answer const& answer : work.answers.answers) {
         QString const folder = work.documentFolder(answer.caseId);
         auto const names = m_otherTextNames.constFind(folder);

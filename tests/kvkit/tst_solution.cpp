@@ -129,6 +129,7 @@ private slots:
     void mergeSettlesAnswersOfOneVersion();
     void answersOfOneVersionEndWithOneTextMergedEitherWay_data();
     void answersOfOneVersionEndWithOneTextMergedEitherWay();
+    void otherTextNeverTakesAnotherAnswersDocument();
     void otherTextNamesAreNoSolutionFiles_data();
     void otherTextNamesAreNoSolutionFiles();
     void restoreLostDocumentsLooksOnlyAtTheFile_data();
@@ -730,6 +731,30 @@ void TestSolution::answersOfOneVersionEndWithOneTextMergedEitherWay()
     QCOMPARE(fileBytes(second.dir().filePath(beside)), other);
     QVERIFY(first.isSettledWith(second));
     QVERIFY(second.isSettledWith(first));
+}
+
+// A name an answer gives its document is that answer's, even when it reads as another text's.
+void TestSolution::otherTextNeverTakesAnotherAnswersDocument()
+{
+    QTemporaryDir hereDir;
+    QTemporaryDir thereDir;
+    Case const first = makeCase(1);
+    Case second = makeCase(2);
+    second.answerFileName = QStringLiteral("Раздел Кейс1 Ответ (другой текст).html");
+    Solution held = makeSolution(hereDir.path(), { makeAnswer(first, FinalVersion), makeAnswer(second, 1) });
+    QVERIFY(writeFile(held.dir().filePath(first.answerFileName), "here"));
+    QVERIFY(writeFile(held.dir().filePath(second.answerFileName), "second case"));
+    QVERIFY(held.save());
+    Solution const other = writeTextSolution(thereDir.path(), makeAnswer(first, FinalVersion), "there");
+
+    QVERIFY(held.merge(other));
+
+    QDir const here(hereDir.path());
+    QCOMPARE(fileBytes(here.filePath(first.answerFileName)), QByteArray("here"));
+    QCOMPARE(fileBytes(here.filePath(second.answerFileName)), QByteArray("second case"));
+    QString const beside = QStringLiteral("Раздел Кейс1 Ответ (другой текст 2).html");
+    QCOMPARE(fileBytes(here.filePath(beside)), QByteArray("there"));
+    QCOMPARE(held.otherTextFilesOf(held.answer(first)), QStringList { beside });
 }
 
 void TestSolution::otherTextNamesAreNoSolutionFiles_data()

@@ -2,6 +2,7 @@
 
 #include "boundedfile.h"
 #include "fileutils.h"
+#include "othertext.h"
 #include "recordcheck.h"
 
 #include <QDir>
@@ -51,6 +52,8 @@ struct Entry {
     QString key;
     bool isFolder = false;
     bool isLink = false;
+    // A regular file whose name marks it as another text of a document.
+    bool isOtherText = false;
 };
 
 #ifdef Q_OS_UNIX
@@ -114,7 +117,10 @@ Listing::Listing(QString const& folder)
         // link to one or to nothing) is kept as a file: reading it tells why it is no solution.
         entry.isFolder = entry.isLink ? ::fstatat(dirFd, name, &status, 0) == 0 && S_ISDIR(status.st_mode)
                                       : type == DT_DIR;
-        if (!entry.isFolder && !hasSolutionSuffix(name))
+        // The other texts beside the documents are only named in the report: their names suffice.
+        static QByteArray const otherTextMark = QFile::encodeName(::otherTextMark());
+        entry.isOtherText = type == DT_REG && std::strstr(name, otherTextMark.constData()) != nullptr;
+        if (!entry.isFolder && !entry.isOtherText && !hasSolutionSuffix(name))
             continue;
         entry.name = QFile::decodeName(name);
         entry.key = entry.name.toLower();
@@ -128,7 +134,9 @@ Listing::Listing(QString const& folder)
         Entry entry;
         entry.name = info.fileName();
         entry.isFolder = info.isDir();
-        if (!entry.isFolder && !entry.name.endsWith(solutionSuffix, Qt::CaseInsensitive))
+        entry.isOtherText = info.isFile() && !info.isSymLink() && entry.name.contains(otherTextMark());
+        if (!entry.isFolder && !entry.isOtherText
+            && !entry.name.endsWith(solutionSuffix, Qt::CaseInsensitive))
             continue;
         entry.key = entry.name.toLower();
         entry.isLink = info.isSymLink();
@@ -240,6 +248,8 @@ void ProgressTable::addSolutionsBelow(QString const& folder, QString const& cano
     for (Entry const& entry : listing.entries()) {
         bool const isFolder = entry.isFolder;
         QString const& name = entry.name;
+        if (entry.isOtherText)
+            m_otherTextNames[folder].insert(name);
         if (!isFolder && !name.endsWith(solutionSuffix, Qt::CaseInsensitive))
             continue;
         QString const real
@@ -267,6 +277,33 @@ void ProgressTable::addSolutionsBelow(QString const& folder, QString const& cano
         addSolutionsBelow(joined(folder, name), subfolderPaths.at(i),
             relative.isEmpty() ? name : relative + QLatin1Char('/') + name, canonicalRoot, visited);
     }
+}
+
+QList<OtherText> ProgressTable::otherTexts(LearnerWork const& work) const
+{
+    QList<OtherText> found;
+    // Nearly every learner has none: nothing is worked out for them.
+    if (m_otherTextNames.isEmpty())
+        return found;
+    QSet<QString> taken;
+    auto const isTaken = [&taken, &work](QString const& name) {
+        if (taken.isEmpty()) {
+            taken.insert(work.answers.fileName.toCaseFolded());
+            for (Answer const& held : work.answers.answers)
+                taken.insert(QDir::cleanPath(held.fileName).toCaseFolded());
+        }
+        return taken.contains(QDir::cleanPath(name).toCaseFolded());
+    };
+    for (Answer const& answer : work.answers.answers) {
+        QString const folder = work.documentFolder(answer.caseId);
+        auto const names = m_otherTextNames.constFind(folder);
+        if (names == m_otherTextNames.constEnd())
+            continue;
+        auto const stands = [&names](QString const& name) { return names->contains(name); };
+        for (QString const& name : ::otherTextFiles(QDir(folder), answer.fileName, isTaken, stands))
+            found.append({ answer, joined(folder, name) });
+    }
+    return found;
 }
 
 LearnerWork const* ProgressTable::find(QString const& userName, QUuid const& sectionId) const

@@ -24,6 +24,13 @@ struct UntrustedAnswers {
     QList<Answer> answers;
 };
 
+// A file keeping another text of an answer's document, left there by a merge of two copies that
+// held different texts of one version.
+struct OtherText {
+    Answer answer;
+    QString filePath;
+};
+
 // One learner's work on one section, gathered from every folder read: per case the answer that
 // wins by the merge rules, and where its document lies.
 struct LearnerWork {
@@ -72,6 +79,10 @@ public:
     QList<LearnerWork> const& works() const { return m_works; }
     LearnerWork const* find(QString const& userName, QUuid const& sectionId) const;
     QList<Note> const& notes() const { return m_notes; }
+    // The files that keep other texts of the documents of `work`'s answers (othertext.h) beside
+    // them in the folders that hold them, as the walk's listings found them: nothing is looked up
+    // for it. In the order of the answers.
+    QList<OtherText> otherTexts(LearnerWork const& work) const;
 
 private:
     void addSolutionsBelow(QString const& folder, QString const& canonical, QString const& relative,
@@ -84,4 +95,6 @@ private:
     QList<LearnerWork> m_works;
     QHash<QPair<QString, QUuid>, int> m_index;
     QList<Note> m_notes;
+    // The names of the files in each folder walked whose names mark them as other texts.
+    QHash<QString, QSet<QString>> m_otherTextNames;
 };

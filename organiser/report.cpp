@@ -84,6 +84,30 @@ Note untrustedNote(UntrustedAnswers const& untrusted, Section const* section)
     return { untrusted.solutionFile,
         (untrusted.answers.size() == 1 ? solutionFileNote : solutionFileNoteOfMany).arg(subject) };
 }
+
+QString const otherTextNote
+    = QStringLiteral("другой текст ответа пользователя «%1» на %2 раздела «%3»: копии решения "
+                     "разошлись, ответом оставлен документ «%4», а этот текст сохранён рядом с ним");
+
+// A note on each file that keeps another text of one of the learner's answers.
+void addOtherTextNotes(
+    QList<Note>& notes, LearnerWork const& work, Section const* section, ProgressTable const& table)
+{
+    for (OtherText const& other : table.otherTexts(work)) {
+        // A case the section no longer has is named by its id, as a section that is gone is.
+        QString caseName = oneCase.arg(other.answer.caseId.toString());
+        if (section != nullptr) {
+            auto const c = std::find_if(section->cases.cbegin(), section->cases.cend(),
+                [&other](Case const& each) { return each.id == other.answer.caseId; });
+            if (c != section->cases.cend())
+                caseName = oneCase.arg(quotedName.arg(c->name.trimmed().isEmpty() ? unnamedCase : c->name));
+        }
+        QString const sectionName = section != nullptr ? section->name : work.sectionId.toString();
+        notes.append({ other.filePath,
+            otherTextNote.arg(work.userName, caseName, sectionName, other.answer.fileName) });
+    }
+}
+
 QString const groupsUnreadable = QStringLiteral("файл групп не читается: %1; ученики показаны без групп");
 
 ReportRow makeRow(QString const& groupName, QString const& userName, QList<Section> const& sections,
@@ -155,6 +179,7 @@ Report buildReport(QList<Section> const& sections, QString const& groupsFile, Pr
                 { work.firstFile, unknownSection.arg(work.userName, work.sectionId.toString()) });
         for (UntrustedAnswers const& untrusted : work.untrusted)
             report.notes.append(untrustedNote(untrusted, section));
+        addOtherTextNotes(report.notes, work, section, table);
         if (!grouped.contains(work.userName)) {
             ungrouped.append(work.userName);
             grouped.insert(work.userName);

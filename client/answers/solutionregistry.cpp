@@ -53,7 +53,7 @@ void agreeLocal(Solution const& shared)
 {
     Solution partner;
     if (Solution const* existing = registered(shared.sectionId)) {
-        if (existing->isEqual(shared)) {
+        if (existing->isSettledWith(shared)) {
             existing->restoreLostDocuments(shared);
             return;
         }

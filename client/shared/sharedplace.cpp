@@ -27,6 +27,9 @@ QString shareAtLoad;
 std::function<void(WriteStep)> writeStepHook;
 // The folders whose leftovers were removed since the load.
 QSet<QString> cleanedFolders;
+// The sections whose local and shared answers of one version had documents of different sizes
+// when staged: their push merges even when the records agree, and settles them.
+QSet<QUuid> tiedSections;
 
 // Another writer got in between a write and its read-back at most this often.
 constexpr int maxWriteAttempts = 3;
@@ -119,10 +122,11 @@ int indexOfCase(Solution const& solution, QUuid const& caseId)
 }
 
 // What a merge of `shared` into `local` reads of the shared's folder: the documents of answers
-// it takes over, and those of final answers whose document the local copy lacks.
-bool isWanted(Answer const& answer, Solution const* local)
+// it takes over, those of final answers whose document the local copy lacks, and those of answers
+// of one version that it settles (`ties`).
+bool isWanted(Answer const& answer, Solution const* local, QSet<QUuid> const& ties)
 {
-    if (local == nullptr || local->indexOfOldAnswer(answer) >= 0)
+    if (local == nullptr || local->indexOfOldAnswer(answer) >= 0 || ties.contains(answer.caseId))
         return true;
     int const held = indexOfCase(*local, answer.caseId);
     return answer.isFinal() && held >= 0 && local->answers.at(held).isFinal()
@@ -158,6 +162,7 @@ bool load(Where const& where, QList<QUuid>& found, bool& isFolder)
 {
     kept.clear();
     cleanedFolders.clear();
+    tiedSections.clear();
     found.clear();
     isFolder = QFileInfo(where.solutionsPath).isDir();
     if (!isFolder)
@@ -203,8 +208,15 @@ Solution stageForLocal(QUuid const& sectionId, Solution const* local, QString& s
     staged.dirPath = staging;
     if (staging.isEmpty())
         return staged;
+    Solution shared = staged;
+    shared.dirPath = from.path();
+    // Sizes alone: reading every document of the shared folder at each login would cost more
+    // than all the rest of it.
+    QSet<QUuid> const ties = local != nullptr ? local->tiesToSettle(shared, TieLook::Sizes) : QSet<QUuid>();
+    if (!ties.isEmpty())
+        tiedSections.insert(sectionId);
     for (Answer const& answer : staged.answers) {
-        if (!isWanted(answer, local))
+        if (!isWanted(answer, local, ties))
             continue;
         QString const source = pathInside(from, answer.fileName);
         QString const target = pathInside(QDir(staging), answer.fileName);
@@ -376,7 +388,8 @@ bool push(Where const& where, Solution const& local, Merge merge, Solution& shar
     if (!sharedFor(where, local, shared))
         return false;
     // Equal answers in the copy read at load need no write: another computer can only have added.
-    if (merge == Merge::UnlessEqual && shared.isEqual(local))
+    // Ties of one version whose documents differed at staging are settled by a merge all the same.
+    if (merge == Merge::UnlessEqual && shared.isEqual(local) && !tiedSections.contains(local.sectionId))
         return shared.restoreLostDocuments(local) && repairFromLocal(shared, local);
     return writeShared(shared, [&local](Solution& current) {
         bool const merged = current.merge(local);
@@ -427,6 +440,7 @@ bool holdsEveryEnteredAnswer(Solution const& solution, Section const& section)
 void forget()
 {
     kept.clear();
+    tiedSections.clear();
     cleanedFolders.clear();
     shareAtLoad.clear();
 }

@@ -40,7 +40,8 @@ Solution stageDocument(QUuid const& sectionId, QUuid const& caseId, QString& sta
 
 enum class Merge {
     Always,
-    // A shared copy with the same answers only gets back the documents of final answers it lost.
+    // A shared copy with the same answers only gets back the documents of final answers it lost,
+    // unless staging found answers of one version with documents of different sizes.
     UnlessEqual,
 };
 

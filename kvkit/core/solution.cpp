@@ -6,9 +6,11 @@
 #include "jsonfile.h"
 #include "jsonlist.h"
 #include "listing.h"
+#include "othertext.h"
 #include "savefile.h"
 #include "validators.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -156,6 +158,111 @@ bool transferDocument(QString const& source, QString const& target, DocumentTran
             return true;
     }
     return copyWithOverwrite(source, target).ok();
+}
+
+// The size of the answer's document as documentFileStands takes it, -1 when there is none.
+qint64 standingDocumentSize(QDir const& folder, Answer const& answer)
+{
+    qint64 const size = regularFileSizeInside(folder, answer.fileName);
+    return size > 0 && size <= MaxDocumentFileSize ? size : -1;
+}
+
+// The bytes of the answer's document as readFileInside reads them. A name of one segment needs no
+// resolving beyond what pathInside does (the bounded reader opens the file without following a
+// link): a merge over a slow shared folder compares many documents.
+QByteArray readDocument(QDir const& folder, QString const& name)
+{
+    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
+        return readFileInside(folder, name, MaxDocumentFileSize);
+    QString const path = pathInside(folder, name);
+    return path.isNull() ? QByteArray() : readBoundedFile(path, MaxDocumentFileSize);
+}
+
+QByteArray checksumOf(QByteArray const& bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+}
+
+// Which of two documents of answers of one rank wins: > 0 the incoming one, < 0 the held one, 0
+// when both hold one text or neither stands. Nothing in the solution file tells them apart, so
+// the documents decide, as every copy computes alike whichever side merges: a document that
+// stands beats none, the larger file beats the smaller (one look at each, the usual case of two
+// different texts), and of two of one size the greater SHA-256 of the bytes wins.
+int compareTiedDocuments(QDir const& here, Answer const& held, qint64 heldSize, QDir const& there,
+    Answer const& incoming, qint64 incomingSize)
+{
+    if (heldSize != incomingSize)
+        return incomingSize > heldSize ? 1 : -1;
+    if (heldSize < 0)
+        return 0;
+    QByteArray const mine = readDocument(here, held.fileName);
+    QByteArray const theirs = readDocument(there, incoming.fileName);
+    // A document that does not read counts as none.
+    if (mine.isNull() || theirs.isNull())
+        return mine.isNull() == theirs.isNull() ? 0 : (mine.isNull() ? 1 : -1);
+    if (mine == theirs)
+        return 0;
+    return checksumOf(theirs) > checksumOf(mine) ? 1 : -1;
+}
+
+// What a merge does about an incoming answer of the held one's rank (the same version).
+enum class TieSettling {
+    Nothing,
+    // The incoming document wins over an interim held one: it is taken, the held text kept beside.
+    TakeIncoming,
+    // The held answer stays (it wins, or it is entered): the incoming text is kept beside it.
+    KeepIncomingBeside,
+};
+
+// Names that an other-text file of `solution` must not take: its file's, its answers' documents.
+auto takenNames(Solution const& solution, DocumentNames const& names)
+{
+    return [&solution, &names](
+               QString const& name) { return isSameFileName(name, solution.fileName) || names.named(name); };
+}
+
+TieSettling settleTie(Solution const& solution, DocumentNames const& names, Answer const& held,
+    Solution const& other, Answer const& incoming)
+{
+    if (incoming.version != held.version)
+        return TieSettling::Nothing;
+    QDir const here = solution.dir();
+    QDir const there = other.dir();
+    qint64 const heldSize = standingDocumentSize(here, held);
+    qint64 const incomingSize = standingDocumentSize(there, incoming);
+    int const order = compareTiedDocuments(here, held, heldSize, there, incoming, incomingSize);
+    if (order == 0)
+        return TieSettling::Nothing;
+    if (order > 0 && !held.isFinal())
+        return TieSettling::TakeIncoming;
+    // An entered answer without its document is restored, not settled; nothing to keep of none.
+    if (heldSize < 0 || incomingSize < 0)
+        return TieSettling::Nothing;
+    QByteArray const theirs = readDocument(there, incoming.fileName);
+    return holdsOtherText(here, held.fileName, theirs, takenNames(solution, names))
+        ? TieSettling::Nothing
+        : TieSettling::KeepIncomingBeside;
+}
+
+// What settleTie could do something about, by the sizes alone: documents of different sizes that
+// both stand, or an interim held answer without its document against one with.
+bool mayNeedSettling(QDir const& here, Answer const& held, QDir const& there, Answer const& incoming)
+{
+    if (incoming.version != held.version)
+        return false;
+    qint64 const heldSize = standingDocumentSize(here, held);
+    qint64 const incomingSize = standingDocumentSize(there, incoming);
+    if (heldSize == incomingSize || incomingSize < 0)
+        return false;
+    return heldSize >= 0 || !held.isFinal();
+}
+
+// Keeps the text of `from`'s document `source` beside the document `documentName` of `solution`.
+bool keepBeside(Solution const& solution, DocumentNames const& names, QString const& documentName,
+    QDir const& from, QString const& source)
+{
+    QByteArray const bytes = readDocument(from, source);
+    return bytes.isNull() || keepOtherText(solution.dir(), documentName, bytes, takenNames(solution, names));
 }
 
 // restoreDocument for the answer `mine` of `solution` when `theirs` is `other`'s answer to
@@ -407,9 +514,21 @@ bool Solution::merge(Solution const& other, DocumentTransfer transfer)
     DocumentNames names(answers);
     QSet<QUuid> taken;
     for (Answer const& answer : incoming) {
-        int const index = indexOfOldAnswer(answer, firstIndexes);
-        if (index < 0)
-            continue;
+        int index = indexOfOldAnswer(answer, firstIndexes);
+        TieSettling tie = TieSettling::Nothing;
+        if (index < 0) {
+            int const heldIndex = firstIndexes.value(answer.caseId);
+            Answer const& held = answers.at(heldIndex);
+            tie = settleTie(*this, names, held, other, answer);
+            if (tie == TieSettling::Nothing)
+                continue;
+            if (tie == TieSettling::KeepIncomingBeside) {
+                if (!keepBeside(*this, names, held.fileName, there, answer.fileName))
+                    return false;
+                continue;
+            }
+            index = heldIndex;
+        }
         // Checked against the answers as they stand, those taken over so far included.
         if (namesAnotherDocument(*this, names, answer))
             continue;
@@ -418,6 +537,10 @@ bool Solution::merge(Solution const& other, DocumentTransfer transfer)
         // An answer whose document name is unusable is not taken over; the others still are.
         if (source.isNull() || target.isNull())
             continue;
+        // The text given up for one of the same version stays readable beside the one taken.
+        if (tie == TieSettling::TakeIncoming
+            && !keepBeside(*this, names, answer.fileName, here, answers.at(index).fileName))
+            return false;
         if (!transferDocument(source, target, transfer))
             return false;
         if (index == answers.size()) {
@@ -438,6 +561,7 @@ bool Solution::merge(Solution const& other, DocumentTransfer transfer)
 int Solution::answersToTakeFrom(Solution const& other) const
 {
     QHash<QUuid, int> const firstIndexes = firstAnswerIndexes(answers);
+    DocumentNames const names(answers);
     int count = 0;
     for (Answer const& answer : other.answers) {
         int const index = indexOfOldAnswer(answer, firstIndexes);
@@ -449,8 +573,40 @@ int Solution::answersToTakeFrom(Solution const& other) const
         Answer const& own = answers.at(firstIndexes.value(answer.caseId));
         if (own.isFinal() && answer.isFinal() && !hasDocument(own) && other.hasDocument(answer))
             ++count;
+        else if (settleTie(*this, names, own, other, answer) != TieSettling::Nothing)
+            ++count;
     }
     return count;
+}
+
+QSet<QUuid> Solution::tiesToSettle(Solution const& other, TieLook look) const
+{
+    QHash<QUuid, int> const firstIndexes = firstAnswerIndexes(answers);
+    DocumentNames const names(answers);
+    QSet<QUuid> cases;
+    for (Answer const& answer : other.answers) {
+        int const index = firstIndexes.value(answer.caseId, -1);
+        if (index < 0)
+            continue;
+        Answer const& held = answers.at(index);
+        bool const due = look == TieLook::Sizes
+            ? mayNeedSettling(dir(), held, other.dir(), answer)
+            : settleTie(*this, names, held, other, answer) != TieSettling::Nothing;
+        if (due)
+            cases.insert(answer.caseId);
+    }
+    return cases;
+}
+
+bool Solution::isSettledWith(Solution const& other) const
+{
+    return isEqual(other) && tiesToSettle(other).isEmpty();
+}
+
+QStringList Solution::otherTextFilesOf(Answer const& answer) const
+{
+    DocumentNames const names(answers);
+    return otherTextFiles(dir(), answer.fileName, takenNames(*this, names));
 }
 
 bool Solution::hasDocument(Answer const& answer) const

@@ -9,7 +9,9 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 
 // A document name that more than one answer of a solution gives, or that is the solution file's
@@ -45,6 +47,14 @@ enum class DocumentTransfer {
     Move,
 };
 
+// How closely tiesToSettle compares the documents of two answers of one version.
+enum class TieLook {
+    // As merge does: sizes, then the bytes.
+    Contents,
+    // One look at each file, nothing read.
+    Sizes,
+};
+
 // The index of the first answer to each case of `answers`, what Solution::answer and
 // indexOfOldAnswer look for: one step per lookup instead of a pass over the list.
 KVKIT_EXPORT QHash<QUuid, int> firstAnswerIndexes(QList<Answer> const& answers);
@@ -63,7 +73,8 @@ struct KVKIT_EXPORT Solution {
     Solution cloneHeader(QString const& dirPath) const;
     // The index of the held answer for that case when `answer` supersedes it, -1 when it does
     // not, the number of answers when the case is not held. A final answer supersedes every other
-    // one and is superseded by none; otherwise the higher version wins.
+    // one and is superseded by none; otherwise the higher version wins. Answers of one version
+    // are told apart by their documents only, which merge looks at (tiesToSettle).
     int indexOfOldAnswer(Answer const& answer) const;
     // The same with `firstIndexes` as firstAnswerIndexes gives them for this solution's answers,
     // kept up to date by the caller as answers are added.
@@ -102,17 +113,33 @@ struct KVKIT_EXPORT Solution {
     Answer answer(Case const& c) const;
     // The first answer for `c`, appended when there is none; valid until the list changes.
     Answer& addAnswer(Case const& c);
-    // Takes over the newer answers of `other` with their documents, restores the documents of
+    // Takes over the newer answers of `other` with their documents, settles answers of one
+    // version with different documents (below), restores the documents of
     // final answers as restoreDocuments does, then saves this solution. Nothing is taken from an
     // `other` that does not own its documents (false), nor an answer whose document name is one
     // documentOfAnotherCase gives. The documents are copied or, with DocumentTransfer::Move,
     // moved out of `other`'s folder.
+    // Of two interim answers of one version with different documents the one whose document wins
+    // is kept: a standing document beats none, a larger file a smaller one, and of one size the
+    // greater SHA-256 of the bytes; both copies, merged either way, end with the same text. The
+    // text given up is kept beside the winner in this folder (othertext.h), as is the incoming
+    // text of an entered answer held here, which is never replaced.
     bool merge(Solution const& other, DocumentTransfer transfer = DocumentTransfer::Copy);
 
     // How many answers merge(other) would change: those it takes over, and the final answers held
-    // by both whose document it brings back here (hasDocument here fails, there holds). Nothing is
-    // written.
+    // by both whose document it brings back here (hasDocument here fails, there holds), and the
+    // answers of one version whose documents it settles. Nothing is written.
     int answersToTakeFrom(Solution const& other) const;
+    // The cases whose answers here and in `other` have one version and documents that a merge of
+    // `other` would settle: one to take, or a text to keep beside that is not kept yet. Looks at
+    // both documents of every such pair; reads them only when their sizes are equal. With
+    // TieLook::Sizes nothing is read: the cases whose documents differ in size (or stand on one
+    // side only), which a merge may settle, for a look at a slow folder that must stay cheap.
+    QSet<QUuid> tiesToSettle(Solution const& other, TieLook look = TieLook::Contents) const;
+    // isEqual, and nothing for a merge of `other` to settle (tiesToSettle is empty).
+    bool isSettledWith(Solution const& other) const;
+    // The files in this folder that keep other texts of the answer's document (othertext.h).
+    QStringList otherTextFilesOf(Answer const& answer) const;
 
     // Whether the answer's document lies inside the solution folder and reads as a document.
     bool hasDocument(Answer const& answer) const;

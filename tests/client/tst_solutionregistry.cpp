@@ -122,6 +122,8 @@ private slots:
     void syncCopiesASectionKnownInOnePlaceOnly_data();
     void syncCopiesASectionKnownInOnePlaceOnly();
     void syncOfEqualSolutionsWritesNoFile();
+    void twoComputersEndWithOneTextForAnswersOfOneVersion_data();
+    void twoComputersEndWithOneTextForAnswersOfOneVersion();
     void syncRestoresTheLostDocumentOfAFinalAnswer_data();
     void syncRestoresTheLostDocumentOfAFinalAnswer();
     void restoreFinalDocumentCopiesOneCaseOnly();
@@ -135,6 +137,9 @@ private:
     void writeSolution(QString const& folder, Section const& section, QString const& userName,
         QList<StoredAnswer> const& answers) const;
     QString localUserFolder() const { return m_dir->filePath(QStringLiteral("localData/") + user); }
+    // Logs in on the computer whose working folder is `computer` below the test's folder, as a
+    // fresh start of the client there does, and leaves the registry as it was before.
+    bool logInOn(QString const& computer) const;
     QString sharedUserFolder() const { return m_dir->filePath(QStringLiteral("shared/") + user); }
 
     std::unique_ptr<WorkingFolder> m_dir;
@@ -456,6 +461,76 @@ void TestSolutionRegistry::syncTakesTheHigherVersionPerCaseInBothPlaces()
                 QString::fromUtf8(fileBytes(registered.dir().filePath(c.answerFileName))), expected.at(i));
         }
     }
+}
+
+bool TestSolutionRegistry::logInOn(QString const& computer) const
+{
+    CurrentFolder const here(m_dir->filePath(computer));
+    resetForTests();
+    setCurrentUser(user);
+    bool const loaded = here.isEntered() && loadBothPlaces() && isSharedAvailable();
+    resetForTests();
+    setCurrentUser(user);
+    return loaded;
+}
+
+void TestSolutionRegistry::twoComputersEndWithOneTextForAnswersOfOneVersion_data()
+{
+    QTest::addColumn<int>("version");
+    QTest::addColumn<QString>("firstText");
+    QTest::addColumn<QString>("secondText");
+    // The login looks at the documents' sizes only (the shared folder may be slow): documents of
+    // one size with different texts are settled by the merges of stores and of collect.
+    QTest::newRow("interim answers, the computer logging in first has the larger document")
+        << 1 << QStringLiteral("а-без-сети") << QStringLiteral("б-в-сети");
+    QTest::newRow("interim answers, the computer logging in second has the larger document")
+        << 1 << QStringLiteral("б-в-сети") << QStringLiteral("а-без-сети");
+    QTest::newRow("entered answers, the computer logging in first has the larger document")
+        << FinalVersion << QStringLiteral("а-без-сети") << QStringLiteral("б-в-сети");
+    QTest::newRow("entered answers, the computer logging in second has the larger document")
+        << FinalVersion << QStringLiteral("б-в-сети") << QStringLiteral("а-без-сети");
+}
+
+// The same learner answered one case offline on two computers with a text of each's own, in one
+// version; both log in, the first once more after the second. Interim answers end with the same
+// text in every copy, the other one kept beside it where the second computer met both. Entered
+// answers are never replaced: each copy keeps its own, and the shared one, which the first
+// computer filled, keeps the second's text beside it for the organiser.
+void TestSolutionRegistry::twoComputersEndWithOneTextForAnswersOfOneVersion()
+{
+    QFETCH(int, version);
+    QFETCH(QString, firstText);
+    QFETCH(QString, secondText);
+    Section const section = makeSection(QStringLiteral("Этика"), 1);
+    Case const& c = section.cases.first();
+    QString const solutionFolder = QStringLiteral("/localData/") + user + QStringLiteral("/Этика");
+    QString const firstFolder = m_dir->filePath(QStringLiteral("first")) + solutionFolder;
+    QString const secondFolder = m_dir->filePath(QStringLiteral("second")) + solutionFolder;
+    writeSolution(firstFolder, section, user, { { 0, version, firstText } });
+    writeSolution(secondFolder, section, user, { { 0, version, secondText } });
+
+    QVERIFY(logInOn(QStringLiteral("first")));
+    QVERIFY(logInOn(QStringLiteral("second")));
+    QVERIFY(logInOn(QStringLiteral("first")));
+
+    Solution const shared = sharedSolutionOnDisk(section);
+    QVERIFY(shared.isValid());
+    auto const textIn = [](QString const& folder, QString const& name) {
+        return QString::fromUtf8(fileBytes(QDir(folder).filePath(name)));
+    };
+    QString const beside = QStringLiteral("Этика Кейс1 Ответ (другой текст).html");
+    bool const entered = version == FinalVersion;
+    QString const kept = entered ? firstText : textIn(firstFolder, c.answerFileName);
+    QVERIFY2(kept == firstText || kept == secondText, qPrintable(kept));
+    QString const other = kept == firstText ? secondText : firstText;
+    QCOMPARE(textIn(firstFolder, c.answerFileName), kept);
+    QCOMPARE(textIn(secondFolder, c.answerFileName), entered ? secondText : kept);
+    QCOMPARE(textIn(shared.dirPath, c.answerFileName), kept);
+    QCOMPARE(textIn(secondFolder, beside), entered ? firstText : other);
+    if (entered)
+        QCOMPARE(textIn(shared.dirPath, beside), secondText);
+    for (QString const& folder : { firstFolder, secondFolder, shared.dirPath })
+        QCOMPARE(storedVersions(QDir(folder).filePath(QStringLiteral("Этика.kvsol"))).value(c.id), version);
 }
 
 void TestSolutionRegistry::syncNeverPutsASharedAnswerInAnotherAnswersPlace_data()

@@ -1,3 +1,4 @@
+#include "othertext.h"
 #include "solution.h"
 #include "testfiles.h"
 
@@ -8,6 +9,10 @@
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTest>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -59,6 +64,29 @@ Solution writeSolution(QString const& dirPath, QByteArray const& tag, QList<Answ
     return solution;
 }
 
+// The solution with the answer `answer` and its document `text` (none for a null text), saved.
+Solution writeTextSolution(QString const& dirPath, Answer const& answer, QByteArray const& text)
+{
+    Solution solution = makeSolution(dirPath, { answer });
+    if (!text.isNull())
+        writeFile(solution.dir().filePath(answer.fileName), text);
+    solution.save();
+    return solution;
+}
+
+// The file's identity on the disk: a file written anew through the atomic writer gets another one.
+QString fileIdentity(QString const& path)
+{
+#ifdef Q_OS_UNIX
+    struct stat status { };
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return QString();
+    return QString::number(status.st_ino) + QLatin1Char(':') + QString::number(status.st_dev);
+#else
+    return QFileInfo(path).exists() ? path : QString();
+#endif
+}
+
 QByteArray solutionFile(QString const& userName, QString const& answers = QStringLiteral("[]"))
 {
     return QStringLiteral(R"({"sectionId": "%1", "userName": "%2", "answers": %3})")
@@ -97,6 +125,13 @@ private slots:
     void mergeRestoresTheDocumentOfAFinalAnswer_data();
     void mergeRestoresTheDocumentOfAFinalAnswer();
     void restoreThatCannotCopyFailsAndSavesNothing();
+    void mergeSettlesAnswersOfOneVersion_data();
+    void mergeSettlesAnswersOfOneVersion();
+    void answersOfOneVersionEndWithOneTextMergedEitherWay_data();
+    void answersOfOneVersionEndWithOneTextMergedEitherWay();
+    void otherTextNeverTakesAnotherAnswersDocument();
+    void otherTextNamesAreNoSolutionFiles_data();
+    void otherTextNamesAreNoSolutionFiles();
     void restoreLostDocumentsLooksOnlyAtTheFile_data();
     void restoreLostDocumentsLooksOnlyAtTheFile();
     void ownsItsDocumentsWhenNoneIsShared_data();
@@ -511,12 +546,15 @@ void TestSolution::mergeRestoresTheDocumentOfAFinalAnswer_data()
         << FinalVersion << QByteArray() << there << there << 1;
     QTest::newRow("a final document that is no document here is replaced from there")
         << FinalVersion << QByteArray("здесь") << there << there << 1;
-    QTest::newRow("a final document present here stays") << FinalVersion << here << there << here << 0;
+    // The other entered text is kept beside it (mergeSettlesAnswersOfOneVersion).
+    QTest::newRow("a final document present here stays") << FinalVersion << here << there << here << 1;
     QTest::newRow("a final document missing in both stays missing")
         << FinalVersion << QByteArray() << QByteArray() << QByteArray() << 0;
     QTest::newRow("a final document is not taken from a copy that is no document")
         << FinalVersion << QByteArray() << QByteArray("там") << QByteArray() << 0;
-    QTest::newRow("an interim document is not restored") << 4 << QByteArray() << there << QByteArray() << 0;
+    // Of two answers of one version the one whose document stands wins.
+    QTest::newRow("an interim document missing here is taken from there at the same version")
+        << 4 << QByteArray() << there << there << 1;
 }
 
 // Both copies hold the same answer in the same version, so nothing is taken over as newer.
@@ -570,6 +608,178 @@ void TestSolution::restoreThatCannotCopyFailsAndSavesNothing()
     QVERIFY(!merged.merge(there));
     QCOMPARE(fileBytes(hereDir.filePath(here.fileName)), storedBefore);
     QVERIFY(QFileInfo(hereDir.filePath(c.answerFileName)).isDir());
+}
+
+void TestSolution::mergeSettlesAnswersOfOneVersion_data()
+{
+    QTest::addColumn<int>("version");
+    QTest::addColumn<QByteArray>("heldText");
+    QTest::addColumn<QByteArray>("incomingText");
+    QTest::addColumn<QByteArray>("keptText");
+    // Null when nothing is to be kept beside.
+    QTest::addColumn<QByteArray>("besideText");
+    QByteArray const longer("а-без-сети");
+    QByteArray const shorter("б-в-сети");
+    // Of one size; "кот" has the greater SHA-256 (7709… against 1cf0…).
+    QByteArray const greater("кот");
+    QByteArray const lesser("кит");
+    QTest::newRow("an interim larger document replaces the held one, which is kept beside")
+        << 1 << shorter << longer << longer << shorter;
+    QTest::newRow("an interim larger held document stays and the other is kept beside")
+        << 1 << longer << shorter << longer << shorter;
+    QTest::newRow("of interim documents of one size the greater checksum replaces the held one")
+        << 3 << lesser << greater << greater << lesser;
+    QTest::newRow("of interim documents of one size the held greater checksum stays")
+        << 3 << greater << lesser << greater << lesser;
+    QTest::newRow("an interim document that stands replaces a missing one, nothing kept beside")
+        << 2 << QByteArray() << shorter << shorter << QByteArray();
+    QTest::newRow("an interim held document stays against a missing one, nothing kept beside")
+        << 2 << shorter << QByteArray() << shorter << QByteArray();
+    QTest::newRow("an entered answer keeps its smaller text and the other entered text is kept beside")
+        << FinalVersion << shorter << longer << shorter << longer;
+    QTest::newRow("an entered answer keeps its lesser checksum and the other entered text is kept beside")
+        << FinalVersion << lesser << greater << lesser << greater;
+    QTest::newRow("two interim answers with equal texts are no conflict")
+        << 4 << longer << longer << longer << QByteArray();
+    QTest::newRow("two entered answers with equal texts are no conflict")
+        << FinalVersion << longer << longer << longer << QByteArray();
+}
+
+// Answers of one version tell nothing by their records: the documents decide, and the text that
+// is not kept as the answer stays readable beside it, written once.
+void TestSolution::mergeSettlesAnswersOfOneVersion()
+{
+    QFETCH(int, version);
+    QFETCH(QByteArray, heldText);
+    QFETCH(QByteArray, incomingText);
+    QFETCH(QByteArray, keptText);
+    QFETCH(QByteArray, besideText);
+    QTemporaryDir hereDir;
+    QTemporaryDir thereDir;
+    Case const c = makeCase(1);
+    Solution held = writeTextSolution(hereDir.path(), makeAnswer(c, version), heldText);
+    Solution const other = writeTextSolution(thereDir.path(), makeAnswer(c, version), incomingText);
+    bool const settles = keptText != heldText || !besideText.isNull();
+    QCOMPARE(held.answersToTakeFrom(other), settles ? 1 : 0);
+    QCOMPARE(held.isSettledWith(other), !settles);
+
+    QVERIFY(held.merge(other));
+
+    QDir const here(hereDir.path());
+    QString const beside = QStringLiteral("Раздел Кейс1 Ответ (другой текст).html");
+    QCOMPARE(fileBytes(here.filePath(c.answerFileName)), keptText);
+    // In the listing's name order.
+    QStringList expected { c.answerFileName, held.fileName };
+    if (!besideText.isNull()) {
+        expected.prepend(beside);
+        QCOMPARE(fileBytes(here.filePath(beside)), besideText);
+        QCOMPARE(held.otherTextFilesOf(held.answer(c)), QStringList { beside });
+    }
+    QCOMPARE(entriesOf(hereDir.path()), expected);
+    Solution stored = held.cloneHeader(hereDir.path());
+    QVERIFY(stored.open());
+    QCOMPARE(stored.answer(c).version, version);
+
+    // A second merge of the same copies finds everything settled and writes no text again.
+    QString const identity = fileIdentity(here.filePath(beside));
+    QCOMPARE(held.answersToTakeFrom(other), 0);
+    QVERIFY(held.isSettledWith(other));
+    QVERIFY(held.merge(other));
+    QCOMPARE(entriesOf(hereDir.path()), expected);
+    QCOMPARE(fileIdentity(here.filePath(beside)), identity);
+}
+
+void TestSolution::answersOfOneVersionEndWithOneTextMergedEitherWay_data()
+{
+    QTest::addColumn<QByteArray>("firstText");
+    QTest::addColumn<QByteArray>("secondText");
+    QTest::newRow("interim documents of different sizes")
+        << QByteArray("а-без-сети") << QByteArray("б-в-сети");
+    QTest::newRow("interim documents of different sizes the other way round")
+        << QByteArray("б-в-сети") << QByteArray("а-без-сети");
+    QTest::newRow("interim documents of one size") << QByteArray("кит") << QByteArray("кот");
+    QTest::newRow("interim documents of one size the other way round")
+        << QByteArray("кот") << QByteArray("кит");
+}
+
+// Two computers merge each other's copy at once, neither having seen the other's result: both
+// end with the same text, and each keeps the other one beside it.
+void TestSolution::answersOfOneVersionEndWithOneTextMergedEitherWay()
+{
+    QFETCH(QByteArray, firstText);
+    QFETCH(QByteArray, secondText);
+    QTemporaryDir firstDir;
+    QTemporaryDir secondDir;
+    QTemporaryDir firstCopyDir;
+    QTemporaryDir secondCopyDir;
+    Case const c = makeCase(1);
+    Answer const answer = makeAnswer(c, 1);
+    Solution first = writeTextSolution(firstDir.path(), answer, firstText);
+    Solution second = writeTextSolution(secondDir.path(), answer, secondText);
+    Solution const firstCopy = writeTextSolution(firstCopyDir.path(), answer, firstText);
+    Solution const secondCopy = writeTextSolution(secondCopyDir.path(), answer, secondText);
+
+    QVERIFY(first.merge(secondCopy));
+    QVERIFY(second.merge(firstCopy));
+
+    QByteArray const firstKept = fileBytes(first.dir().filePath(c.answerFileName));
+    QCOMPARE(fileBytes(second.dir().filePath(c.answerFileName)), firstKept);
+    QVERIFY(firstKept == firstText || firstKept == secondText);
+    QByteArray const other = firstKept == firstText ? secondText : firstText;
+    QString const beside = QStringLiteral("Раздел Кейс1 Ответ (другой текст).html");
+    QCOMPARE(fileBytes(first.dir().filePath(beside)), other);
+    QCOMPARE(fileBytes(second.dir().filePath(beside)), other);
+    QVERIFY(first.isSettledWith(second));
+    QVERIFY(second.isSettledWith(first));
+}
+
+// A name an answer gives its document is that answer's, even when it reads as another text's.
+void TestSolution::otherTextNeverTakesAnotherAnswersDocument()
+{
+    QTemporaryDir hereDir;
+    QTemporaryDir thereDir;
+    Case const first = makeCase(1);
+    Case second = makeCase(2);
+    second.answerFileName = QStringLiteral("Раздел Кейс1 Ответ (другой текст).html");
+    Solution held = makeSolution(hereDir.path(), { makeAnswer(first, FinalVersion), makeAnswer(second, 1) });
+    QVERIFY(writeFile(held.dir().filePath(first.answerFileName), "here"));
+    QVERIFY(writeFile(held.dir().filePath(second.answerFileName), "second case"));
+    QVERIFY(held.save());
+    Solution const other = writeTextSolution(thereDir.path(), makeAnswer(first, FinalVersion), "there");
+
+    QVERIFY(held.merge(other));
+
+    QDir const here(hereDir.path());
+    QCOMPARE(fileBytes(here.filePath(first.answerFileName)), QByteArray("here"));
+    QCOMPARE(fileBytes(here.filePath(second.answerFileName)), QByteArray("second case"));
+    QString const beside = QStringLiteral("Раздел Кейс1 Ответ (другой текст 2).html");
+    QCOMPARE(fileBytes(here.filePath(beside)), QByteArray("there"));
+    QCOMPARE(held.otherTextFilesOf(held.answer(first)), QStringList { beside });
+}
+
+void TestSolution::otherTextNamesAreNoSolutionFiles_data()
+{
+    QTest::addColumn<QString>("documentName");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("otherTextName");
+    QTest::newRow("the first other text of a document") << QStringLiteral(
+        "Раздел Кейс1 Ответ.html") << 1 << QStringLiteral("Раздел Кейс1 Ответ (другой текст).html");
+    QTest::newRow("the third other text is numbered") << QStringLiteral(
+        "Раздел Кейс1 Ответ.html") << 3 << QStringLiteral("Раздел Кейс1 Ответ (другой текст 3).html");
+    QTest::newRow("a document in a subfolder keeps it")
+        << QStringLiteral("ответы/Кейс.htm") << 1 << QStringLiteral("ответы/Кейс (другой текст).htm");
+    QTest::newRow("a document named as a solution file gets an html name")
+        << QStringLiteral("Кейс.KVSOL") << 1 << QStringLiteral("Кейс (другой текст).html");
+    QTest::newRow("a document without a suffix gets an html name")
+        << QStringLiteral("Кейс") << 2 << QStringLiteral("Кейс (другой текст 2).html");
+}
+
+void TestSolution::otherTextNamesAreNoSolutionFiles()
+{
+    QFETCH(QString, documentName);
+    QFETCH(int, number);
+    QFETCH(QString, otherTextName);
+    QCOMPARE(otherTextFileName(documentName, number), otherTextName);
 }
 
 void TestSolution::restoreLostDocumentsLooksOnlyAtTheFile_data()

@@ -71,6 +71,8 @@ private slots:
     void unusableSolutionFileGivesItsLine();
     void answersSharingADocumentAreLeftOutWithANote_data();
     void answersSharingADocumentAreLeftOutWithANote();
+    void otherTextsBesideAnswersAreNamedUnderTheNotes_data();
+    void otherTextsBesideAnswersAreNamedUnderTheNotes();
     void solutionFileThatIsNoRegularFileIsNamedWithoutWaiting_data();
     void solutionFileThatIsNoRegularFileIsNamedWithoutWaiting();
     void solutionFileTheToolMayNotReadIsNamed();
@@ -438,6 +440,69 @@ void TestOrganiserReport::solutionsAreReadUpToTheAnswerLimit()
     QString const row = read ? QStringLiteral("Сидоров Семён  Конфликты  начат      1 из 2")
                              : QStringLiteral("Сидоров Семён  Конфликты  не начат   0 из 2");
     QVERIFY2(run.output.contains(row), qPrintable(run.output));
+}
+
+void TestOrganiserReport::otherTextsBesideAnswersAreNamedUnderTheNotes_data()
+{
+    QTest::addColumn<QString>("userName");
+    // Written beside the learner's documents.
+    QTest::addColumn<QStringList>("files");
+    // The files named under the notes, in order.
+    QTest::addColumn<QStringList>("named");
+    QTest::addColumn<QString>("caseName");
+    QString const first = QStringLiteral("s1 Кейс1 Ответ (другой текст).html");
+    QString const second = QStringLiteral("s1 Кейс1 Ответ (другой текст 2).html");
+    QTest::newRow("another text beside an entered answer is named")
+        << QStringLiteral("Иванова Мария") << QStringList { first } << QStringList { first }
+        << QStringLiteral("Ссора");
+    QTest::newRow("a second other text is named after the first")
+        << QStringLiteral("Петров Пётр") << QStringList { second, first } << QStringList { first, second }
+        << QStringLiteral("Ссора");
+    QTest::newRow("another text of an interim answer is named")
+        << QStringLiteral("Петров Пётр")
+        << QStringList { QStringLiteral("s1 Кейс2 Ответ (другой текст).html") }
+        << QStringList { QStringLiteral("s1 Кейс2 Ответ (другой текст).html") } << QStringLiteral("Насмешка");
+    QTest::newRow("a copy under another name is no other text")
+        << QStringLiteral("Иванова Мария") << QStringList { QStringLiteral("s1 Кейс1 Ответ (копия).html") }
+        << QStringList() << QString();
+    QTest::newRow("another text of a document no answer names is no conflict of the learner")
+        << QStringLiteral("Иванова Мария") << QStringList { QStringLiteral("чужой (другой текст).html") }
+        << QStringList() << QString();
+}
+
+// A merge that met two different texts of one version kept one as the answer and the other beside
+// it: the organiser learns of each such file.
+void TestOrganiserReport::otherTextsBesideAnswersAreNamedUnderTheNotes()
+{
+    QFETCH(QString, userName);
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, named);
+    QFETCH(QString, caseName);
+    QString const folder = QStringLiteral("shared/solutions/") + userName + QStringLiteral("/s1/");
+    for (QString const& file : qAsConst(files))
+        QVERIFY(writeFile(m_training->filePath(folder + file), "<p>другой текст</p>"));
+    QString const html = m_training->filePath(QStringLiteral("report.html"));
+
+    ToolRun const run
+        = runOrganiser({ QStringLiteral("report"), QStringLiteral("--html"), html }, m_training->path());
+
+    QCOMPARE(run.exitCode, named.isEmpty() ? 0 : 1);
+    QStringList noteLines;
+    for (QString const& line : run.lines())
+        if (line.contains(QStringLiteral("другой текст ответа")))
+            noteLines.append(line);
+    Case const& answered = caseName == m_b.name ? m_b : m_a;
+    QStringList expected;
+    for (QString const& file : qAsConst(named))
+        expected.append(QStringLiteral("  ") + QDir::toNativeSeparators(folder + file)
+            + QStringLiteral(": другой текст ответа пользователя «") + userName
+            + QStringLiteral("» на кейс «") + caseName
+            + QStringLiteral("» раздела «Конфликты»: копии решения разошлись, ответом оставлен документ «")
+            + answered.answerFileName + QStringLiteral("», а этот текст сохранён рядом с ним"));
+    QCOMPARE(noteLines, expected);
+    QTextDocument document;
+    document.setHtml(QString::fromUtf8(fileBytes(html)));
+    QCOMPARE(document.toPlainText().contains(QStringLiteral("другой текст ответа")), !named.isEmpty());
 }
 
 void TestOrganiserReport::solutionFileThatIsNoRegularFileIsNamedWithoutWaiting_data()

@@ -26,12 +26,24 @@ Table table;
 int sharedGeneration = 0;
 bool loadingShared = false;
 
+struct Waiter {
+    QUuid sectionId;
+    std::function<void()> agreed;
+};
+
 struct Loading {
     std::function<void(int, int)> progress;
     std::function<void()> finished;
+    // Still to agree, in the order they will be.
     QList<QUuid> sections;
     int done = 0;
     int total = 0;
+    // Whether the shared place's solutions are known, so that `sections` is complete.
+    bool listed = false;
+    QUuid agreeing;
+    // Asked for before the list was known: it goes first once it is.
+    QUuid wantedFirst;
+    QList<Waiter> waiters;
 };
 Loading loading;
 
@@ -179,9 +191,34 @@ void endLoading()
 {
     loadingShared = false;
     auto const finished = loading.finished;
+    QList<Waiter> const waiters = loading.waiters;
     loading = Loading();
+    for (Waiter const& waiter : waiters)
+        waiter.agreed();
     if (finished)
         finished();
+}
+
+// Tells the waiters whose sections are agreed by now.
+void notifyAgreed()
+{
+    QList<Waiter> ready;
+    for (auto waiter = loading.waiters.begin(); waiter != loading.waiters.end();) {
+        if (isAgreed(waiter->sectionId)) {
+            ready.append(*waiter);
+            waiter = loading.waiters.erase(waiter);
+        } else {
+            ++waiter;
+        }
+    }
+    for (Waiter const& waiter : qAsConst(ready))
+        waiter.agreed();
+}
+
+void moveToFront(QUuid const& sectionId)
+{
+    if (loading.sections.removeOne(sectionId))
+        loading.sections.prepend(sectionId);
 }
 
 void reportStep()
@@ -194,8 +231,10 @@ void agreeNext();
 
 void sectionAgreed()
 {
+    loading.agreeing = QUuid();
     ++loading.done;
     reportStep();
+    notifyAgreed();
     agreeNext();
 }
 
@@ -248,7 +287,8 @@ void agreeNext()
         endLoading();
         return;
     }
-    pullSection(loading.sections.takeFirst());
+    loading.agreeing = loading.sections.takeFirst();
+    pullSection(loading.agreeing);
 }
 
 void sharedLoaded(bool available, QList<QUuid> const& found)
@@ -267,7 +307,11 @@ void sharedLoaded(bool available, QList<QUuid> const& found)
             sections.append(id);
     loading.sections = sections;
     loading.total = sections.size();
+    loading.listed = true;
+    moveToFront(loading.wantedFirst);
     reportStep();
+    // A section with no solution in either place has nothing to agree.
+    notifyAgreed();
     agreeNext();
 }
 
@@ -276,7 +320,9 @@ void sharedLoaded(bool available, QList<QUuid> const& found)
 void startLoading(std::function<void(int, int)> progress, std::function<void()> finished)
 {
     loadSolutions(Local);
-    loading = Loading { std::move(progress), std::move(finished), {}, 0, 0 };
+    loading = Loading();
+    loading.progress = std::move(progress);
+    loading.finished = std::move(finished);
     if (settings().solutionsPath.isEmpty()) {
         sharedAvailable = false;
         endLoading();
@@ -302,6 +348,25 @@ void startLoading(std::function<void(int, int)> progress, std::function<void()> 
 bool isLoadingShared()
 {
     return loadingShared;
+}
+
+bool isAgreed(QUuid const& sectionId)
+{
+    return !loadingShared
+        || (loading.listed && loading.agreeing != sectionId && !loading.sections.contains(sectionId));
+}
+
+void agreeFirst(QUuid const& sectionId, std::function<void()> agreed)
+{
+    if (isAgreed(sectionId)) {
+        agreed();
+        return;
+    }
+    loading.waiters.append(Waiter { sectionId, std::move(agreed) });
+    if (loading.listed)
+        moveToFront(sectionId);
+    else
+        loading.wantedFirst = sectionId;
 }
 
 void workWithoutShared()

@@ -131,10 +131,16 @@ void MainWindow::onSharedLoaded()
 {
     sectionsForm->sharedSyncBar()->hide();
     sectionsForm->updateProgress();
-    if (!waitingSection.isValid())
+    openWaitingSection();
+}
+
+void MainWindow::openWaitingSection()
+{
+    if (!waitingSection.isValid() || !SolutionRegistry::isAgreed(waitingSection.id))
         return;
     Section const section = waitingSection;
     waitingSection = Section();
+    sectionsForm->sharedSyncBar()->hideWaitingToOpen();
     openSection(section);
 }
 
@@ -146,9 +152,15 @@ void MainWindow::onWorkWithoutShared()
 // What a section shows depends on the answers of both places: it opens once they agree.
 void MainWindow::openSection(Section section)
 {
-    if (SolutionRegistry::isLoadingShared()) {
+    if (!SolutionRegistry::isAgreed(section.id)) {
         waitingSection = section;
         sectionsForm->sharedSyncBar()->showWaitingToOpen();
+        // Its agreement goes before the other sections', so the wait is for this one alone.
+        QPointer<MainWindow> const window(this);
+        SolutionRegistry::agreeFirst(section.id, [window]() {
+            if (window)
+                QMetaObject::invokeMethod(window, &MainWindow::openWaitingSection, Qt::QueuedConnection);
+        });
         return;
     }
     if (TrainingForm* const open = openTabs.value(section.id)) {

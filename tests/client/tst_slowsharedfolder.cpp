@@ -177,6 +177,7 @@ private slots:
 
     void loginAgreesASlowSharedFolderWhileTheWindowAnswers();
     void sectionWaitsForTheAgreementUntilTheLearnerWorksWithoutTheSharedFolder();
+    void sectionOpenedDuringTheAgreementIsAgreedBeforeTheOthers();
     void startUpOverAHangingSharedFolderOffersTheLocalGroupsAndWorksWithoutIt();
     void startUpOverAHangingSectionsFolderShowsTheLoginAndFillsTheListOnceItAnswers();
     void startUpOverAnAnsweringSharedFolderMergesTheGroupsAndLearnsTheAnswerType_data();
@@ -310,6 +311,56 @@ void TestSlowSharedFolder::loginAgreesASlowSharedFolderWhileTheWindowAnswers()
     for (int i = 0; i < sections.size(); ++i)
         QVERIFY(holdsFinal(SolutionRegistry::solutionFor(Local, sections.at(i)), cases.at(i),
             QStringLiteral("Ответ %1").arg(i)));
+}
+
+// The learner opens the last section while the first is being agreed: it goes next, and the
+// others wait behind it.
+void TestSlowSharedFolder::sectionOpenedDuringTheAgreementIsAgreedBeforeTheOthers()
+{
+    QList<Section> sections;
+    QList<Case> cases;
+    logIn();
+    for (int i = 0; i < 4; ++i) {
+        SectionFixture fixture(m_learner->work.filePath(QStringLiteral("sections/s%1").arg(i)),
+            QStringLiteral("Раздел %1").arg(i));
+        cases.append(fixture.addCase(QStringLiteral("Кейс")));
+        sections.append(fixture.section);
+        QVERIFY(storeSharedAnswer(
+            fixture.section, cases.last(), htmlDocument(QStringLiteral("Ответ %1").arg(i)), FinalVersion));
+    }
+    SolutionRegistry::resetForTests();
+    SolutionRegistry::setCurrentUser(user);
+    SlowShare::start(sharedPath());
+    int agreedSoFar = -1;
+    bool finished = false;
+    // The share stops answering once the first section is agreed, before the second begins.
+    SolutionRegistry::startLoading(
+        [&agreedSoFar](int done, int) {
+            agreedSoFar = done;
+            if (done == 1)
+                SlowShare::hang();
+        },
+        [&finished]() { finished = true; });
+    QTRY_COMPARE_WITH_TIMEOUT(agreedSoFar, 1, 20000);
+    QVERIFY(SlowShare::waitUntilBlocked(5000));
+    Section const last = sections.last();
+    QVERIFY(!SolutionRegistry::isAgreed(last.id));
+    int agreedBeforeLast = -1;
+
+    SolutionRegistry::agreeFirst(
+        last.id, [&agreedBeforeLast, &agreedSoFar]() { agreedBeforeLast = agreedSoFar; });
+    SlowShare::release();
+
+    QTRY_VERIFY_WITH_TIMEOUT(agreedBeforeLast >= 0, 20000);
+    // The first, the second (under way when the last was asked for), then the last: the third of
+    // four still waits.
+    QCOMPARE(agreedBeforeLast, 3);
+    QVERIFY(SolutionRegistry::isAgreed(last.id));
+    QVERIFY(!finished);
+    QVERIFY(holdsFinal(SolutionRegistry::solutionFor(Local, last), cases.last(), QStringLiteral("Ответ 3")));
+    QVERIFY(!SolutionRegistry::isAgreed(sections.at(2).id));
+    QTRY_VERIFY_WITH_TIMEOUT(finished, 20000);
+    QVERIFY(SolutionRegistry::isAgreed(sections.at(2).id));
 }
 
 // A share that hangs at the login: the section opens only when the learner gives the share up;

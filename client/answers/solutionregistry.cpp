@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QList>
+#include <QSet>
+#include <QStringList>
 #include <functional>
 #include <utility>
 
@@ -31,18 +33,27 @@ struct Waiter {
     std::function<void()> agreed;
 };
 
+// The login's agreement: the shared user folder is listed, its solution folders are read one
+// job each, then the sections are agreed one by one. A section the learner opens meanwhile
+// jumps the queue: the folders named after its solution are read first, and it is agreed as
+// soon as its shared solution is known (or known to be missing: every folder read).
 struct Loading {
     std::function<void(int, int)> progress;
     std::function<void()> finished;
-    // Still to agree, in the order they will be.
+    bool listed = false;
+    QStringList unreadFolders;
+    // The sections of the shared solutions kept so far, in the order found.
+    QList<QUuid> foundShared;
+    // Once every folder is read: the sections still to agree, in order.
+    bool allRead = false;
     QList<QUuid> sections;
+    QSet<QUuid> agreed;
+    QUuid agreeing;
     int done = 0;
     int total = 0;
-    // Whether the shared place's solutions are known, so that `sections` is complete.
-    bool listed = false;
-    QUuid agreeing;
-    // Asked for before the list was known: it goes first once it is.
-    QUuid wantedFirst;
+    QUuid wanted;
+    // Base names of the folders that may hold the wanted section's shared solution.
+    QStringList wantedNames;
     QList<Waiter> waiters;
 };
 Loading loading;
@@ -215,10 +226,20 @@ void notifyAgreed()
         waiter.agreed();
 }
 
-void moveToFront(QUuid const& sectionId)
+// Whether `folder` bears a name a solution folder of one of `bases` is made with (getNewDir).
+bool isNamedAfter(QString const& folder, QStringList const& bases)
 {
-    if (loading.sections.removeOne(sectionId))
-        loading.sections.prepend(sectionId);
+    QString const name = QFileInfo(folder).fileName();
+    for (QString const& base : bases) {
+        if (name.compare(base, Qt::CaseInsensitive) == 0)
+            return true;
+        QString const number = name.mid(base.size() + 1);
+        bool isNumber = false;
+        number.toInt(&isNumber);
+        if (isNumber && name.startsWith(base + QLatin1Char('_'), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
 }
 
 void reportStep()
@@ -231,9 +252,11 @@ void agreeNext();
 
 void sectionAgreed()
 {
+    loading.agreed.insert(loading.agreeing);
     loading.agreeing = QUuid();
     ++loading.done;
-    reportStep();
+    if (loading.allRead)
+        reportStep();
     notifyAgreed();
     agreeNext();
 }
@@ -281,37 +304,95 @@ void pullSection(QUuid const& id)
     });
 }
 
-void agreeNext()
+void agreeSection(QUuid const id)
 {
-    if (loading.sections.isEmpty()) {
-        endLoading();
-        return;
-    }
-    loading.agreeing = loading.sections.takeFirst();
-    pullSection(loading.agreeing);
+    loading.agreeing = id;
+    loading.sections.removeOne(id);
+    pullSection(id);
 }
 
-void sharedLoaded(bool available, QList<QUuid> const& found)
+void readFolder(QString const folder)
+{
+    loading.unreadFolders.removeOne(folder);
+    SharedPlace::Where const where = sharedWhere();
+    int const generation = sharedGeneration;
+    SharedQueue::post(nullptr, [where, folder, generation]() -> SharedQueue::Finish {
+        QList<QUuid> found;
+        SharedPlace::loadFolder(where, folder, found);
+        return [found, generation]() {
+            if (!isCurrent(generation))
+                return;
+            loading.foundShared.append(found);
+            agreeNext();
+        };
+    });
+}
+
+// With every folder read, the sections of both places not agreed yet: the local ones first.
+void listSections()
+{
+    loading.allRead = true;
+    QList<QUuid> sections;
+    for (auto entry = table.constBegin(); entry != table.constEnd(); ++entry)
+        if (entry->isValid())
+            sections.append(entry.key());
+    for (QUuid const& id : qAsConst(loading.foundShared))
+        if (!sections.contains(id))
+            sections.append(id);
+    for (QUuid const& id : qAsConst(loading.agreed))
+        sections.removeOne(id);
+    loading.sections = sections;
+    loading.total = loading.done + sections.size();
+    reportStep();
+    // A section with no solution in either place has nothing to agree.
+    notifyAgreed();
+}
+
+// The next step for the section the learner waits for; false when there is none.
+bool stepForWanted()
+{
+    if (loading.wanted.isNull() || isAgreed(loading.wanted))
+        return false;
+    for (QString const& folder : qAsConst(loading.unreadFolders))
+        if (isNamedAfter(folder, loading.wantedNames)) {
+            readFolder(folder);
+            return true;
+        }
+    if (loading.foundShared.contains(loading.wanted) || loading.unreadFolders.isEmpty()) {
+        agreeSection(loading.wanted);
+        return true;
+    }
+    readFolder(loading.unreadFolders.first());
+    return true;
+}
+
+void agreeNext()
+{
+    if (stepForWanted())
+        return;
+    if (!loading.unreadFolders.isEmpty()) {
+        readFolder(loading.unreadFolders.first());
+        return;
+    }
+    if (!loading.allRead)
+        listSections();
+    if (!loading.sections.isEmpty()) {
+        agreeSection(loading.sections.first());
+        return;
+    }
+    endLoading();
+}
+
+void sharedListed(bool available, QStringList const& folders, QList<QUuid> const& found)
 {
     sharedAvailable = available;
     if (!available) {
         endLoading();
         return;
     }
-    QList<QUuid> sections;
-    for (auto entry = table.constBegin(); entry != table.constEnd(); ++entry)
-        if (entry->isValid())
-            sections.append(entry.key());
-    for (QUuid const& id : found)
-        if (!sections.contains(id))
-            sections.append(id);
-    loading.sections = sections;
-    loading.total = sections.size();
     loading.listed = true;
-    moveToFront(loading.wantedFirst);
-    reportStep();
-    // A section with no solution in either place has nothing to agree.
-    notifyAgreed();
+    loading.unreadFolders = folders;
+    loading.foundShared = found;
     agreeNext();
 }
 
@@ -332,15 +413,16 @@ void startLoading(std::function<void(int, int)> progress, std::function<void()> 
     SharedPlace::Where const where = sharedWhere();
     int const generation = sharedGeneration;
     SharedQueue::post(nullptr, [where, generation]() -> SharedQueue::Finish {
+        QStringList folders;
         QList<QUuid> found;
         bool isFolder = false;
-        bool const available = SharedPlace::load(where, found, isFolder);
-        return [available, found, isFolder, generation]() {
+        bool const available = SharedPlace::list(where, folders, found, isFolder);
+        return [available, folders, found, isFolder, generation]() {
             if (!isCurrent(generation))
                 return;
             // Learned here, off the window's thread: the folder may lie on a server that hangs.
             settings().solutionsDirExists = isFolder;
-            sharedLoaded(available, found);
+            sharedListed(available, folders, found);
         };
     });
 }
@@ -352,21 +434,22 @@ bool isLoadingShared()
 
 bool isAgreed(QUuid const& sectionId)
 {
-    return !loadingShared
-        || (loading.listed && loading.agreeing != sectionId && !loading.sections.contains(sectionId));
+    return !loadingShared || loading.agreed.contains(sectionId)
+        || (loading.allRead && loading.agreeing != sectionId && !loading.sections.contains(sectionId));
 }
 
-void agreeFirst(QUuid const& sectionId, std::function<void()> agreed)
+void agreeFirst(Section const& section, std::function<void()> agreed)
 {
-    if (isAgreed(sectionId)) {
+    if (isAgreed(section.id)) {
         agreed();
         return;
     }
-    loading.waiters.append(Waiter { sectionId, std::move(agreed) });
-    if (loading.listed)
-        moveToFront(sectionId);
-    else
-        loading.wantedFirst = sectionId;
+    loading.waiters.append(Waiter { section.id, std::move(agreed) });
+    // Taken up when the job under way is done: one job of the agreement at a time.
+    loading.wanted = section.id;
+    loading.wantedNames = QStringList { QFileInfo(Solution::createSolution(section).fileName).baseName() };
+    if (Solution const* local = registered(section.id))
+        loading.wantedNames.append(QFileInfo(local->fileName).baseName());
 }
 
 void workWithoutShared()

@@ -72,7 +72,7 @@ bool isAgreed(QUuid const& sectionId);
 // While the login's agreement runs, puts the section before the others still waiting (after the
 // one under way); `agreed` runs once it is agreed or the agreement ends, at once when it is
 // agreed already. The learner waits for the section that was opened, not for all of them.
-void agreeFirst(QUuid const& sectionId, std::function<void()> agreed);
+void agreeFirst(Section const& section, std::function<void()> agreed);
 // Ends the wait for the shared place: it counts as unavailable for the rest of the run, and what
 // its running jobs find later changes nothing here. `finished` of startLoading runs now.
 void workWithoutShared();

@@ -157,7 +157,7 @@ void MainWindow::openSection(Section section)
         sectionsForm->sharedSyncBar()->showWaitingToOpen();
         // Its agreement goes before the other sections', so the wait is for this one alone.
         QPointer<MainWindow> const window(this);
-        SolutionRegistry::agreeFirst(section.id, [window]() {
+        SolutionRegistry::agreeFirst(section, [window]() {
             if (window)
                 QMetaObject::invokeMethod(window, &MainWindow::openWaitingSection, Qt::QueuedConnection);
         });

@@ -1,10 +1,12 @@
 #include "sharedplace.h"
 
 #include "fileutils.h"
+#include "listing.h"
 #include "savefile.h"
 
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QTemporaryDir>
 #include <algorithm>
 
@@ -82,23 +84,68 @@ bool putAnswer(Solution& shared, WrittenAnswer const& written)
 
 } // namespace
 
-bool load(Where const& where, QList<QUuid>& found, bool& isFolder)
+namespace {
+
+// A solution of the user that can be trusted with its documents.
+bool isKeepable(Solution const& solution, Where const& where)
+{
+    // A shared copy whose answers name one document is broken: taking it could put one answer's
+    // text in another's place. Left out, it gets a new copy beside it and stays as it is.
+    return solution.isValid() && solution.userName == where.userName && solution.ownsItsDocuments();
+}
+
+void keepFirst(QList<Solution> const& solutions, Where const& where, QList<QUuid>& found)
+{
+    for (Solution const& solution : solutions)
+        if (isKeepable(solution, where) && !kept.contains(solution.sectionId)) {
+            kept.insert(solution.sectionId, solution);
+            found.append(solution.sectionId);
+        }
+}
+
+} // namespace
+
+bool list(Where const& where, QStringList& folders, QList<QUuid>& found, bool& isFolder)
 {
     kept.clear();
+    folders.clear();
     found.clear();
     isFolder = QFileInfo(where.solutionsPath).isDir();
     QString const user = isFolder ? userFolderIn(where.solutionsPath, where.userName) : QString();
     if (user.isNull())
         return false;
-    // A shared copy whose answers name one document is broken: taking it could put one answer's
-    // text in another's place. Left out, it gets a new copy beside it and stays as it is.
-    for (Solution const& solution : Solution::findAll(user))
-        if (solution.isValid() && solution.userName == where.userName && solution.ownsItsDocuments()) {
-            kept.insert(solution.sectionId, solution);
-            if (!found.contains(solution.sectionId))
-                found.append(solution.sectionId);
+    QString const canonicalUser = QFileInfo(user).canonicalFilePath();
+    QList<Solution> inUserFolder;
+    QSet<QString> visited;
+    for (QFileInfo const& entry :
+        QDir(user).entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot, nameOrder())) {
+        bool const isSolutionFolder = entry.isDir();
+        if (!isSolutionFolder && !entry.fileName().endsWith(QLatin1String(".kvsol"), Qt::CaseInsensitive))
+            continue;
+        // Where a link leads is looked up; a plain entry lies where it is listed.
+        QString const real = entry.isSymLink() ? entry.canonicalFilePath()
+                                               : canonicalUser + QLatin1Char('/') + entry.fileName();
+        if (real.isEmpty() || !surelyLiesWithin(real, canonicalUser) || visited.contains(real))
+            continue;
+        visited.insert(real);
+        if (isSolutionFolder) {
+            folders.append(entry.absoluteFilePath());
+            continue;
         }
+        Solution solution;
+        solution.dirPath = user;
+        solution.fileName = entry.fileName();
+        if (solution.open())
+            inUserFolder.append(solution);
+    }
+    keepFirst(inUserFolder, where, found);
     return true;
+}
+
+void loadFolder(Where const& where, QString const& folder, QList<QUuid>& found)
+{
+    found.clear();
+    keepFirst(Solution::findAll(folder), where, found);
 }
 
 // A new temporary folder outside every place, left for the caller to remove; null on failure.

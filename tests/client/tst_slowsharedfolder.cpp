@@ -30,6 +30,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTextDocument>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -178,6 +179,7 @@ private slots:
     void loginAgreesASlowSharedFolderWhileTheWindowAnswers();
     void sectionWaitsForTheAgreementUntilTheLearnerWorksWithoutTheSharedFolder();
     void sectionOpenedDuringTheAgreementIsAgreedBeforeTheOthers();
+    void sectionOpenedAtTheLoginWaitsOnlyForItsOwnSolution();
     void startUpOverAHangingSharedFolderOffersTheLocalGroupsAndWorksWithoutIt();
     void startUpOverAHangingSectionsFolderShowsTheLoginAndFillsTheListOnceItAnswers();
     void startUpOverAnAnsweringSharedFolderMergesTheGroupsAndLearnsTheAnswerType_data();
@@ -346,21 +348,76 @@ void TestSlowSharedFolder::sectionOpenedDuringTheAgreementIsAgreedBeforeTheOther
     Section const last = sections.last();
     QVERIFY(!SolutionRegistry::isAgreed(last.id));
     int agreedBeforeLast = -1;
+    bool thirdWaits = false;
+    bool lastHeld = false;
 
-    SolutionRegistry::agreeFirst(
-        last.id, [&agreedBeforeLast, &agreedSoFar]() { agreedBeforeLast = agreedSoFar; });
+    SolutionRegistry::agreeFirst(last, [&]() {
+        agreedBeforeLast = agreedSoFar;
+        thirdWaits = !SolutionRegistry::isAgreed(sections.at(2).id);
+        lastHeld
+            = holdsFinal(SolutionRegistry::solutionFor(Local, last), cases.last(), QStringLiteral("Ответ 3"));
+    });
     SlowShare::release();
 
     QTRY_VERIFY_WITH_TIMEOUT(agreedBeforeLast >= 0, 20000);
     // The first, the second (under way when the last was asked for), then the last: the third of
     // four still waits.
     QCOMPARE(agreedBeforeLast, 3);
-    QVERIFY(SolutionRegistry::isAgreed(last.id));
-    QVERIFY(!finished);
-    QVERIFY(holdsFinal(SolutionRegistry::solutionFor(Local, last), cases.last(), QStringLiteral("Ответ 3")));
-    QVERIFY(!SolutionRegistry::isAgreed(sections.at(2).id));
+    QVERIFY(thirdWaits);
+    QVERIFY(lastHeld);
     QTRY_VERIFY_WITH_TIMEOUT(finished, 20000);
     QVERIFY(SolutionRegistry::isAgreed(sections.at(2).id));
+    QVERIFY(holdsFinal(
+        SolutionRegistry::solutionFor(Local, sections.at(2)), cases.at(2), QStringLiteral("Ответ 2")));
+}
+
+// Asked for at once after the login, the last section waits for the listing of the shared user
+// folder and the reading of its own solution folder only, not for the other solutions.
+void TestSlowSharedFolder::sectionOpenedAtTheLoginWaitsOnlyForItsOwnSolution()
+{
+    QList<Section> sections;
+    QList<Case> cases;
+    logIn();
+    int const sectionCount = 8;
+    for (int i = 0; i < sectionCount; ++i) {
+        SectionFixture fixture(m_learner->work.filePath(QStringLiteral("sections/s%1").arg(i)),
+            QStringLiteral("Раздел %1").arg(i));
+        // Each section file of its own name, as an organiser makes them: its solution folders
+        // bear that name.
+        fixture.section.filePath
+            = m_learner->work.filePath(QStringLiteral("sections/s%1/Раздел %1.kvs").arg(i));
+        cases.append(fixture.addCase(QStringLiteral("Кейс")));
+        sections.append(fixture.section);
+        QVERIFY(storeSharedAnswer(
+            fixture.section, cases.last(), htmlDocument(QStringLiteral("Ответ %1").arg(i)), FinalVersion));
+    }
+    SolutionRegistry::resetForTests();
+    SolutionRegistry::setCurrentUser(user);
+    SlowShare::start(sharedPath());
+    bool finished = false;
+    long long opensWhenAgreed = -1;
+    bool othersWait = false;
+    bool lastHeld = false;
+
+    SolutionRegistry::startLoading(nullptr, [&finished]() { finished = true; });
+    SolutionRegistry::agreeFirst(sections.last(), [&]() {
+        opensWhenAgreed = SlowShare::operations(SlowShare::Kind::Open);
+        othersWait = std::none_of(sections.cbegin(), sections.cend() - 1,
+            [](Section const& other) { return SolutionRegistry::isAgreed(other.id); });
+        lastHeld = holdsFinal(
+            SolutionRegistry::solutionFor(Local, sections.last()), cases.last(), QStringLiteral("Ответ 7"));
+    });
+
+    QTRY_VERIFY_WITH_TIMEOUT(finished, 20000);
+    QVERIFY(othersWait);
+    QVERIFY(lastHeld);
+    long long const opensInAll = SlowShare::operations(SlowShare::Kind::Open);
+    // Each of the other seven solution folders is opened and its solution file read later.
+    QVERIFY2(opensWhenAgreed + 2 * (sectionCount - 1) <= opensInAll,
+        qPrintable(QStringLiteral("%1 of %2").arg(opensWhenAgreed).arg(opensInAll)));
+    for (int i = 0; i < sectionCount; ++i)
+        QVERIFY(holdsFinal(SolutionRegistry::solutionFor(Local, sections.at(i)), cases.at(i),
+            QStringLiteral("Ответ %1").arg(i)));
 }
 
 // A share that hangs at the login: the section opens only when the learner gives the share up;

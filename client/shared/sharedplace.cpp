@@ -1,5 +1,6 @@
 #include "sharedplace.h"
 
+#include "boundedfile.h"
 #include "fileutils.h"
 #include "listing.h"
 #include "savefile.h"
@@ -9,6 +10,11 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <algorithm>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace SharedPlace {
 namespace {
@@ -148,6 +154,69 @@ void loadFolder(Where const& where, QString const& folder, QList<QUuid>& found)
     keepFirst(Solution::findAll(folder), where, found);
 }
 
+namespace {
+
+// A shared solution folder held open while its documents are read, so that each is opened by its
+// name alone: on a slow share every look-up of a path costs. Where the platform cannot, the paths
+// are looked up as usual.
+class OpenFolder {
+public:
+    explicit OpenFolder(QString const& path)
+    {
+#ifdef Q_OS_UNIX
+        fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+#else
+        Q_UNUSED(path)
+#endif
+    }
+    ~OpenFolder()
+    {
+#ifdef Q_OS_UNIX
+        if (fd >= 0)
+            ::close(fd);
+#endif
+    }
+    OpenFolder(OpenFolder const&) = delete;
+    OpenFolder& operator=(OpenFolder const&) = delete;
+
+    int fd = -1;
+};
+
+bool isPlainEntryName(QString const& name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+        && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
+}
+
+// Copies the document `name` of the folder `from` (held open in `opened`) into `staging`. A
+// document that cannot be read is left out: the merge then fails on it as it would have failed
+// reading it from the shared folder.
+void stageDocumentFile(OpenFolder const& opened, QDir const& from, QString const& name, QDir const& staging)
+{
+    QString const target = pathInside(staging, name);
+    if (target.isNull())
+        return;
+#ifdef Q_OS_UNIX
+    if (opened.fd >= 0 && isPlainEntryName(name)) {
+        FileRefusal refusal = FileRefusal::None;
+        QByteArray const bytes = readBoundedFileAt(opened.fd, name, MaxDocumentFileSize, refusal);
+        // A link is refused there; it is followed below, as far as it stays inside the folder.
+        if (refusal != FileRefusal::NotAFile) {
+            if (!bytes.isNull())
+                saveWhole(target, bytes);
+            return;
+        }
+    }
+#else
+    Q_UNUSED(opened)
+#endif
+    QString const source = pathInside(from, name);
+    if (!source.isNull())
+        copyWithOverwrite(source, target);
+}
+
+} // namespace
+
 // A new temporary folder outside every place, left for the caller to remove; null on failure.
 QString newStagingFolder()
 {
@@ -168,16 +237,10 @@ Solution stageForLocal(QUuid const& sectionId, Solution const* local, QString& s
     staged.dirPath = staging;
     if (staging.isEmpty())
         return staged;
-    for (Answer const& answer : staged.answers) {
-        if (!isWanted(answer, local))
-            continue;
-        QString const source = pathInside(from, answer.fileName);
-        QString const target = pathInside(QDir(staging), answer.fileName);
-        // A document that cannot be read is left out: the merge then fails on it as it would
-        // have failed reading it from the shared folder.
-        if (!source.isNull() && !target.isNull())
-            copyWithOverwrite(source, target);
-    }
+    OpenFolder const opened(from.absolutePath());
+    for (Answer const& answer : staged.answers)
+        if (isWanted(answer, local))
+            stageDocumentFile(opened, from, answer.fileName, QDir(staging));
     return staged;
 }
 

@@ -180,6 +180,8 @@ private slots:
     void sectionWaitsForTheAgreementUntilTheLearnerWorksWithoutTheSharedFolder();
     void sectionOpenedDuringTheAgreementIsAgreedBeforeTheOthers();
     void sectionOpenedAtTheLoginWaitsOnlyForItsOwnSolution();
+    void sectionOpenedAtTheLoginCostsTheSameWhateverTheNumberOfSections_data();
+    void sectionOpenedAtTheLoginCostsTheSameWhateverTheNumberOfSections();
     void startUpOverAHangingSharedFolderOffersTheLocalGroupsAndWorksWithoutIt();
     void startUpOverAHangingSectionsFolderShowsTheLoginAndFillsTheListOnceItAnswers();
     void startUpOverAnAnsweringSharedFolderMergesTheGroupsAndLearnsTheAnswerType_data();
@@ -203,6 +205,9 @@ private:
     // The training of layOutTraining with a shared folder holding the shared groups file and
     // the solutions folder "solutions" (made only when `withSolutions`), and the local groups.
     void layOutTrainingInASharedFolder(bool withSolutions);
+    // `count` sections of `caseCount` cases, each with a file of its own name and a shared
+    // solution holding a final answer to every case.
+    QList<Section> shareSolutionsOf(int count, int caseCount);
     // The child's part: the whole client over the working folder `folder`, driven from its own
     // event loop, the share hanging when the window closes.
     void runClientClosedWhileTheShareHangs(QString const& folder);
@@ -418,6 +423,75 @@ void TestSlowSharedFolder::sectionOpenedAtTheLoginWaitsOnlyForItsOwnSolution()
     for (int i = 0; i < sectionCount; ++i)
         QVERIFY(holdsFinal(SolutionRegistry::solutionFor(Local, sections.at(i)), cases.at(i),
             QStringLiteral("Ответ %1").arg(i)));
+}
+
+QList<Section> TestSlowSharedFolder::shareSolutionsOf(int count, int caseCount)
+{
+    QList<Section> sections;
+    for (int i = 0; i < count; ++i) {
+        QString const folder = QStringLiteral("sections/s%1").arg(i);
+        SectionFixture fixture(m_learner->work.filePath(folder), QStringLiteral("Раздел %1").arg(i));
+        fixture.section.filePath = m_learner->work.filePath(folder + QStringLiteral("/Раздел %1.kvs").arg(i));
+        for (int c = 0; c < caseCount; ++c) {
+            Case const added = fixture.addCase(QStringLiteral("Кейс %1").arg(c));
+            if (!storeSharedAnswer(
+                    fixture.section, added, htmlDocument(QStringLiteral("Ответ")), FinalVersion))
+                return {};
+        }
+        sections.append(fixture.section);
+    }
+    return sections;
+}
+
+void TestSlowSharedFolder::sectionOpenedAtTheLoginCostsTheSameWhateverTheNumberOfSections_data()
+{
+    QTest::addColumn<int>("sectionCount");
+    QTest::addColumn<int>("caseCount");
+    QTest::addColumn<int>("delayMs");
+    QTest::newRow("5 sections of 5 cases on a share of 5 ms") << 5 << 5 << 5;
+    QTest::newRow("20 sections of 5 cases on a share of 5 ms") << 20 << 5 << 5;
+    QTest::newRow("20 sections of 5 cases on a share of 50 ms") << 20 << 5 << 50;
+    QTest::newRow("5 sections of 20 cases on a share of 5 ms") << 5 << 20 << 5;
+}
+
+// The learner logs in on a new computer and opens the last section at once. What that section
+// waits for is the listing of the shared user folder, the reading of its own solution folder and
+// its own agreement: the same, however many other solutions the share holds, and a few operations
+// per document. The time is printed for the record, not checked.
+void TestSlowSharedFolder::sectionOpenedAtTheLoginCostsTheSameWhateverTheNumberOfSections()
+{
+    QFETCH(int, sectionCount);
+    QFETCH(int, caseCount);
+    QFETCH(int, delayMs);
+    logIn();
+    QList<Section> const sections = shareSolutionsOf(sectionCount, caseCount);
+    QCOMPARE(sections.size(), sectionCount);
+    SolutionRegistry::resetForTests();
+    SolutionRegistry::setCurrentUser(user);
+    SlowShare::start(sharedPath());
+    SlowShare::setDelay(delayMs);
+    long long operationsWhenAgreed = -1;
+    qint64 agreedAfterMs = -1;
+    QElapsedTimer sinceLogin;
+    sinceLogin.start();
+
+    SolutionRegistry::startLoading(nullptr, nullptr);
+    SolutionRegistry::agreeFirst(sections.last(), [&]() {
+        agreedAfterMs = sinceLogin.elapsed();
+        operationsWhenAgreed = SlowShare::operations();
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(operationsWhenAgreed >= 0, 60000);
+    SolutionRegistry::workWithoutShared();
+    SlowShare::stop();
+
+    std::printf("opening the last of %d sections of %d cases on a share of %d ms per operation: "
+                "%lld operations, %lld ms\n",
+        sectionCount, caseCount, delayMs, operationsWhenAgreed, static_cast<long long>(agreedAfterMs));
+    // The listing of the user folder and the reading of the section's solution file take about
+    // twenty; each document is opened, looked at, read and closed in the shared folder held open
+    // (five), and looked at once more to tell that it is still there (one).
+    long long const bound = 20 + 6 * caseCount;
+    QVERIFY2(operationsWhenAgreed <= bound, qPrintable(QString::number(operationsWhenAgreed)));
 }
 
 // A share that hangs at the login: the section opens only when the learner gives the share up;

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QSet>
 #include <QStringList>
 #include <functional>
@@ -57,6 +58,56 @@ struct Loading {
     QList<Waiter> waiters;
 };
 Loading loading;
+
+// Entered answers the shared folder has not acknowledged: section, case, and the ticket of the
+// last store queued for it. A store that succeeds acknowledges only what it was queued for: the
+// learner may have entered the answer again meanwhile.
+QHash<QUuid, QHash<QUuid, int>> unacknowledged;
+int lastTicket = 0;
+bool lastTransferFailed = false;
+QDateTime lastTransfer;
+std::function<void()> statusListener;
+
+void statusChanged()
+{
+    if (statusListener)
+        statusListener();
+}
+
+QList<QUuid> finalCases(Solution const& solution)
+{
+    QList<QUuid> cases;
+    for (Answer const& answer : solution.answers)
+        if (answer.isFinal())
+            cases.append(answer.caseId);
+    return cases;
+}
+
+int markWaiting(QUuid const& sectionId, QList<QUuid> const& caseIds)
+{
+    int const ticket = ++lastTicket;
+    for (QUuid const& caseId : caseIds)
+        unacknowledged[sectionId].insert(caseId, ticket);
+    return ticket;
+}
+
+// What the shared folder said of the answers queued with `ticket` or before.
+void noteTransfer(QUuid const& sectionId, QList<QUuid> const& caseIds, int ticket, bool acknowledged)
+{
+    lastTransferFailed = !acknowledged;
+    if (acknowledged) {
+        lastTransfer = QDateTime::currentDateTime();
+        auto const found = unacknowledged.find(sectionId);
+        if (found != unacknowledged.end()) {
+            for (QUuid const& caseId : caseIds)
+                if (found->value(caseId, ticket + 1) <= ticket)
+                    found->remove(caseId);
+            if (found->isEmpty())
+                unacknowledged.erase(found);
+        }
+    }
+    statusChanged();
+}
 
 // The registered solution, or null when there is none or only the empty entry that solutionAt
 // inserts: that one must never pass for a solution of the user.
@@ -201,6 +252,8 @@ bool isCurrent(int generation)
 void endLoading()
 {
     loadingShared = false;
+    if (sharedAvailable && !lastTransferFailed)
+        lastTransfer = QDateTime::currentDateTime();
     auto const finished = loading.finished;
     QList<Waiter> const waiters = loading.waiters;
     loading = Loading();
@@ -208,6 +261,7 @@ void endLoading()
         waiter.agreed();
     if (finished)
         finished();
+    statusChanged();
 }
 
 // Tells the waiters whose sections are agreed by now.
@@ -272,12 +326,17 @@ void pushSection(QUuid const& id)
     Solution const source = *local;
     SharedPlace::Where const where = sharedWhere();
     int const generation = sharedGeneration;
-    SharedQueue::post(nullptr, [source, where, generation]() -> SharedQueue::Finish {
+    // Entered in an earlier run or here, they have reached the shared folder once this worked.
+    QList<QUuid> const entered = finalCases(source);
+    int const ticket = markWaiting(id, entered);
+    SharedQueue::post(nullptr, [source, where, generation, id, entered, ticket]() -> SharedQueue::Finish {
         Solution shared;
-        SharedPlace::push(where, source, SharedPlace::Merge::UnlessEqual, shared);
-        return [generation]() {
-            if (isCurrent(generation))
-                sectionAgreed();
+        bool const pushed = SharedPlace::push(where, source, SharedPlace::Merge::UnlessEqual, shared);
+        return [generation, id, entered, ticket, pushed]() {
+            if (!isCurrent(generation))
+                return;
+            noteTransfer(id, entered, ticket, pushed);
+            sectionAgreed();
         };
     });
 }
@@ -460,6 +519,7 @@ void workWithoutShared()
     settings().solutionsDirExists = false;
     if (loadingShared)
         endLoading();
+    statusChanged();
 }
 
 void restoreFinalDocument(
@@ -497,23 +557,32 @@ namespace {
 
 // Runs `work` on the share thread over the shared copy of `local`'s section, which that thread
 // keeps; `done` is told its result here.
-void queueOnSharedCopy(Solution const& local, QObject* context, std::function<void(bool)> done,
-    std::function<bool(SharedPlace::Where const&, Solution&)> work)
+void queueOnSharedCopy(Solution const& local, QObject* context, std::function<void(bool)> noted,
+    std::function<void(bool)> done, std::function<bool(SharedPlace::Where const&, Solution&)> work)
 {
     if (!sharedAvailable || !local.isValid()) {
-        done(false);
+        noted(false);
+        if (done)
+            done(false);
         return;
     }
     SharedPlace::Where const where = sharedWhere();
     int const generation = sharedGeneration;
-    SharedQueue::post(context, [where, generation, done, work]() -> SharedQueue::Finish {
-        Solution shared;
-        bool const result = work(where, shared);
-        return [result, generation, done]() {
-            if (isCurrent(generation))
-                done(result);
-        };
-    });
+    // Noted here whatever becomes of `context`: the status line outlives a closed section.
+    QPointer<QObject> const guard(context);
+    bool const guarded = context != nullptr;
+    SharedQueue::post(
+        nullptr, [where, generation, noted, done, work, guard, guarded]() -> SharedQueue::Finish {
+            Solution shared;
+            bool const result = work(where, shared);
+            return [result, generation, noted, done, guard, guarded]() {
+                if (!isCurrent(generation))
+                    return;
+                noted(result);
+                if (done && (!guarded || guard))
+                    done(result);
+            };
+        });
 }
 
 } // namespace
@@ -521,8 +590,16 @@ void queueOnSharedCopy(Solution const& local, QObject* context, std::function<vo
 void queueSharedStore(Solution const& local, QList<SharedPlace::WrittenAnswer> const& written,
     QObject* context, std::function<void(bool)> done)
 {
-    queueOnSharedCopy(
-        local, context, std::move(done), [local, written](SharedPlace::Where const& where, Solution& shared) {
+    QList<QUuid> entered;
+    for (SharedPlace::WrittenAnswer const& answer : written)
+        if (answer.entered)
+            entered.append(answer.caseId);
+    QUuid const sectionId = local.sectionId;
+    int const ticket = markWaiting(sectionId, entered);
+    auto const noted
+        = [sectionId, entered, ticket](bool stored) { noteTransfer(sectionId, entered, ticket, stored); };
+    queueOnSharedCopy(local, context, noted, std::move(done),
+        [local, written](SharedPlace::Where const& where, Solution& shared) {
             return SharedPlace::storeAnswers(where, local, written, shared);
         });
 }
@@ -530,7 +607,15 @@ void queueSharedStore(Solution const& local, QList<SharedPlace::WrittenAnswer> c
 void queueTransfer(Solution const& local, Section const& section, bool unlessEqual, QObject* context,
     std::function<void(bool)> done)
 {
-    queueOnSharedCopy(local, context, std::move(done),
+    QUuid const sectionId = local.sectionId;
+    QList<QUuid> const entered = finalCases(local);
+    int const ticket = lastTicket;
+    auto const noted = [sectionId, entered, ticket](bool transferred) {
+        // A failed transfer is told by its own page; only what it sent counts here.
+        if (transferred)
+            noteTransfer(sectionId, entered, ticket, true);
+    };
+    queueOnSharedCopy(local, context, noted, std::move(done),
         [local, section, unlessEqual](SharedPlace::Where const& where, Solution& shared) {
             bool const pushed = SharedPlace::push(where, local,
                 unlessEqual ? SharedPlace::Merge::UnlessEqual : SharedPlace::Merge::Always, shared);
@@ -543,6 +628,28 @@ void queueTransfer(Solution const& local, Section const& section, bool unlessEqu
         });
 }
 
+TransferStatus transferStatus()
+{
+    TransferStatus status;
+    if (settings().solutionsPath.isEmpty())
+        status.shared = TransferStatus::Shared::None;
+    else if (loadingShared)
+        status.shared = TransferStatus::Shared::Agreeing;
+    else
+        status.shared
+            = sharedAvailable ? TransferStatus::Shared::Reachable : TransferStatus::Shared::Unreachable;
+    for (auto const& cases : qAsConst(unacknowledged))
+        status.waiting += cases.size();
+    status.lastFailed = lastTransferFailed;
+    status.lastTransfer = lastTransfer;
+    return status;
+}
+
+void setTransferStatusListener(std::function<void()> changed)
+{
+    statusListener = std::move(changed);
+}
+
 void resetForTests()
 {
     SharedQueue::waitUntilIdle(30000);
@@ -552,6 +659,11 @@ void resetForTests()
     userName = QString();
     sharedAvailable = false;
     table.clear();
+    unacknowledged.clear();
+    lastTicket = 0;
+    lastTransferFailed = false;
+    lastTransfer = QDateTime();
+    statusListener = nullptr;
     SharedQueue::post(nullptr, []() -> SharedQueue::Finish {
         SharedPlace::forget();
         return nullptr;

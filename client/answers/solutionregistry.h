@@ -4,6 +4,7 @@
 #include "sharedplace.h"
 #include "solution.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QUuid>
@@ -96,6 +97,30 @@ void queueSharedStore(Solution const& local, QList<SharedPlace::WrittenAnswer> c
 // with the same answers that already does is not written.
 void queueTransfer(Solution const& local, Section const& section, bool unlessEqual, QObject* context,
     std::function<void(bool transferred)> done);
+
+// Where the entered answers of the run are, for the learner's one line on the list of sections.
+struct TransferStatus {
+    enum class Shared {
+        // No shared folder is set: answers are only ever kept here.
+        None,
+        // The login's agreement is under way.
+        Agreeing,
+        Reachable,
+        // Not reachable at the login, or given up: answers stay on this computer until the next
+        // login that reaches it.
+        Unreachable,
+    };
+    Shared shared = Shared::None;
+    // Entered answers the shared folder has not acknowledged (a store failed, or has not ended).
+    int waiting = 0;
+    // Whether the last store or agreement on the shared folder failed.
+    bool lastFailed = false;
+    // When the shared folder last acknowledged answers, or the login's agreement ended.
+    QDateTime lastTransfer;
+};
+TransferStatus transferStatus();
+// `changed` runs on the GUI thread whenever transferStatus() may have changed; one listener.
+void setTransferStatusListener(std::function<void()> changed);
 
 // For tests only: back to the state of program start (no user, no shared place, no solutions).
 void resetForTests();

@@ -108,6 +108,11 @@ void MainWindow::onLogin()
             if (window)
                 QMetaObject::invokeMethod(window, &MainWindow::onSharedLoaded, Qt::QueuedConnection);
         });
+    SolutionRegistry::setTransferStatusListener([window]() {
+        if (window)
+            window->sectionsForm->showTransferStatus(SolutionRegistry::transferStatus());
+    });
+    sectionsForm->showTransferStatus(SolutionRegistry::transferStatus());
     loadUserPreferences();
     sectionsForm->setUserName(loginForm->userName());
     sectionsForm->updateProgress();

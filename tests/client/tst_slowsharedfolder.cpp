@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegExp>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
@@ -89,6 +90,9 @@ qint64 timedAction(std::function<void()> const& action)
     } while (false)
 
 enum class Fault { Failing, Hanging };
+
+// What the shared folder does in a test of the status line.
+enum class ShareCondition { Working, FailingAfterLogin, UnreachableAtLogin };
 
 // Set in the environment of the test's own executable run as a learner's client: the working
 // folder that the parent laid out.
@@ -168,6 +172,7 @@ void logInOutOfTheList(MainWindow& window)
 } // namespace
 
 Q_DECLARE_METATYPE(Fault)
+Q_DECLARE_METATYPE(ShareCondition)
 
 class TestSlowSharedFolder : public QObject {
     Q_OBJECT
@@ -190,6 +195,8 @@ private slots:
     void enteredAnswerGoesOnAtOnceAndItsSharedFailureIsReported();
     void transferShowsItIsRunningAndCompletesTheSharedCopyOnceTheShareIsBack();
     void readOnlyShareCostsAFewOperationsPerStore();
+    void listOfSectionsSaysWhereTheEnteredAnswersAre_data();
+    void listOfSectionsSaysWhereTheEnteredAnswersAre();
     void closingTheWindowWaitsForAStoreInTimeButNotForOneOverdue();
     void storedAnswerTakesItsVersionFromTheSharedCopy_data();
     void storedAnswerTakesItsVersionFromTheSharedCopy();
@@ -782,6 +789,62 @@ void TestSlowSharedFolder::transferShowsItIsRunningAndCompletesTheSharedCopyOnce
 }
 
 // Where no solution folder can be made, one refusal ends the search for a free name.
+void TestSlowSharedFolder::listOfSectionsSaysWhereTheEnteredAnswersAre_data()
+{
+    QTest::addColumn<ShareCondition>("condition");
+    QTest::addColumn<QString>("atLogin");
+    QTest::addColumn<QString>("afterTwoAnswers");
+    QString const sent = QStringLiteral("Все ответы переданы, \\d\\d:\\d\\d");
+    QString const unreachable
+        = QStringLiteral("Сетевая папка недоступна: ответы остаются на этом компьютере до следующего входа");
+    QTest::newRow("a working share: every answer is sent") << ShareCondition::Working << sent << sent;
+    QTest::newRow("a share failing after the login: two answers wait")
+        << ShareCondition::FailingAfterLogin << sent
+        << QStringLiteral("2 ответа ждут передачи — сетевая папка недоступна");
+    QTest::newRow("a share unreachable at the login: the answers stay here")
+        << ShareCondition::UnreachableAtLogin << unreachable << unreachable;
+}
+
+// The line under the list of sections, in the real window: after the login, and after two
+// answers entered in a section.
+void TestSlowSharedFolder::listOfSectionsSaysWhereTheEnteredAnswersAre()
+{
+    QFETCH(ShareCondition, condition);
+    QFETCH(QString, atLogin);
+    QFETCH(QString, afterTwoAnswers);
+    m_learner->fixture.addCase(QStringLiteral("A"));
+    m_learner->fixture.addCase(QStringLiteral("B"));
+    layOutTraining();
+    MainWindow window;
+    window.show();
+    QTRY_COMPARE(foundSections(window).size(), 1);
+    auto* line = window.findChild<QLabel*>(QStringLiteral("transferStatusLabel"));
+    QVERIFY(line != nullptr);
+    if (condition == ShareCondition::UnreachableAtLogin) {
+        SlowShare::start(sharedPath());
+        SlowShare::setFailing(true);
+    }
+    submitLogInByName(window, QStringLiteral("Иванов"), QStringLiteral("Иван"));
+    QTRY_VERIFY_WITH_TIMEOUT(!line->isHidden(), 20000);
+    QVERIFY2(QRegExp(atLogin).exactMatch(line->text()), qPrintable(line->text()));
+    if (condition == ShareCondition::FailingAfterLogin) {
+        SlowShare::start(sharedPath());
+        SlowShare::setFailing(true);
+    }
+    openEntry(window, 0);
+    QTRY_VERIFY(currentForm(window) != nullptr);
+    TrainingForm& form = *currentForm(window);
+    // A failing share warns once per answer.
+    m_answerer->answer(QMessageBox::Ok);
+    m_answerer->answer(QMessageBox::Ok);
+
+    enterAnswer(form, QStringLiteral("A"), QStringLiteral("Первый"));
+    enterAnswer(form, QStringLiteral("B"), QStringLiteral("Второй"));
+
+    QTRY_VERIFY2(QRegExp(afterTwoAnswers).exactMatch(line->text()), qPrintable(line->text()));
+    QVERIFY(!line->isHidden());
+}
+
 void TestSlowSharedFolder::readOnlyShareCostsAFewOperationsPerStore()
 {
     m_learner->fixture.addCase(QStringLiteral("A"));

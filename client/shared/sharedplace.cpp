@@ -182,11 +182,13 @@ public:
     int fd = -1;
 };
 
+#ifdef Q_OS_UNIX
 bool isPlainEntryName(QString const& name)
 {
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
         && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
 }
+#endif
 
 // Copies the document `name` of the folder `from` (held open in `opened`) into `staging`. A
 // document that cannot be read is left out: the merge then fails on it as it would have failed

@@ -3,15 +3,20 @@
 #include "boundedfile.h"
 #include "fileutils.h"
 #include "listing.h"
+#include "recordcheck.h"
 #include "savefile.h"
 
 #include <QFileInfo>
 #include <QHash>
+#include <QJsonDocument>
+#include <QJsonParseError>
 #include <QSet>
 #include <QTemporaryDir>
 #include <algorithm>
 
 #ifdef Q_OS_UNIX
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 #endif
@@ -148,10 +153,76 @@ bool list(Where const& where, QStringList& folders, QList<QUuid>& found, bool& i
     return true;
 }
 
+namespace {
+
+#ifdef Q_OS_UNIX
+// The solution read from the bytes of its file `name` in `folder`; invalid when they hold none.
+Solution solutionFromBytes(QString const& folder, QString const& name, QByteArray const& bytes)
+{
+    Solution solution;
+    solution.dirPath = folder;
+    solution.fileName = name;
+    QJsonParseError error {};
+    QJsonDocument const document = QJsonDocument::fromJson(bytes, &error);
+    if (bytes.isNull() || error.error != QJsonParseError::NoError || !document.isObject()
+        || solution.readRecord(document.object()) != SolutionRecord::Read)
+        return Solution();
+    return solution;
+}
+
+// A solution folder as the client makes it holds plain files only: its solution file and the
+// documents. Such a folder is listed once, without a look at any entry, and its solution files
+// are read from it held open. False, nothing read, when it holds anything else (a folder, a
+// link, an entry of unknown kind), for the whole walk of Solution::findAll.
+bool readPlainSolutionFolder(QString const& folder, QList<Solution>& solutions)
+{
+    DIR* const dir = ::opendir(QFile::encodeName(folder).constData());
+    if (dir == nullptr)
+        return false;
+    QStringList names;
+    bool plain = true;
+    while (dirent const* const entry = ::readdir(dir)) {
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+            continue;
+        if (entry->d_type != DT_REG) {
+            plain = false;
+            break;
+        }
+        QString const name = QFile::decodeName(entry->d_name);
+        // QSaveFile's leftovers ("name.kvsol.XXXXXX") do not end so; hidden files are left out as
+        // the walk leaves them out.
+        if (!name.startsWith(QLatin1Char('.')) && name.endsWith(QLatin1String(".kvsol"), Qt::CaseInsensitive))
+            names.append(name);
+    }
+    if (plain) {
+        std::sort(names.begin(), names.end(),
+            [](QString const& a, QString const& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+        for (QString const& name : qAsConst(names)) {
+            FileRefusal refusal = FileRefusal::None;
+            Solution const solution = solutionFromBytes(
+                folder, name, readBoundedFileAt(::dirfd(dir), name, MaxRecordFileSize, refusal));
+            if (solution.isValid())
+                solutions.append(solution);
+        }
+    }
+    ::closedir(dir);
+    return plain;
+}
+#endif
+
+} // namespace
+
 void loadFolder(Where const& where, QString const& folder, QList<QUuid>& found)
 {
     found.clear();
-    keepFirst(Solution::findAll(folder), where, found);
+    QList<Solution> solutions;
+#ifdef Q_OS_UNIX
+    if (!readPlainSolutionFolder(folder, solutions))
+        solutions = Solution::findAll(folder);
+#else
+    solutions = Solution::findAll(folder);
+#endif
+    keepFirst(solutions, where, found);
 }
 
 namespace {
@@ -239,10 +310,15 @@ Solution stageForLocal(QUuid const& sectionId, Solution const* local, QString& s
     staged.dirPath = staging;
     if (staging.isEmpty())
         return staged;
-    OpenFolder const opened(from.absolutePath());
+    QStringList wanted;
     for (Answer const& answer : staged.answers)
         if (isWanted(answer, local))
-            stageDocumentFile(opened, from, answer.fileName, QDir(staging));
+            wanted.append(answer.fileName);
+    if (wanted.isEmpty())
+        return staged;
+    OpenFolder const opened(from.absolutePath());
+    for (QString const& name : qAsConst(wanted))
+        stageDocumentFile(opened, from, name, QDir(staging));
     return staged;
 }
 

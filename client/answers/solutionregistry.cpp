@@ -11,6 +11,8 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QSet>
+#include <QStringList>
 #include <functional>
 #include <utility>
 
@@ -28,14 +30,85 @@ Table table;
 int sharedGeneration = 0;
 bool loadingShared = false;
 
+struct Waiter {
+    QUuid sectionId;
+    std::function<void()> agreed;
+};
+
+// The login's agreement: the shared user folder is listed, its solution folders are read one
+// job each, then the sections are agreed one by one. A section the learner opens meanwhile
+// jumps the queue: the folders named after its solution are read first, and it is agreed as
+// soon as its shared solution is known (or known to be missing: every folder read).
 struct Loading {
     std::function<void(int, int)> progress;
     std::function<void()> finished;
+    bool listed = false;
+    QStringList unreadFolders;
+    // The sections of the shared solutions kept so far, in the order found.
+    QList<QUuid> foundShared;
+    // Once every folder is read: the sections still to agree, in order.
+    bool allRead = false;
     QList<QUuid> sections;
+    QSet<QUuid> agreed;
+    QUuid agreeing;
     int done = 0;
     int total = 0;
+    QUuid wanted;
+    // Base names of the folders that may hold the wanted section's shared solution.
+    QStringList wantedNames;
+    QList<Waiter> waiters;
 };
 Loading loading;
+
+// Entered answers the shared folder has not acknowledged: section, case, and the ticket of the
+// last store queued for it. A store that succeeds acknowledges only what it was queued for: the
+// learner may have entered the answer again meanwhile.
+QHash<QUuid, QHash<QUuid, int>> unacknowledged;
+int lastTicket = 0;
+bool lastTransferFailed = false;
+QDateTime lastTransfer;
+std::function<void()> statusListener;
+
+void statusChanged()
+{
+    if (statusListener)
+        statusListener();
+}
+
+QList<QUuid> finalCases(Solution const& solution)
+{
+    QList<QUuid> cases;
+    for (Answer const& answer : solution.answers)
+        if (answer.isFinal())
+            cases.append(answer.caseId);
+    return cases;
+}
+
+int markWaiting(QUuid const& sectionId, QList<QUuid> const& caseIds)
+{
+    int const ticket = ++lastTicket;
+    for (QUuid const& caseId : caseIds)
+        unacknowledged[sectionId].insert(caseId, ticket);
+    return ticket;
+}
+
+// What the shared folder said of the answers queued with `ticket` or before.
+void noteTransfer(QUuid const& sectionId, QList<QUuid> const& caseIds, int ticket, bool acknowledged)
+{
+    lastTransferFailed = !acknowledged;
+    if (acknowledged) {
+        lastTransfer = QDateTime::currentDateTime();
+        auto const found = unacknowledged.find(sectionId);
+        if (found != unacknowledged.end()) {
+            for (QUuid const& caseId : caseIds)
+                if (found->value(caseId, ticket + 1) <= ticket)
+                    found->remove(caseId);
+            if (found->isEmpty())
+                unacknowledged.erase(found);
+        }
+    }
+    statusChanged();
+}
 
 // The registered solution, or null when there is none or only the empty entry that solutionAt
 // inserts: that one must never pass for a solution of the user.
@@ -184,10 +257,48 @@ bool isCurrent(int generation)
 void endLoading()
 {
     loadingShared = false;
+    if (sharedAvailable && !lastTransferFailed)
+        lastTransfer = QDateTime::currentDateTime();
     auto const finished = loading.finished;
+    QList<Waiter> const waiters = loading.waiters;
     loading = Loading();
+    for (Waiter const& waiter : waiters)
+        waiter.agreed();
     if (finished)
         finished();
+    statusChanged();
+}
+
+// Tells the waiters whose sections are agreed by now.
+void notifyAgreed()
+{
+    QList<Waiter> ready;
+    for (auto waiter = loading.waiters.begin(); waiter != loading.waiters.end();) {
+        if (isAgreed(waiter->sectionId)) {
+            ready.append(*waiter);
+            waiter = loading.waiters.erase(waiter);
+        } else {
+            ++waiter;
+        }
+    }
+    for (Waiter const& waiter : qAsConst(ready))
+        waiter.agreed();
+}
+
+// Whether `folder` bears a name a solution folder of one of `bases` is made with (getNewDir).
+bool isNamedAfter(QString const& folder, QStringList const& bases)
+{
+    QString const name = QFileInfo(folder).fileName();
+    for (QString const& base : bases) {
+        if (name.compare(base, Qt::CaseInsensitive) == 0)
+            return true;
+        QString const number = name.mid(base.size() + 1);
+        bool isNumber = false;
+        number.toInt(&isNumber);
+        if (isNumber && name.startsWith(base + QLatin1Char('_'), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
 }
 
 void reportStep()
@@ -200,8 +311,12 @@ void agreeNext();
 
 void sectionAgreed()
 {
+    loading.agreed.insert(loading.agreeing);
+    loading.agreeing = QUuid();
     ++loading.done;
-    reportStep();
+    if (loading.allRead)
+        reportStep();
+    notifyAgreed();
     agreeNext();
 }
 
@@ -216,12 +331,17 @@ void pushSection(QUuid const& id)
     Solution const source = *local;
     SharedPlace::Where const where = sharedWhere();
     int const generation = sharedGeneration;
-    SharedQueue::post(nullptr, [source, where, generation]() -> SharedQueue::Finish {
+    // Entered in an earlier run or here, they have reached the shared folder once this worked.
+    QList<QUuid> const entered = finalCases(source);
+    int const ticket = markWaiting(id, entered);
+    SharedQueue::post(nullptr, [source, where, generation, id, entered, ticket]() -> SharedQueue::Finish {
         Solution shared;
-        SharedPlace::push(where, source, SharedPlace::Merge::UnlessEqual, shared);
-        return [generation]() {
-            if (isCurrent(generation))
-                sectionAgreed();
+        bool const pushed = SharedPlace::push(where, source, SharedPlace::Merge::UnlessEqual, shared);
+        return [generation, id, entered, ticket, pushed]() {
+            if (!isCurrent(generation))
+                return;
+            noteTransfer(id, entered, ticket, pushed);
+            sectionAgreed();
         };
     });
 }
@@ -248,32 +368,95 @@ void pullSection(QUuid const& id)
     });
 }
 
-void agreeNext()
+void agreeSection(QUuid const id)
 {
-    if (loading.sections.isEmpty()) {
-        endLoading();
-        return;
-    }
-    pullSection(loading.sections.takeFirst());
+    loading.agreeing = id;
+    loading.sections.removeOne(id);
+    pullSection(id);
 }
 
-void sharedLoaded(bool available, QList<QUuid> const& found)
+void readFolder(QString const folder)
+{
+    loading.unreadFolders.removeOne(folder);
+    SharedPlace::Where const where = sharedWhere();
+    int const generation = sharedGeneration;
+    SharedQueue::post(nullptr, [where, folder, generation]() -> SharedQueue::Finish {
+        QList<QUuid> found;
+        SharedPlace::loadFolder(where, folder, found);
+        return [found, generation]() {
+            if (!isCurrent(generation))
+                return;
+            loading.foundShared.append(found);
+            agreeNext();
+        };
+    });
+}
+
+// With every folder read, the sections of both places not agreed yet: the local ones first.
+void listSections()
+{
+    loading.allRead = true;
+    QList<QUuid> sections;
+    for (auto entry = table.constBegin(); entry != table.constEnd(); ++entry)
+        if (entry->isValid())
+            sections.append(entry.key());
+    for (QUuid const& id : qAsConst(loading.foundShared))
+        if (!sections.contains(id))
+            sections.append(id);
+    for (QUuid const& id : qAsConst(loading.agreed))
+        sections.removeOne(id);
+    loading.sections = sections;
+    loading.total = loading.done + sections.size();
+    reportStep();
+    // A section with no solution in either place has nothing to agree.
+    notifyAgreed();
+}
+
+// The next step for the section the learner waits for; false when there is none.
+bool stepForWanted()
+{
+    if (loading.wanted.isNull() || isAgreed(loading.wanted))
+        return false;
+    for (QString const& folder : qAsConst(loading.unreadFolders))
+        if (isNamedAfter(folder, loading.wantedNames)) {
+            readFolder(folder);
+            return true;
+        }
+    if (loading.foundShared.contains(loading.wanted) || loading.unreadFolders.isEmpty()) {
+        agreeSection(loading.wanted);
+        return true;
+    }
+    readFolder(loading.unreadFolders.first());
+    return true;
+}
+
+void agreeNext()
+{
+    if (stepForWanted())
+        return;
+    if (!loading.unreadFolders.isEmpty()) {
+        readFolder(loading.unreadFolders.first());
+        return;
+    }
+    if (!loading.allRead)
+        listSections();
+    if (!loading.sections.isEmpty()) {
+        agreeSection(loading.sections.first());
+        return;
+    }
+    endLoading();
+}
+
+void sharedListed(bool available, QStringList const& folders, QList<QUuid> const& found)
 {
     sharedAvailable = available;
     if (!available) {
         endLoading();
         return;
     }
-    QList<QUuid> sections;
-    for (auto entry = table.constBegin(); entry != table.constEnd(); ++entry)
-        if (entry->isValid())
-            sections.append(entry.key());
-    for (QUuid const& id : found)
-        if (!sections.contains(id))
-            sections.append(id);
-    loading.sections = sections;
-    loading.total = sections.size();
-    reportStep();
+    loading.listed = true;
+    loading.unreadFolders = folders;
+    loading.foundShared = found;
     agreeNext();
 }
 
@@ -282,7 +465,9 @@ void sharedLoaded(bool available, QList<QUuid> const& found)
 void startLoading(std::function<void(int, int)> progress, std::function<void()> finished)
 {
     loadSolutions(Local);
-    loading = Loading { std::move(progress), std::move(finished), {}, 0, 0 };
+    loading = Loading();
+    loading.progress = std::move(progress);
+    loading.finished = std::move(finished);
     if (settings().solutionsPath.isEmpty()) {
         sharedAvailable = false;
         endLoading();
@@ -292,15 +477,16 @@ void startLoading(std::function<void(int, int)> progress, std::function<void()> 
     SharedPlace::Where const where = sharedWhere();
     int const generation = sharedGeneration;
     SharedQueue::post(nullptr, [where, generation]() -> SharedQueue::Finish {
+        QStringList folders;
         QList<QUuid> found;
         bool isFolder = false;
-        bool const available = SharedPlace::load(where, found, isFolder);
-        return [available, found, isFolder, generation]() {
+        bool const available = SharedPlace::list(where, folders, found, isFolder);
+        return [available, folders, found, isFolder, generation]() {
             if (!isCurrent(generation))
                 return;
             // Learned here, off the window's thread: the folder may lie on a server that hangs.
             settings().solutionsDirExists = isFolder;
-            sharedLoaded(available, found);
+            sharedListed(available, folders, found);
         };
     });
 }
@@ -308,6 +494,26 @@ void startLoading(std::function<void(int, int)> progress, std::function<void()> 
 bool isLoadingShared()
 {
     return loadingShared;
+}
+
+bool isAgreed(QUuid const& sectionId)
+{
+    return !loadingShared || loading.agreed.contains(sectionId)
+        || (loading.allRead && loading.agreeing != sectionId && !loading.sections.contains(sectionId));
+}
+
+void agreeFirst(Section const& section, std::function<void()> agreed)
+{
+    if (isAgreed(section.id)) {
+        agreed();
+        return;
+    }
+    loading.waiters.append(Waiter { section.id, std::move(agreed) });
+    // Taken up when the job under way is done: one job of the agreement at a time.
+    loading.wanted = section.id;
+    loading.wantedNames = QStringList { QFileInfo(Solution::createSolution(section).fileName).baseName() };
+    if (Solution const* local = registered(section.id))
+        loading.wantedNames.append(QFileInfo(local->fileName).baseName());
 }
 
 void workWithoutShared()
@@ -318,6 +524,7 @@ void workWithoutShared()
     settings().solutionsDirExists = false;
     if (loadingShared)
         endLoading();
+    statusChanged();
 }
 
 void restoreFinalDocument(
@@ -355,32 +562,41 @@ namespace {
 
 // Runs `work` on the share thread over the shared copy of `local`'s section, which that thread
 // keeps; `done` is told its result here.
-void queueOnSharedCopy(Solution const& local, QObject* context, std::function<void(bool)> done,
-    std::function<bool(SharedPlace::Where const&, Solution&)> work, std::function<void()> started = nullptr)
+void queueOnSharedCopy(Solution const& local, QObject* context, std::function<void(bool)> noted,
+    std::function<void(bool)> done, std::function<bool(SharedPlace::Where const&, Solution&)> work,
+    std::function<void()> started = nullptr)
 {
     if (!sharedAvailable || !local.isValid()) {
-        done(false);
+        noted(false);
+        if (done)
+            done(false);
         return;
     }
     SharedPlace::Where const where = sharedWhere();
     int const generation = sharedGeneration;
+    // Noted here whatever becomes of `context`: the status line outlives a closed section.
     QPointer<QObject> const guard(context);
-    SharedQueue::post(context, [where, generation, done, work, started, guard]() -> SharedQueue::Finish {
-        if (started)
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [started, guard]() {
-                    if (guard)
-                        started();
-                },
-                Qt::QueuedConnection);
-        Solution shared;
-        bool const result = work(where, shared);
-        return [result, generation, done]() {
-            if (isCurrent(generation))
-                done(result);
-        };
-    });
+    bool const guarded = context != nullptr;
+    SharedQueue::post(
+        nullptr, [where, generation, noted, done, work, started, guard, guarded]() -> SharedQueue::Finish {
+            if (started)
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(),
+                    [started, guard, guarded]() {
+                        if (!guarded || guard)
+                            started();
+                    },
+                    Qt::QueuedConnection);
+            Solution shared;
+            bool const result = work(where, shared);
+            return [result, generation, noted, done, guard, guarded]() {
+                if (!isCurrent(generation))
+                    return;
+                noted(result);
+                if (done && (!guarded || guard))
+                    done(result);
+            };
+        });
 }
 
 } // namespace
@@ -388,8 +604,16 @@ void queueOnSharedCopy(Solution const& local, QObject* context, std::function<vo
 void queueSharedStore(Solution const& local, QList<SharedPlace::WrittenAnswer> const& written,
     QObject* context, std::function<void(bool)> done, std::function<void()> started)
 {
+    QList<QUuid> entered;
+    for (SharedPlace::WrittenAnswer const& answer : written)
+        if (answer.entered)
+            entered.append(answer.caseId);
+    QUuid const sectionId = local.sectionId;
+    int const ticket = markWaiting(sectionId, entered);
+    auto const noted
+        = [sectionId, entered, ticket](bool stored) { noteTransfer(sectionId, entered, ticket, stored); };
     queueOnSharedCopy(
-        local, context, std::move(done),
+        local, context, noted, std::move(done),
         [local, written](SharedPlace::Where const& where, Solution& shared) {
             return SharedPlace::storeAnswers(where, local, written, shared);
         },
@@ -399,7 +623,15 @@ void queueSharedStore(Solution const& local, QList<SharedPlace::WrittenAnswer> c
 void queueTransfer(Solution const& local, Section const& section, bool unlessEqual, QObject* context,
     std::function<void(bool)> done)
 {
-    queueOnSharedCopy(local, context, std::move(done),
+    QUuid const sectionId = local.sectionId;
+    QList<QUuid> const entered = finalCases(local);
+    int const ticket = lastTicket;
+    auto const noted = [sectionId, entered, ticket](bool transferred) {
+        // A failed transfer is told by its own page; only what it sent counts here.
+        if (transferred)
+            noteTransfer(sectionId, entered, ticket, true);
+    };
+    queueOnSharedCopy(local, context, noted, std::move(done),
         [local, section, unlessEqual](SharedPlace::Where const& where, Solution& shared) {
             bool const pushed = SharedPlace::push(where, local,
                 unlessEqual ? SharedPlace::Merge::UnlessEqual : SharedPlace::Merge::Always, shared);
@@ -412,6 +644,28 @@ void queueTransfer(Solution const& local, Section const& section, bool unlessEqu
         });
 }
 
+TransferStatus transferStatus()
+{
+    TransferStatus status;
+    if (settings().solutionsPath.isEmpty())
+        status.shared = TransferStatus::Shared::None;
+    else if (loadingShared)
+        status.shared = TransferStatus::Shared::Agreeing;
+    else
+        status.shared
+            = sharedAvailable ? TransferStatus::Shared::Reachable : TransferStatus::Shared::Unreachable;
+    for (auto const& cases : qAsConst(unacknowledged))
+        status.waiting += cases.size();
+    status.lastFailed = lastTransferFailed;
+    status.lastTransfer = lastTransfer;
+    return status;
+}
+
+void setTransferStatusListener(std::function<void()> changed)
+{
+    statusListener = std::move(changed);
+}
+
 void resetForTests()
 {
     SharedQueue::waitUntilIdle(30000);
@@ -421,6 +675,11 @@ void resetForTests()
     userName = QString();
     sharedAvailable = false;
     table.clear();
+    unacknowledged.clear();
+    lastTicket = 0;
+    lastTransferFailed = false;
+    lastTransfer = QDateTime();
+    statusListener = nullptr;
     SharedQueue::post(nullptr, []() -> SharedQueue::Finish {
         SharedPlace::forget();
         return nullptr;

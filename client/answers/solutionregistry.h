@@ -4,6 +4,7 @@
 #include "sharedplace.h"
 #include "solution.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QUuid>
@@ -67,6 +68,13 @@ bool loadSolutions(SolutionPlace place);
 // shared place is known to be available and agreed, or not available. Failures are silent.
 void startLoading(std::function<void(int done, int total)> progress, std::function<void()> finished);
 bool isLoadingShared();
+// Whether the section's two places agree for this run: no agreement is under way, or it has done
+// that section (or found that it has no solution in either place).
+bool isAgreed(QUuid const& sectionId);
+// While the login's agreement runs, puts the section before the others still waiting (after the
+// one under way); `agreed` runs once it is agreed or the agreement ends, at once when it is
+// agreed already. The learner waits for the section that was opened, not for all of them.
+void agreeFirst(Section const& section, std::function<void()> agreed);
 // Ends the wait for the shared place: it counts as unavailable for the rest of the run, and what
 // its running jobs find later changes nothing here. `finished` of startLoading runs now.
 void workWithoutShared();
@@ -91,6 +99,30 @@ void queueSharedStore(Solution const& local, QList<SharedPlace::WrittenAnswer> c
 // with the same answers that already does is not written.
 void queueTransfer(Solution const& local, Section const& section, bool unlessEqual, QObject* context,
     std::function<void(bool transferred)> done);
+
+// Where the entered answers of the run are, for the learner's one line on the list of sections.
+struct TransferStatus {
+    enum class Shared {
+        // No shared folder is set: answers are only ever kept here.
+        None,
+        // The login's agreement is under way.
+        Agreeing,
+        Reachable,
+        // Not reachable at the login, or given up: answers stay on this computer until the next
+        // login that reaches it.
+        Unreachable,
+    };
+    Shared shared = Shared::None;
+    // Entered answers the shared folder has not acknowledged (a store failed, or has not ended).
+    int waiting = 0;
+    // Whether the last store or agreement on the shared folder failed.
+    bool lastFailed = false;
+    // When the shared folder last acknowledged answers, or the login's agreement ended.
+    QDateTime lastTransfer;
+};
+TransferStatus transferStatus();
+// `changed` runs on the GUI thread whenever transferStatus() may have changed; one listener.
+void setTransferStatusListener(std::function<void()> changed);
 
 // For tests only: back to the state of program start (no user, no shared place, no solutions).
 void resetForTests();

@@ -108,6 +108,11 @@ void MainWindow::onLogin()
             if (window)
                 QMetaObject::invokeMethod(window, &MainWindow::onSharedLoaded, Qt::QueuedConnection);
         });
+    SolutionRegistry::setTransferStatusListener([window]() {
+        if (window)
+            window->sectionsForm->showTransferStatus(SolutionRegistry::transferStatus());
+    });
+    sectionsForm->showTransferStatus(SolutionRegistry::transferStatus());
     loadUserPreferences();
     sectionsForm->setUserName(loginForm->userName());
     sectionsForm->updateProgress();
@@ -131,10 +136,16 @@ void MainWindow::onSharedLoaded()
 {
     sectionsForm->sharedSyncBar()->hide();
     sectionsForm->updateProgress();
-    if (!waitingSection.isValid())
+    openWaitingSection();
+}
+
+void MainWindow::openWaitingSection()
+{
+    if (!waitingSection.isValid() || !SolutionRegistry::isAgreed(waitingSection.id))
         return;
     Section const section = waitingSection;
     waitingSection = Section();
+    sectionsForm->sharedSyncBar()->hideWaitingToOpen();
     openSection(section);
 }
 
@@ -146,9 +157,15 @@ void MainWindow::onWorkWithoutShared()
 // What a section shows depends on the answers of both places: it opens once they agree.
 void MainWindow::openSection(Section section)
 {
-    if (SolutionRegistry::isLoadingShared()) {
+    if (!SolutionRegistry::isAgreed(section.id)) {
         waitingSection = section;
         sectionsForm->sharedSyncBar()->showWaitingToOpen();
+        // Its agreement goes before the other sections', so the wait is for this one alone.
+        QPointer<MainWindow> const window(this);
+        SolutionRegistry::agreeFirst(section, [window]() {
+            if (window)
+                QMetaObject::invokeMethod(window, &MainWindow::openWaitingSection, Qt::QueuedConnection);
+        });
         return;
     }
     if (TrainingForm* const open = openTabs.value(section.id)) {

@@ -35,6 +35,8 @@ private slots:
     void onSolutionSaved(Solution solution);
     void closeRequestedTab(int index);
     void onSharedLoaded();
+    // Opens the section asked for during the agreement once its own solutions agree.
+    void openWaitingSection();
     void onWorkWithoutShared();
     void onFormAnswersSent();
 

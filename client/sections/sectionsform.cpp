@@ -18,6 +18,7 @@ SectionsForm::SectionsForm(QWidget* parent)
     , ui(new Ui::SectionsForm)
 {
     ui->setupUi(this);
+    ui->transferStatusLabel->hide();
     syncBar = new SharedSyncBar(this);
     syncBar->hide();
     // Below the greeting, above the list.
@@ -38,6 +39,67 @@ SectionsForm::~SectionsForm()
 void SectionsForm::setUserName(QString const& name)
 {
     ui->greetingsLabel->setText(greeting.arg(name));
+}
+
+namespace {
+
+enum class PluralForm { One, Few, Many };
+
+PluralForm russianPluralForm(int n)
+{
+    int const lastTwo = n % 100;
+    int const last = n % 10;
+    if (last == 1 && lastTwo != 11)
+        return PluralForm::One;
+    if (last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14))
+        return PluralForm::Few;
+    return PluralForm::Many;
+}
+
+QString waitingText(int waiting, bool failed)
+{
+    QString text;
+    switch (russianPluralForm(waiting)) {
+    case PluralForm::One:
+        text = SectionsForm::tr("%1 ответ ждёт передачи");
+        break;
+    case PluralForm::Few:
+        text = SectionsForm::tr("%1 ответа ждут передачи");
+        break;
+    case PluralForm::Many:
+        text = SectionsForm::tr("%1 ответов ждут передачи");
+        break;
+    }
+    text = text.arg(waiting);
+    return failed ? SectionsForm::tr("%1 — сетевая папка недоступна").arg(text) : text;
+}
+
+QString transferText(SolutionRegistry::TransferStatus const& status)
+{
+    using Shared = SolutionRegistry::TransferStatus::Shared;
+    switch (status.shared) {
+    case Shared::None:
+    case Shared::Agreeing:
+        return QString();
+    case Shared::Unreachable:
+        return SectionsForm::tr(
+            "Сетевая папка недоступна: ответы остаются на этом компьютере до следующего входа");
+    case Shared::Reachable:
+        break;
+    }
+    if (status.waiting > 0)
+        return waitingText(status.waiting, status.lastFailed);
+    return SectionsForm::tr("Все ответы переданы, %1")
+        .arg(status.lastTransfer.toString(QStringLiteral("HH:mm")));
+}
+
+} // namespace
+
+void SectionsForm::showTransferStatus(SolutionRegistry::TransferStatus const& status)
+{
+    QString const text = transferText(status);
+    ui->transferStatusLabel->setText(text);
+    ui->transferStatusLabel->setVisible(!text.isEmpty());
 }
 
 QList<Section> SectionsForm::sections() const

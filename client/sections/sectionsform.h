@@ -1,6 +1,7 @@
 #pragma once
 
 #include "section.h"
+#include "solutionregistry.h"
 
 #include <QList>
 #include <QWidget>
@@ -21,6 +22,8 @@ public:
     ~SectionsForm() override;
 
     void setUserName(QString const& name);
+    // The quiet line under the list: whether the entered answers have reached the shared folder.
+    void showTransferStatus(SolutionRegistry::TransferStatus const& status);
     // The line that shows the shared folder's agreement after the login; hidden at first.
     SharedSyncBar* sharedSyncBar() const;
     // The sections of the last setSections(), whether or not their entries are built yet.

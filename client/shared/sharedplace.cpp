@@ -2,6 +2,8 @@
 
 #include "boundedfile.h"
 #include "fileutils.h"
+#include "listing.h"
+#include "recordcheck.h"
 #include "savefile.h"
 #include "sharelock.h"
 #include "validators.h"
@@ -10,11 +12,20 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QHash>
+#include <QJsonDocument>
+#include <QJsonParseError>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStorageInfo>
 #include <QTemporaryDir>
 #include <algorithm>
+
+#ifdef Q_OS_UNIX
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace SharedPlace {
 namespace {
@@ -158,11 +169,33 @@ bool putAnswer(Solution& shared, WrittenAnswer const& written)
 
 } // namespace
 
-bool load(Where const& where, QList<QUuid>& found, bool& isFolder)
+namespace {
+
+// A solution of the user that can be trusted with its documents.
+bool isKeepable(Solution const& solution, Where const& where)
+{
+    // A shared copy whose answers name one document is broken: taking it could put one answer's
+    // text in another's place. Left out, it gets a new copy beside it and stays as it is.
+    return solution.isValid() && solution.userName == where.userName && solution.ownsItsDocuments();
+}
+
+void keepFirst(QList<Solution> const& solutions, Where const& where, QList<QUuid>& found)
+{
+    for (Solution const& solution : solutions)
+        if (isKeepable(solution, where) && !kept.contains(solution.sectionId)) {
+            kept.insert(solution.sectionId, solution);
+            found.append(solution.sectionId);
+        }
+}
+
+} // namespace
+
+bool list(Where const& where, QStringList& folders, QList<QUuid>& found, bool& isFolder)
 {
     kept.clear();
     cleanedFolders.clear();
     tiedSections.clear();
+    folders.clear();
     found.clear();
     isFolder = QFileInfo(where.solutionsPath).isDir();
     if (!isFolder)
@@ -176,17 +209,170 @@ bool load(Where const& where, QList<QUuid>& found, bool& isFolder)
         return true;
     if (!userInfo.isDir())
         return false;
-    // A shared copy whose answers name one document is broken: taking it could put one answer's
-    // text in another's place. Left out, it gets a new copy beside it and stays as it is.
-    for (Solution const& solution : Solution::findAll(user))
-        // Of two folders of one section (two computers made them at once) the first is used.
-        if (solution.isValid() && solution.userName == where.userName && solution.ownsItsDocuments()
-            && !kept.contains(solution.sectionId)) {
-            kept.insert(solution.sectionId, solution);
-            found.append(solution.sectionId);
+    QString const canonicalUser = QFileInfo(user).canonicalFilePath();
+    QList<Solution> inUserFolder;
+    QSet<QString> visited;
+    for (QFileInfo const& entry :
+        QDir(user).entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot, nameOrder())) {
+        bool const isSolutionFolder = entry.isDir();
+        if (!isSolutionFolder && !entry.fileName().endsWith(QLatin1String(".kvsol"), Qt::CaseInsensitive))
+            continue;
+        // Where a link leads is looked up; a plain entry lies where it is listed.
+        QString const real = entry.isSymLink() ? entry.canonicalFilePath()
+                                               : canonicalUser + QLatin1Char('/') + entry.fileName();
+        if (real.isEmpty() || !surelyLiesWithin(real, canonicalUser) || visited.contains(real))
+            continue;
+        visited.insert(real);
+        if (isSolutionFolder) {
+            folders.append(entry.absoluteFilePath());
+            continue;
         }
+        Solution solution;
+        solution.dirPath = user;
+        solution.fileName = entry.fileName();
+        if (solution.open())
+            inUserFolder.append(solution);
+    }
+    keepFirst(inUserFolder, where, found);
     return true;
 }
+
+namespace {
+
+#ifdef Q_OS_UNIX
+// The solution read from the bytes of its file `name` in `folder`; invalid when they hold none.
+Solution solutionFromBytes(QString const& folder, QString const& name, QByteArray const& bytes)
+{
+    Solution solution;
+    solution.dirPath = folder;
+    solution.fileName = name;
+    QJsonParseError error {};
+    QJsonDocument const document = QJsonDocument::fromJson(bytes, &error);
+    if (bytes.isNull() || error.error != QJsonParseError::NoError || !document.isObject()
+        || solution.readRecord(document.object()) != SolutionRecord::Read)
+        return Solution();
+    return solution;
+}
+
+// A solution folder as the client makes it holds plain files only: its solution file and the
+// documents. Such a folder is listed once, without a look at any entry, and its solution files
+// are read from it held open. False, nothing read, when it holds anything else (a folder, a
+// link, an entry of unknown kind), for the whole walk of Solution::findAll.
+bool readPlainSolutionFolder(QString const& folder, QList<Solution>& solutions)
+{
+    DIR* const dir = ::opendir(QFile::encodeName(folder).constData());
+    if (dir == nullptr)
+        return false;
+    QStringList names;
+    bool plain = true;
+    while (dirent const* const entry = ::readdir(dir)) {
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+            continue;
+        if (entry->d_type != DT_REG) {
+            plain = false;
+            break;
+        }
+        QString const name = QFile::decodeName(entry->d_name);
+        // QSaveFile's leftovers ("name.kvsol.XXXXXX") do not end so; hidden files are left out as
+        // the walk leaves them out.
+        if (!name.startsWith(QLatin1Char('.')) && name.endsWith(QLatin1String(".kvsol"), Qt::CaseInsensitive))
+            names.append(name);
+    }
+    if (plain) {
+        std::sort(names.begin(), names.end(),
+            [](QString const& a, QString const& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+        for (QString const& name : qAsConst(names)) {
+            FileRefusal refusal = FileRefusal::None;
+            Solution const solution = solutionFromBytes(
+                folder, name, readBoundedFileAt(::dirfd(dir), name, MaxRecordFileSize, refusal));
+            if (solution.isValid())
+                solutions.append(solution);
+        }
+    }
+    ::closedir(dir);
+    return plain;
+}
+#endif
+
+} // namespace
+
+void loadFolder(Where const& where, QString const& folder, QList<QUuid>& found)
+{
+    found.clear();
+    QList<Solution> solutions;
+#ifdef Q_OS_UNIX
+    if (!readPlainSolutionFolder(folder, solutions))
+        solutions = Solution::findAll(folder);
+#else
+    solutions = Solution::findAll(folder);
+#endif
+    keepFirst(solutions, where, found);
+}
+
+namespace {
+
+// A shared solution folder held open while its documents are read, so that each is opened by its
+// name alone: on a slow share every look-up of a path costs. Where the platform cannot, the paths
+// are looked up as usual.
+class OpenFolder {
+public:
+    explicit OpenFolder(QString const& path)
+    {
+#ifdef Q_OS_UNIX
+        fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+#else
+        Q_UNUSED(path)
+#endif
+    }
+    ~OpenFolder()
+    {
+#ifdef Q_OS_UNIX
+        if (fd >= 0)
+            ::close(fd);
+#endif
+    }
+    OpenFolder(OpenFolder const&) = delete;
+    OpenFolder& operator=(OpenFolder const&) = delete;
+
+    int fd = -1;
+};
+
+#ifdef Q_OS_UNIX
+bool isPlainEntryName(QString const& name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+        && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
+}
+#endif
+
+// Copies the document `name` of the folder `from` (held open in `opened`) into `staging`. A
+// document that cannot be read is left out: the merge then fails on it as it would have failed
+// reading it from the shared folder.
+void stageDocumentFile(OpenFolder const& opened, QDir const& from, QString const& name, QDir const& staging)
+{
+    QString const target = pathInside(staging, name);
+    if (target.isNull())
+        return;
+#ifdef Q_OS_UNIX
+    if (opened.fd >= 0 && isPlainEntryName(name)) {
+        FileRefusal refusal = FileRefusal::None;
+        QByteArray const bytes = readBoundedFileAt(opened.fd, name, MaxDocumentFileSize, refusal);
+        // A link is refused there; it is followed below, as far as it stays inside the folder.
+        if (refusal != FileRefusal::NotAFile) {
+            if (!bytes.isNull())
+                saveWhole(target, bytes);
+            return;
+        }
+    }
+#else
+    Q_UNUSED(opened)
+#endif
+    QString const source = pathInside(from, name);
+    if (!source.isNull())
+        copyWithOverwrite(source, target);
+}
+
+} // namespace
 
 // A new temporary folder outside every place, left for the caller to remove; null on failure.
 QString newStagingFolder()
@@ -215,16 +401,15 @@ Solution stageForLocal(QUuid const& sectionId, Solution const* local, QString& s
     QSet<QUuid> const ties = local != nullptr ? local->tiesToSettle(shared, TieLook::Sizes) : QSet<QUuid>();
     if (!ties.isEmpty())
         tiedSections.insert(sectionId);
-    for (Answer const& answer : staged.answers) {
-        if (!isWanted(answer, local, ties))
-            continue;
-        QString const source = pathInside(from, answer.fileName);
-        QString const target = pathInside(QDir(staging), answer.fileName);
-        // A document that cannot be read is left out: the merge then fails on it as it would
-        // have failed reading it from the shared folder.
-        if (!source.isNull() && !target.isNull())
-            copyWithOverwrite(source, target);
-    }
+    QStringList wanted;
+    for (Answer const& answer : staged.answers)
+        if (isWanted(answer, local, ties))
+            wanted.append(answer.fileName);
+    if (wanted.isEmpty())
+        return staged;
+    OpenFolder const opened(from.absolutePath());
+    for (QString const& name : qAsConst(wanted))
+        stageDocumentFile(opened, from, name, QDir(staging));
     return staged;
 }
 

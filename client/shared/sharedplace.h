@@ -21,12 +21,20 @@ struct Where {
     QString userName;
 };
 
-// Registers the user's solutions found in the shared place, replacing what was kept, and notes
-// which file system holds the solutions folder; false, with nothing kept, when the solutions path
-// is no folder or the user's entry in it is no folder. Nothing is made: a user without a folder
-// there yet has no shared solutions. `isFolder` tells whether the solutions path is a folder.
-// `found` gets the sections of the solutions kept, one per section (the first in name order).
-bool load(Where const& where, QList<QUuid>& found, bool& isFolder);
+// The user's solutions in the shared place are found in steps, so that the solution of one
+// section can be read before the others.
+// Drops what was kept, notes which file system holds the solutions folder, lists the user folder
+// once and keeps the solutions lying in it; false, with nothing kept, when the solutions path is
+// no folder or the user's entry in it is no folder. Nothing is made: a user without a folder there
+// yet has no shared solutions. `isFolder` tells whether the solutions path is a folder. `folders`
+// gets the paths of the user folder's solution folders (links leading out of it left out), in
+// name order, for loadFolder; `found` the sections of the solutions kept.
+bool list(Where const& where, QStringList& folders, QList<QUuid>& found, bool& isFolder);
+
+// Keeps the solutions found in and below `folder`, one of the folders that list gave, unless one
+// of their section is kept already: the first one found stands (of two folders of one section,
+// made by two computers at once, the first in name order). `found` gets their sections.
+void loadFolder(Where const& where, QString const& folder, QList<QUuid>& found);
 
 // Copies into a new temporary folder `staging` (outside every place) the documents of the kept
 // shared solution of the section that merging it into `local` would take over or bring back, and

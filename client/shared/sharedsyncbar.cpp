@@ -42,3 +42,8 @@ void SharedSyncBar::showWaitingToOpen()
 {
     ui->sharedSyncWaitLabel->show();
 }
+
+void SharedSyncBar::hideWaitingToOpen()
+{
+    ui->sharedSyncWaitLabel->hide();
+}

@@ -19,6 +19,7 @@ public:
     void showProgress(int done, int total);
     // A section was asked for: it opens once the agreement is done.
     void showWaitingToOpen();
+    void hideWaitingToOpen();
 
 signals:
     void requestedWorkWithoutShared();

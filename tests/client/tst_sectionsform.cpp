@@ -90,6 +90,8 @@ private slots:
     void formRefreshesEveryEntry();
     void formWithoutSectionsShowsNoEntry();
     void secondListReplacesTheFirst();
+    void transferLineSaysWhereTheAnswersAre_data();
+    void transferLineSaysWhereTheAnswersAre();
 };
 
 void TestSectionsForm::init()
@@ -370,6 +372,62 @@ void TestSectionsForm::secondListReplacesTheFirst()
     QCOMPARE(shown.size(), 1);
     QCOMPARE(form.findChildren<SectionWidget*>().size(), 1);
     QCOMPARE(child<QGroupBox>(*shown.at(0), "groupBox")->title(), QStringLiteral("Раздел \"Третий\""));
+}
+
+void TestSectionsForm::transferLineSaysWhereTheAnswersAre_data()
+{
+    using Shared = TransferStatus::Shared;
+    QTest::addColumn<int>("shared");
+    QTest::addColumn<int>("waiting");
+    QTest::addColumn<bool>("lastFailed");
+    QTest::addColumn<QString>("text");
+    auto row = [](char const* name, Shared shared, int waiting, bool failed, QString const& text) {
+        QTest::newRow(name) << static_cast<int>(shared) << waiting << failed << text;
+    };
+    QString const unavailable = QStringLiteral(" — сетевая папка недоступна");
+    row("every answer sent", Shared::Reachable, 0, false, QStringLiteral("Все ответы переданы, 12:40"));
+    row("one answer waits", Shared::Reachable, 1, true,
+        QStringLiteral("1 ответ ждёт передачи") + unavailable);
+    row("two answers wait", Shared::Reachable, 2, true,
+        QStringLiteral("2 ответа ждут передачи") + unavailable);
+    row("four answers wait", Shared::Reachable, 4, true,
+        QStringLiteral("4 ответа ждут передачи") + unavailable);
+    row("five answers wait", Shared::Reachable, 5, true,
+        QStringLiteral("5 ответов ждут передачи") + unavailable);
+    row("eleven answers wait", Shared::Reachable, 11, true,
+        QStringLiteral("11 ответов ждут передачи") + unavailable);
+    row("twelve answers wait", Shared::Reachable, 12, true,
+        QStringLiteral("12 ответов ждут передачи") + unavailable);
+    row("twenty-one answers wait", Shared::Reachable, 21, true,
+        QStringLiteral("21 ответ ждёт передачи") + unavailable);
+    row("twenty-two answers wait", Shared::Reachable, 22, true,
+        QStringLiteral("22 ответа ждут передачи") + unavailable);
+    row("an answer on its way", Shared::Reachable, 1, false, QStringLiteral("1 ответ ждёт передачи"));
+    row("the shared folder unreachable at the login", Shared::Unreachable, 3, true,
+        QStringLiteral("Сетевая папка недоступна: ответы остаются на этом компьютере до следующего входа"));
+    row("the agreement under way", Shared::Agreeing, 0, false, QString());
+    row("no shared folder", Shared::None, 0, false, QString());
+}
+
+void TestSectionsForm::transferLineSaysWhereTheAnswersAre()
+{
+    QFETCH(int, shared);
+    QFETCH(int, waiting);
+    QFETCH(bool, lastFailed);
+    QFETCH(QString, text);
+    SectionsForm form;
+    form.show();
+    TransferStatus status;
+    status.shared = static_cast<TransferStatus::Shared>(shared);
+    status.waiting = waiting;
+    status.lastFailed = lastFailed;
+    status.lastTransfer = QDateTime(QDate(2027, 1, 1), QTime(12, 40));
+
+    form.showTransferStatus(status);
+
+    auto* label = form.findChild<QLabel*>(QStringLiteral("transferStatusLabel"));
+    QVERIFY(label != nullptr);
+    QCOMPARE(label->isVisible() ? label->text() : QString(), text);
 }
 
 QTEST_MAIN(TestSectionsForm)

@@ -108,11 +108,17 @@ Solution TestSharedStore::localSolution(QList<QByteArray> const& finalTexts) con
     return local;
 }
 
+// The login's reading of the share: the user folder listed, then each solution folder read.
 bool TestSharedStore::load()
 {
+    QStringList folders;
     QList<QUuid> found;
     bool isFolder = false;
-    return SharedPlace::load(where(), found, isFolder);
+    if (!SharedPlace::list(where(), folders, found, isFolder))
+        return false;
+    for (QString const& folder : qAsConst(folders))
+        SharedPlace::loadFolder(where(), folder, found);
+    return true;
 }
 
 // An entered answer to the case as "Ввести ответ" stores it from a local solution that holds it.

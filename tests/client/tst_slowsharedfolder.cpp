@@ -26,10 +26,12 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegExp>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextDocument>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -88,6 +90,9 @@ qint64 timedAction(std::function<void()> const& action)
     } while (false)
 
 enum class Fault { Failing, Hanging };
+
+// What the shared folder does in a test of the status line.
+enum class ShareCondition { Working, FailingAfterLogin, UnreachableAtLogin };
 
 // Set in the environment of the test's own executable run as a learner's client: the working
 // folder that the parent laid out.
@@ -167,6 +172,7 @@ void logInOutOfTheList(MainWindow& window)
 } // namespace
 
 Q_DECLARE_METATYPE(Fault)
+Q_DECLARE_METATYPE(ShareCondition)
 
 class TestSlowSharedFolder : public QObject {
     Q_OBJECT
@@ -177,6 +183,10 @@ private slots:
 
     void loginAgreesASlowSharedFolderWhileTheWindowAnswers();
     void sectionWaitsForTheAgreementUntilTheLearnerWorksWithoutTheSharedFolder();
+    void sectionOpenedDuringTheAgreementIsAgreedBeforeTheOthers();
+    void sectionOpenedAtTheLoginWaitsOnlyForItsOwnSolution();
+    void sectionOpenedAtTheLoginCostsTheSameWhateverTheNumberOfSections_data();
+    void sectionOpenedAtTheLoginCostsTheSameWhateverTheNumberOfSections();
     void startUpOverAHangingSharedFolderOffersTheLocalGroupsAndWorksWithoutIt();
     void startUpOverAHangingSectionsFolderShowsTheLoginAndFillsTheListOnceItAnswers();
     void startUpOverAnAnsweringSharedFolderMergesTheGroupsAndLearnsTheAnswerType_data();
@@ -186,6 +196,8 @@ private slots:
     void transferShowsItIsRunningAndCompletesTheSharedCopyOnceTheShareIsBack();
     void readOnlyShareCostsAFewOperationsPerStore_data();
     void readOnlyShareCostsAFewOperationsPerStore();
+    void listOfSectionsSaysWhereTheEnteredAnswersAre_data();
+    void listOfSectionsSaysWhereTheEnteredAnswersAre();
     void closingTheWindowWaitsForAStoreInTimeButNotForOneOverdue();
     void storeQueuedBehindAHangingOneIsNotReportedBeforeItRuns();
     void storedAnswerTakesItsVersionFromTheSharedCopy_data();
@@ -202,6 +214,9 @@ private:
     // The training of layOutTraining with a shared folder holding the shared groups file and
     // the solutions folder "solutions" (made only when `withSolutions`), and the local groups.
     void layOutTrainingInASharedFolder(bool withSolutions);
+    // `count` sections of `caseCount` cases, each with a file of its own name and a shared
+    // solution holding a final answer to every case.
+    QList<Section> shareSolutionsOf(int count, int caseCount);
     // The child's part: the whole client over the working folder `folder`, driven from its own
     // event loop, the share hanging when the window closes.
     void runClientClosedWhileTheShareHangs(QString const& folder);
@@ -312,6 +327,181 @@ void TestSlowSharedFolder::loginAgreesASlowSharedFolderWhileTheWindowAnswers()
     for (int i = 0; i < sections.size(); ++i)
         QVERIFY(holdsFinal(SolutionRegistry::solutionFor(Local, sections.at(i)), cases.at(i),
             QStringLiteral("Ответ %1").arg(i)));
+}
+
+// The learner opens the last section while the first is being agreed: it goes next, and the
+// others wait behind it.
+void TestSlowSharedFolder::sectionOpenedDuringTheAgreementIsAgreedBeforeTheOthers()
+{
+    QList<Section> sections;
+    QList<Case> cases;
+    logIn();
+    for (int i = 0; i < 4; ++i) {
+        SectionFixture fixture(m_learner->work.filePath(QStringLiteral("sections/s%1").arg(i)),
+            QStringLiteral("Раздел %1").arg(i));
+        cases.append(fixture.addCase(QStringLiteral("Кейс")));
+        sections.append(fixture.section);
+        QVERIFY(storeSharedAnswer(
+            fixture.section, cases.last(), htmlDocument(QStringLiteral("Ответ %1").arg(i)), FinalVersion));
+    }
+    SolutionRegistry::resetForTests();
+    SolutionRegistry::setCurrentUser(user);
+    SlowShare::start(sharedPath());
+    int agreedSoFar = -1;
+    bool finished = false;
+    // The share stops answering once the first section is agreed, before the second begins.
+    SolutionRegistry::startLoading(
+        [&agreedSoFar](int done, int) {
+            agreedSoFar = done;
+            if (done == 1)
+                SlowShare::hang();
+        },
+        [&finished]() { finished = true; });
+    QTRY_COMPARE_WITH_TIMEOUT(agreedSoFar, 1, 20000);
+    QVERIFY(SlowShare::waitUntilBlocked(5000));
+    Section const last = sections.last();
+    QVERIFY(!SolutionRegistry::isAgreed(last.id));
+    int agreedBeforeLast = -1;
+    bool thirdWaits = false;
+    bool lastHeld = false;
+
+    SolutionRegistry::agreeFirst(last, [&]() {
+        agreedBeforeLast = agreedSoFar;
+        thirdWaits = !SolutionRegistry::isAgreed(sections.at(2).id);
+        lastHeld
+            = holdsFinal(SolutionRegistry::solutionFor(Local, last), cases.last(), QStringLiteral("Ответ 3"));
+    });
+    SlowShare::release();
+
+    QTRY_VERIFY_WITH_TIMEOUT(agreedBeforeLast >= 0, 20000);
+    // The first, the second (under way when the last was asked for), then the last: the third of
+    // four still waits.
+    QCOMPARE(agreedBeforeLast, 3);
+    QVERIFY(thirdWaits);
+    QVERIFY(lastHeld);
+    QTRY_VERIFY_WITH_TIMEOUT(finished, 20000);
+    QVERIFY(SolutionRegistry::isAgreed(sections.at(2).id));
+    QVERIFY(holdsFinal(
+        SolutionRegistry::solutionFor(Local, sections.at(2)), cases.at(2), QStringLiteral("Ответ 2")));
+}
+
+// Asked for at once after the login, the last section waits for the listing of the shared user
+// folder and the reading of its own solution folder only, not for the other solutions.
+void TestSlowSharedFolder::sectionOpenedAtTheLoginWaitsOnlyForItsOwnSolution()
+{
+    QList<Section> sections;
+    QList<Case> cases;
+    logIn();
+    int const sectionCount = 8;
+    for (int i = 0; i < sectionCount; ++i) {
+        SectionFixture fixture(m_learner->work.filePath(QStringLiteral("sections/s%1").arg(i)),
+            QStringLiteral("Раздел %1").arg(i));
+        // Each section file of its own name, as an organiser makes them: its solution folders
+        // bear that name.
+        fixture.section.filePath
+            = m_learner->work.filePath(QStringLiteral("sections/s%1/Раздел %1.kvs").arg(i));
+        cases.append(fixture.addCase(QStringLiteral("Кейс")));
+        sections.append(fixture.section);
+        QVERIFY(storeSharedAnswer(
+            fixture.section, cases.last(), htmlDocument(QStringLiteral("Ответ %1").arg(i)), FinalVersion));
+    }
+    SolutionRegistry::resetForTests();
+    SolutionRegistry::setCurrentUser(user);
+    SlowShare::start(sharedPath());
+    bool finished = false;
+    long long opensWhenAgreed = -1;
+    bool othersWait = false;
+    bool lastHeld = false;
+
+    SolutionRegistry::startLoading(nullptr, [&finished]() { finished = true; });
+    SolutionRegistry::agreeFirst(sections.last(), [&]() {
+        opensWhenAgreed = SlowShare::operations(SlowShare::Kind::Open);
+        othersWait = std::none_of(sections.cbegin(), sections.cend() - 1,
+            [](Section const& other) { return SolutionRegistry::isAgreed(other.id); });
+        lastHeld = holdsFinal(
+            SolutionRegistry::solutionFor(Local, sections.last()), cases.last(), QStringLiteral("Ответ 7"));
+    });
+
+    QTRY_VERIFY_WITH_TIMEOUT(finished, 20000);
+    QVERIFY(othersWait);
+    QVERIFY(lastHeld);
+    long long const opensInAll = SlowShare::operations(SlowShare::Kind::Open);
+    // Each of the other seven solution folders is opened and its solution file read later.
+    QVERIFY2(opensWhenAgreed + 2 * (sectionCount - 1) <= opensInAll,
+        qPrintable(QStringLiteral("%1 of %2").arg(opensWhenAgreed).arg(opensInAll)));
+    for (int i = 0; i < sectionCount; ++i)
+        QVERIFY(holdsFinal(SolutionRegistry::solutionFor(Local, sections.at(i)), cases.at(i),
+            QStringLiteral("Ответ %1").arg(i)));
+}
+
+QList<Section> TestSlowSharedFolder::shareSolutionsOf(int count, int caseCount)
+{
+    QList<Section> sections;
+    for (int i = 0; i < count; ++i) {
+        QString const folder = QStringLiteral("sections/s%1").arg(i);
+        SectionFixture fixture(m_learner->work.filePath(folder), QStringLiteral("Раздел %1").arg(i));
+        fixture.section.filePath = m_learner->work.filePath(folder + QStringLiteral("/Раздел %1.kvs").arg(i));
+        for (int c = 0; c < caseCount; ++c) {
+            Case const added = fixture.addCase(QStringLiteral("Кейс %1").arg(c));
+            if (!storeSharedAnswer(
+                    fixture.section, added, htmlDocument(QStringLiteral("Ответ")), FinalVersion))
+                return {};
+        }
+        sections.append(fixture.section);
+    }
+    return sections;
+}
+
+void TestSlowSharedFolder::sectionOpenedAtTheLoginCostsTheSameWhateverTheNumberOfSections_data()
+{
+    QTest::addColumn<int>("sectionCount");
+    QTest::addColumn<int>("caseCount");
+    QTest::addColumn<int>("delayMs");
+    QTest::newRow("5 sections of 5 cases on a share of 5 ms") << 5 << 5 << 5;
+    QTest::newRow("20 sections of 5 cases on a share of 5 ms") << 20 << 5 << 5;
+    QTest::newRow("20 sections of 5 cases on a share of 50 ms") << 20 << 5 << 50;
+    QTest::newRow("5 sections of 20 cases on a share of 5 ms") << 5 << 20 << 5;
+}
+
+// The learner logs in on a new computer and opens the last section at once. What that section
+// waits for is the listing of the shared user folder, the reading of its own solution folder and
+// its own agreement: the same, however many other solutions the share holds, and a few operations
+// per document. The time is printed for the record, not checked.
+void TestSlowSharedFolder::sectionOpenedAtTheLoginCostsTheSameWhateverTheNumberOfSections()
+{
+    QFETCH(int, sectionCount);
+    QFETCH(int, caseCount);
+    QFETCH(int, delayMs);
+    logIn();
+    QList<Section> const sections = shareSolutionsOf(sectionCount, caseCount);
+    QCOMPARE(sections.size(), sectionCount);
+    SolutionRegistry::resetForTests();
+    SolutionRegistry::setCurrentUser(user);
+    SlowShare::start(sharedPath());
+    SlowShare::setDelay(delayMs);
+    long long operationsWhenAgreed = -1;
+    qint64 agreedAfterMs = -1;
+    QElapsedTimer sinceLogin;
+    sinceLogin.start();
+
+    SolutionRegistry::startLoading(nullptr, nullptr);
+    SolutionRegistry::agreeFirst(sections.last(), [&]() {
+        agreedAfterMs = sinceLogin.elapsed();
+        operationsWhenAgreed = SlowShare::operations();
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(operationsWhenAgreed >= 0, 60000);
+    SolutionRegistry::workWithoutShared();
+    SlowShare::stop();
+
+    std::printf("opening the last of %d sections of %d cases on a share of %d ms per operation: "
+                "%lld operations, %lld ms\n",
+        sectionCount, caseCount, delayMs, operationsWhenAgreed, static_cast<long long>(agreedAfterMs));
+    // The listing of the user folder and the reading of the section's solution file take about
+    // twenty; each document is opened, looked at, read and closed in the shared folder held open
+    // (five), looked at to tell that it is still there, and looked at and read by the checks of a
+    // tie and of a torn shared text (about ten more).
+    long long const bound = 20 + 16 * caseCount;
+    QVERIFY2(operationsWhenAgreed <= bound, qPrintable(QString::number(operationsWhenAgreed)));
 }
 
 // A share that hangs at the login: the section opens only when the learner gives the share up;
@@ -602,6 +792,62 @@ void TestSlowSharedFolder::transferShowsItIsRunningAndCompletesTheSharedCopyOnce
 }
 
 // Where no solution folder can be made, one refusal ends the search for a free name.
+void TestSlowSharedFolder::listOfSectionsSaysWhereTheEnteredAnswersAre_data()
+{
+    QTest::addColumn<ShareCondition>("condition");
+    QTest::addColumn<QString>("atLogin");
+    QTest::addColumn<QString>("afterTwoAnswers");
+    QString const sent = QStringLiteral("Все ответы переданы, \\d\\d:\\d\\d");
+    QString const unreachable
+        = QStringLiteral("Сетевая папка недоступна: ответы остаются на этом компьютере до следующего входа");
+    QTest::newRow("a working share: every answer is sent") << ShareCondition::Working << sent << sent;
+    QTest::newRow("a share failing after the login: two answers wait")
+        << ShareCondition::FailingAfterLogin << sent
+        << QStringLiteral("2 ответа ждут передачи — сетевая папка недоступна");
+    QTest::newRow("a share unreachable at the login: the answers stay here")
+        << ShareCondition::UnreachableAtLogin << unreachable << unreachable;
+}
+
+// The line under the list of sections, in the real window: after the login, and after two
+// answers entered in a section.
+void TestSlowSharedFolder::listOfSectionsSaysWhereTheEnteredAnswersAre()
+{
+    QFETCH(ShareCondition, condition);
+    QFETCH(QString, atLogin);
+    QFETCH(QString, afterTwoAnswers);
+    m_learner->fixture.addCase(QStringLiteral("A"));
+    m_learner->fixture.addCase(QStringLiteral("B"));
+    layOutTraining();
+    MainWindow window;
+    window.show();
+    QTRY_COMPARE(foundSections(window).size(), 1);
+    auto* line = window.findChild<QLabel*>(QStringLiteral("transferStatusLabel"));
+    QVERIFY(line != nullptr);
+    if (condition == ShareCondition::UnreachableAtLogin) {
+        SlowShare::start(sharedPath());
+        SlowShare::setFailing(true);
+    }
+    submitLogInByName(window, QStringLiteral("Иванов"), QStringLiteral("Иван"));
+    QTRY_VERIFY_WITH_TIMEOUT(!line->isHidden(), 20000);
+    QVERIFY2(QRegExp(atLogin).exactMatch(line->text()), qPrintable(line->text()));
+    if (condition == ShareCondition::FailingAfterLogin) {
+        SlowShare::start(sharedPath());
+        SlowShare::setFailing(true);
+    }
+    openEntry(window, 0);
+    QTRY_VERIFY(currentForm(window) != nullptr);
+    TrainingForm& form = *currentForm(window);
+    // A failing share warns once per answer.
+    m_answerer->answer(QMessageBox::Ok);
+    m_answerer->answer(QMessageBox::Ok);
+
+    enterAnswer(form, QStringLiteral("A"), QStringLiteral("Первый"));
+    enterAnswer(form, QStringLiteral("B"), QStringLiteral("Второй"));
+
+    QTRY_VERIFY2(QRegExp(afterTwoAnswers).exactMatch(line->text()), qPrintable(line->text()));
+    QVERIFY(!line->isHidden());
+}
+
 void TestSlowSharedFolder::readOnlyShareCostsAFewOperationsPerStore_data()
 {
     QTest::addColumn<bool>("withSharedSolution");

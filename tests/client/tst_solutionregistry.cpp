@@ -115,6 +115,9 @@ private slots:
 
     void loadRegistersOnlyTheUsersOwnSolutions();
     void laterFoundFileForTheSameSectionWins();
+    void firstFoundSharedFileForTheSameSectionWins();
+    void sharedSolutionIsFoundOnlyInsideTheSharedFolder_data();
+    void sharedSolutionIsFoundOnlyInsideTheSharedFolder();
     void unavailableSharedPlaceRefusesEveryCallWithoutTouchingTheDisk_data();
     void unavailableSharedPlaceRefusesEveryCallWithoutTouchingTheDisk();
 
@@ -194,6 +197,55 @@ void TestSolutionRegistry::writeSolution(QString const& folder, Section const& s
                              .arg(answerObjects.join(QStringLiteral(", ")), section.id.toString(), userName);
     QString const fileName = QFileInfo(section.filePath).baseName() + QStringLiteral(".kvsol");
     QVERIFY(writeFile(QDir(folder).filePath(fileName), json.toUtf8()));
+}
+
+// The shared folders are read one by one, and a section may be agreed before the later ones are
+// read: the first solution found in name order stands.
+void TestSolutionRegistry::firstFoundSharedFileForTheSameSectionWins()
+{
+    Section const section = makeSection(QStringLiteral("Этика"), 1);
+    writeSolution(
+        sharedUserFolder() + QStringLiteral("/Этика"), section, user, { { 0, 1, QStringLiteral("раньше") } });
+    writeSolution(sharedUserFolder() + QStringLiteral("/Этика_0"), section, user,
+        { { 0, 2, QStringLiteral("позже") } });
+
+    QVERIFY(loadBothPlaces());
+
+    Solution const local = solutionFor(Local, section);
+    QCOMPARE(local.answer(section.cases.first()).version, 1);
+    QCOMPARE(QString::fromUtf8(fileBytes(local.dir().absoluteFilePath(section.cases.first().answerFileName))),
+        QStringLiteral("раньше"));
+}
+
+void TestSolutionRegistry::sharedSolutionIsFoundOnlyInsideTheSharedFolder_data()
+{
+    QTest::addColumn<bool>("throughALink");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("a solution in a subfolder of another solution's folder is found") << false << true;
+    QTest::newRow("a solution file that is a link leading out of the shared folder is not") << true << false;
+}
+
+void TestSolutionRegistry::sharedSolutionIsFoundOnlyInsideTheSharedFolder()
+{
+    QFETCH(bool, throughALink);
+    QFETCH(bool, found);
+    if (throughALink)
+        KVK_SKIP_WITHOUT_UNIX_FILES();
+    Section const first = makeSection(QStringLiteral("Этика"), 1);
+    Section const second = makeSection(QStringLiteral("Право"), 1);
+    QString const firstFolder = sharedUserFolder() + QStringLiteral("/Этика");
+    writeSolution(firstFolder, first, user, { { 0, 1, QStringLiteral("первый") } });
+    QString const secondFolder
+        = throughALink ? m_dir->filePath(QStringLiteral("outside")) : firstFolder + QStringLiteral("/Право");
+    writeSolution(secondFolder, second, user, { { 0, 1, QStringLiteral("второй") } });
+    if (throughALink)
+        QVERIFY(QFile::link(
+            secondFolder + QStringLiteral("/Право.kvsol"), firstFolder + QStringLiteral("/Право.kvsol")));
+
+    QVERIFY(loadBothPlaces());
+
+    QCOMPARE(solutionFor(Local, first).answer(first.cases.first()).version, 1);
+    QCOMPARE(solutionFor(Local, second).answer(second.cases.first()).isValid(), found);
 }
 
 void TestSolutionRegistry::localPlaceIsTheLocalDataFolder()

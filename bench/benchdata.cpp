@@ -48,7 +48,8 @@ bool writeSettings(QString const& folder, QString const& sectionsPath, QString c
         { QStringLiteral("loginType"), QStringLiteral("Login") },
     };
     return saveWhole(
-        QDir(folder).absoluteFilePath(QStringLiteral("Settings.json")), QJsonDocument(object).toJson());
+        QDir(folder).absoluteFilePath(QStringLiteral("Settings.json")), QJsonDocument(object).toJson())
+        .ok();
 }
 
 QByteArray documentHtml(int seed)
@@ -130,7 +131,8 @@ bool writeSettingsWithGroups(QString const& folder, QString const& sectionsPath,
         { QStringLiteral("loginType"), QStringLiteral("Login") },
     };
     return saveWhole(
-        QDir(folder).absoluteFilePath(QStringLiteral("Settings.json")), QJsonDocument(object).toJson());
+        QDir(folder).absoluteFilePath(QStringLiteral("Settings.json")), QJsonDocument(object).toJson())
+        .ok();
 }
 
 bool makeLearnerSolutions(

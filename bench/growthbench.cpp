@@ -67,7 +67,7 @@ bool writeSolution(Section const& section, QString const& folder)
             return false;
         solution.answers.append(answer);
     }
-    return solution.save();
+    return solution.save().ok();
 }
 
 int prepareCollect(QString const& folder, int answers)

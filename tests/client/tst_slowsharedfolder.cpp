@@ -217,6 +217,8 @@ private:
     // `count` sections of `caseCount` cases, each with a file of its own name and a shared
     // solution holding a final answer to every case.
     QList<Section> shareSolutionsOf(int count, int caseCount);
+    // `count` sections of one case each, "Раздел i" with the entered answer "Ответ i" in the share.
+    bool shareOneAnswerEach(int count, QList<Section>& sections, QList<Case>& cases);
     // The child's part: the whole client over the working folder `folder`, driven from its own
     // event loop, the share hanging when the window closes.
     void runClientClosedWhileTheShareHangs(QString const& folder);
@@ -295,14 +297,7 @@ void TestSlowSharedFolder::loginAgreesASlowSharedFolderWhileTheWindowAnswers()
     QList<Case> cases;
     logIn();
     // Few sections: each of their calls on the share takes its long delay.
-    for (int i = 0; i < 2; ++i) {
-        SectionFixture fixture(m_learner->work.filePath(QStringLiteral("sections/s%1").arg(i)),
-            QStringLiteral("Раздел %1").arg(i));
-        cases.append(fixture.addCase(QStringLiteral("Кейс")));
-        sections.append(fixture.section);
-        QVERIFY(storeSharedAnswer(
-            fixture.section, cases.last(), htmlDocument(QStringLiteral("Ответ %1").arg(i)), FinalVersion));
-    }
+    QVERIFY(shareOneAnswerEach(2, sections, cases));
     SolutionRegistry::resetForTests();
     SolutionRegistry::setCurrentUser(user);
     SlowShare::start(sharedPath());
@@ -336,14 +331,7 @@ void TestSlowSharedFolder::sectionOpenedDuringTheAgreementIsAgreedBeforeTheOther
     QList<Section> sections;
     QList<Case> cases;
     logIn();
-    for (int i = 0; i < 4; ++i) {
-        SectionFixture fixture(m_learner->work.filePath(QStringLiteral("sections/s%1").arg(i)),
-            QStringLiteral("Раздел %1").arg(i));
-        cases.append(fixture.addCase(QStringLiteral("Кейс")));
-        sections.append(fixture.section);
-        QVERIFY(storeSharedAnswer(
-            fixture.section, cases.last(), htmlDocument(QStringLiteral("Ответ %1").arg(i)), FinalVersion));
-    }
+    QVERIFY(shareOneAnswerEach(4, sections, cases));
     SolutionRegistry::resetForTests();
     SolutionRegistry::setCurrentUser(user);
     SlowShare::start(sharedPath());
@@ -432,6 +420,20 @@ void TestSlowSharedFolder::sectionOpenedAtTheLoginWaitsOnlyForItsOwnSolution()
     for (int i = 0; i < sectionCount; ++i)
         QVERIFY(holdsFinal(SolutionRegistry::solutionFor(Local, sections.at(i)), cases.at(i),
             QStringLiteral("Ответ %1").arg(i)));
+}
+
+bool TestSlowSharedFolder::shareOneAnswerEach(int count, QList<Section>& sections, QList<Case>& cases)
+{
+    for (int i = 0; i < count; ++i) {
+        SectionFixture fixture(m_learner->work.filePath(QStringLiteral("sections/s%1").arg(i)),
+            QStringLiteral("Раздел %1").arg(i));
+        cases.append(fixture.addCase(QStringLiteral("Кейс")));
+        sections.append(fixture.section);
+        if (!storeSharedAnswer(
+                fixture.section, cases.last(), htmlDocument(QStringLiteral("Ответ %1").arg(i)), FinalVersion))
+            return false;
+    }
+    return true;
 }
 
 QList<Section> TestSlowSharedFolder::shareSolutionsOf(int count, int caseCount)

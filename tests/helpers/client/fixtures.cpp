@@ -65,6 +65,19 @@ LearnerWithSection::LearnerWithSection(QString const& sectionName, QString const
 {
 }
 
+namespace {
+
+// The answer to `c` in `solution` at `version`, with `document` (unless null) written beside it;
+// the solution file itself is left to the caller.
+bool putAnswer(Solution& solution, Case const& c, QByteArray const& document, int version)
+{
+    Answer& answer = solution.addAnswer(c);
+    answer.version = version;
+    return document.isNull() || writeFile(solution.dir().absoluteFilePath(answer.fileName), document);
+}
+
+} // namespace
+
 bool storeLocalAnswer(Section const& section, Case const& c, QByteArray const& document, int version)
 {
     return storeAnswerIn(SolutionRegistry::Local, section, c, document, version);
@@ -74,13 +87,8 @@ bool storeAnswerIn(SolutionRegistry::SolutionPlace place, Section const& section
     QByteArray const& document, int version)
 {
     Solution solution = SolutionRegistry::solutionFor(place, section);
-    if (!solution.isValid())
-        return false;
-    Answer& answer = solution.addAnswer(c);
-    answer.version = version;
-    if (!document.isNull() && !writeFile(solution.dir().absoluteFilePath(answer.fileName), document))
-        return false;
-    return SolutionRegistry::storeSolution(place, solution).ok();
+    return solution.isValid() && putAnswer(solution, c, document, version)
+        && SolutionRegistry::storeSolution(place, solution).ok();
 }
 
 bool loadBothPlaces(int timeoutMs)
@@ -120,11 +128,5 @@ Solution sharedSolutionMadeOnDisk(Section const& section)
 bool storeSharedAnswer(Section const& section, Case const& c, QByteArray const& document, int version)
 {
     Solution solution = sharedSolutionMadeOnDisk(section);
-    if (!solution.isValid())
-        return false;
-    Answer& answer = solution.addAnswer(c);
-    answer.version = version;
-    if (!document.isNull() && !writeFile(solution.dir().absoluteFilePath(answer.fileName), document))
-        return false;
-    return solution.save().ok();
+    return solution.isValid() && putAnswer(solution, c, document, version) && solution.save().ok();
 }

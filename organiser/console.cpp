@@ -59,6 +59,18 @@ void printError(QString const& line)
     std::fflush(stderr);
 }
 
+void printText(QString const& text)
+{
+    for (QString const& line : text.split(QLatin1Char('\n')))
+        printLine(line);
+}
+
+void printErrorText(QString const& text)
+{
+    for (QString const& line : text.split(QLatin1Char('\n')))
+        printError(line);
+}
+
 QString shownPath(QString const& path, QString const& base)
 {
     // Most paths are built from the base itself: cutting it off needs no lookup.

@@ -17,5 +17,10 @@ enum ExitStatus : int {
 void printLine(QString const& line);
 void printError(QString const& line);
 
+// The tool's own texts of several lines (the usage), one printLine or printError per line: their
+// line breaks are meant, unlike those of a name from an archive.
+void printText(QString const& text);
+void printErrorText(QString const& text);
+
 // `path` for a reader: relative to `base` when it lies below it, in the platform's separators.
 QString shownPath(QString const& path, QString const& base);

@@ -91,7 +91,7 @@ Arguments parse(QStringList const& arguments, QStringList const& options)
 
 int badUsage(QString const& message)
 {
-    printError(message);
+    printErrorText(message);
     printError(seeHelp);
     return BadUsage;
 }
@@ -171,7 +171,7 @@ int main(int argc, char* argv[])
     QStringList const rest = arguments.mid(1);
     if (command == QLatin1String("--help") || command == QLatin1String("-h")
         || rest.contains(QStringLiteral("--help"))) {
-        printLine(helpText.trimmed());
+        printText(helpText.trimmed());
         return AllWell;
     }
     if (command == QLatin1String("--version")) {

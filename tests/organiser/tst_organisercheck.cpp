@@ -179,6 +179,9 @@ void TestOrganiserCheck::commandLineIsChecked()
     QCOMPARE(run.exitCode, exitCode);
     QVERIFY2(
         (exitCode == 0 ? run.output : run.errors).contains(expected), qPrintable(run.output + run.errors));
+    // The tool's own line breaks are lines, not escapes.
+    QString const all = run.output + run.errors;
+    QVERIFY2(!all.contains(QStringLiteral("\\x0A")), qPrintable(all));
 }
 
 void TestOrganiserCheck::soundTrainingPasses()

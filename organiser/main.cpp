@@ -9,6 +9,7 @@
 #include "sendreviewscommand.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QMap>
 #include <QStringList>
@@ -46,6 +47,9 @@ QString const helpText = QStringLiteral(
 QString const unknownCommand = QStringLiteral("Неизвестная команда: %1");
 QString const unknownOption = QStringLiteral("Неизвестный параметр: %1");
 QString const missingValue = QStringLiteral("Параметру %1 нужно значение");
+// A review store named on the command line must be there: a mistyped path would read as a store
+// with nothing in it.
+QString const noReviewsFolder = QStringLiteral("Папка отзывов --reviews не найдена: %1");
 QString const tooManyArguments = QStringLiteral("Лишний аргумент: %1");
 QString const noArchives = QStringLiteral("Команде collect нужен хотя бы один архив или папка");
 QString const noInto = QStringLiteral("Команде collect нужна папка --into");
@@ -128,6 +132,8 @@ int report(QStringList const& rest)
     options.csvFile = lastValue(arguments, QStringLiteral("--csv"));
     options.htmlFile = lastValue(arguments, QStringLiteral("--html"));
     QString const reviews = lastValue(arguments, QStringLiteral("--reviews"));
+    if (!reviews.isEmpty() && !QFileInfo(reviews).isDir())
+        return badUsage(noReviewsFolder.arg(QDir::toNativeSeparators(reviews)));
     options.reviewsFolder = reviews.isEmpty() ? QString() : QFileInfo(reviews).absoluteFilePath();
     return runReport(options);
 }
@@ -139,7 +145,10 @@ int sendReviews(QStringList const& rest)
         return badUsage(arguments.error);
     if (arguments.positional.size() > 1)
         return badUsage(tooManyArguments.arg(arguments.positional.at(1)));
-    return runSendReviews(arguments.positional.value(0), lastValue(arguments, QStringLiteral("--reviews")));
+    QString const reviews = lastValue(arguments, QStringLiteral("--reviews"));
+    if (!reviews.isEmpty() && !QFileInfo(reviews).isDir())
+        return badUsage(noReviewsFolder.arg(QDir::toNativeSeparators(reviews)));
+    return runSendReviews(arguments.positional.value(0), reviews);
 }
 
 int collect(QStringList const& rest)

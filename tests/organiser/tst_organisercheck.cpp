@@ -162,6 +162,12 @@ void TestOrganiserCheck::commandLineIsChecked_data()
     QTest::newRow("check of a folder that is not there is bad usage")
         << QStringList { QStringLiteral("check"), QStringLiteral("/nonexistent/training") } << 2
         << QStringLiteral("Папка обучения не найдена");
+    QTest::newRow("a review store folder that is not there is bad usage for report") << QStringList {
+        QStringLiteral("report"), QStringLiteral("--reviews"), QStringLiteral("/nonexistent/reviews")
+    } << 2 << QStringLiteral("Папка отзывов --reviews не найдена");
+    QTest::newRow("a review store folder that is not there is bad usage for sending") << QStringList {
+        QStringLiteral("send-reviews"), QStringLiteral("--reviews"), QStringLiteral("/nonexistent/reviews")
+    } << 2 << QStringLiteral("Папка отзывов --reviews не найдена");
     QTest::newRow("help is shown and all is well")
         << QStringList { QStringLiteral("--help") } << 0 << QStringLiteral("praxel-organiser collect");
     QTest::newRow("the version is the project's") << QStringList { QStringLiteral("--version") } << 0

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "feedback.h"
-#include "progress.h"
+#include "progresstable.h"
 #include "section.h"
 
 #include <QHash>

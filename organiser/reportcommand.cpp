@@ -3,7 +3,7 @@
 #include "console.h"
 #include "csvreport.h"
 #include "htmlreport.h"
-#include "progress.h"
+#include "progresstable.h"
 #include "report.h"
 #include "reviewreport.h"
 #include "reviewstore.h"

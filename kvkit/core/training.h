@@ -1,12 +1,13 @@
 #pragma once
 
+#include "kvkit_export.h"
 #include "trainingsettings.h"
 
 #include <QString>
 
 // A training folder as the client sees it when it runs there: "Settings.json" and the folders and
 // files it names, relative paths taken against the training folder.
-struct Training {
+struct KVKIT_EXPORT Training {
     // Reads the settings of the training folder `folder` (the current folder when empty).
     static Training open(QString const& folder);
 

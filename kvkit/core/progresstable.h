@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kvkit_export.h"
 #include "solution.h"
 
 #include <QHash>
@@ -11,14 +12,14 @@
 #include <QUuid>
 
 // Something the organiser should know about a file that was read, or could not be.
-struct Note {
+struct KVKIT_EXPORT Note {
     QString filePath;
     QString text;
 };
 
 // Answers of one solution file that name one document (or the solution file itself): which text
 // is whose cannot be told, so none of them is taken into the learner's work.
-struct UntrustedAnswers {
+struct KVKIT_EXPORT UntrustedAnswers {
     QString solutionFile;
     SharedDocument document;
     QList<Answer> answers;
@@ -26,14 +27,14 @@ struct UntrustedAnswers {
 
 // A file keeping another text of an answer's document, left there by a merge of two copies that
 // held different texts of one version.
-struct OtherText {
+struct KVKIT_EXPORT OtherText {
     Answer answer;
     QString filePath;
 };
 
 // One learner's work on one section, gathered from every folder read: per case the answer that
 // wins by the merge rules, and where its document lies.
-struct LearnerWork {
+struct KVKIT_EXPORT LearnerWork {
     QString userName;
     QUuid sectionId;
     // The winning answers, in the order they were first met.
@@ -71,7 +72,7 @@ struct LearnerWork {
 // The learners' work in solutions folders laid out as the shared one (user, then solution
 // folders). Solutions are read one at a time and only their answer lists are kept; documents are
 // not read here.
-class ProgressTable {
+class KVKIT_EXPORT ProgressTable {
 public:
     // Reads every solution below `root`; what cannot be used becomes a note.
     void addFolder(QString const& root);

@@ -1,4 +1,4 @@
-#include "progress.h"
+#include "progresstable.h"
 
 #include "boundedfile.h"
 #include "fileutils.h"

@@ -1,6 +1,7 @@
 #include "solutionregistry.h"
 
 #include "fileutils.h"
+#include "knownshare.h"
 #include "settings.h"
 #include "sharedplace.h"
 #include "sharedqueue.h"
@@ -246,7 +247,7 @@ namespace {
 
 SharedPlace::Where sharedWhere()
 {
-    return SharedPlace::Where { settings().solutionsPath, userName };
+    return SharedPlace::Where { settings().solutionsPath, userName, QString() };
 }
 
 bool isCurrent(int generation)
@@ -474,18 +475,22 @@ void startLoading(std::function<void(int, int)> progress, std::function<void()> 
         return;
     }
     loadingShared = true;
-    SharedPlace::Where const where = sharedWhere();
+    SharedPlace::Where where = sharedWhere();
+    where.knownFileSystem = KnownShare::recordedFileSystem(settings().localDataPath(), where.solutionsPath);
     int const generation = sharedGeneration;
     SharedQueue::post(nullptr, [where, generation]() -> SharedQueue::Finish {
         QStringList folders;
         QList<QUuid> found;
         bool isFolder = false;
         bool const available = SharedPlace::list(where, folders, found, isFolder);
-        return [available, folders, found, isFolder, generation]() {
+        QString const fileSystem = SharedPlace::fileSystemWithUserFolder();
+        return [available, folders, found, isFolder, generation, where, fileSystem]() {
             if (!isCurrent(generation))
                 return;
             // Learned here, off the window's thread: the folder may lie on a server that hangs.
             settings().solutionsDirExists = isFolder;
+            if (!fileSystem.isEmpty() && fileSystem != where.knownFileSystem)
+                KnownShare::record(settings().localDataPath(), where.solutionsPath, fileSystem);
             sharedListed(available, folders, found);
         };
     });

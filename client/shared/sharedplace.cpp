@@ -35,6 +35,8 @@ QHash<QUuid, Solution> kept;
 // The file system that held the solutions folder at load: a mount point whose share is gone is a
 // plain folder of the local disk, and nothing is written there.
 QString shareAtLoad;
+// Whether the user's folder was in the solutions folder at load.
+bool userFolderAtLoad = false;
 std::function<void(WriteStep)> writeStepHook;
 // The folders whose leftovers were removed since the load.
 QSet<QString> cleanedFolders;
@@ -60,6 +62,15 @@ QString shareOf(QString const& path)
     if (!storage.isValid())
         return QString();
     return storage.rootPath() + QLatin1Char('|') + QString::fromUtf8(storage.device());
+}
+
+// An empty solutions folder on another file system than the one that held the user's folder
+// before: the mount point of a share that is not mounted, not a share emptied for a new start.
+bool isBareMountPoint(Where const& where)
+{
+    return !where.knownFileSystem.isEmpty() && shareAtLoad != where.knownFileSystem
+        && QDir(where.solutionsPath)
+               .isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
 }
 
 // The user's folder in the shared place, made when missing, but only while the solutions folder
@@ -195,12 +206,18 @@ bool list(Where const& where, QStringList& folders, QList<QUuid>& found, bool& i
     kept.clear();
     cleanedFolders.clear();
     tiedSections.clear();
+    userFolderAtLoad = false;
     folders.clear();
     found.clear();
     isFolder = QFileInfo(where.solutionsPath).isDir();
     if (!isFolder)
         return false;
     shareAtLoad = shareOf(where.solutionsPath);
+    if (isBareMountPoint(where)) {
+        isFolder = false;
+        shareAtLoad.clear();
+        return false;
+    }
     QString const user = pathInside(QDir(where.solutionsPath), where.userName);
     if (user.isEmpty() || !isPlainFolderName(where.userName))
         return false;
@@ -209,6 +226,7 @@ bool list(Where const& where, QStringList& folders, QList<QUuid>& found, bool& i
         return true;
     if (!userInfo.isDir())
         return false;
+    userFolderAtLoad = true;
     QString const canonicalUser = QFileInfo(user).canonicalFilePath();
     QList<Solution> inUserFolder;
     QSet<QString> visited;
@@ -295,6 +313,11 @@ bool readPlainSolutionFolder(QString const& folder, QList<Solution>& solutions)
 #endif
 
 } // namespace
+
+QString fileSystemWithUserFolder()
+{
+    return userFolderAtLoad ? shareAtLoad : QString();
+}
 
 void loadFolder(Where const& where, QString const& folder, QList<QUuid>& found)
 {
@@ -628,6 +651,7 @@ void forget()
     tiedSections.clear();
     cleanedFolders.clear();
     shareAtLoad.clear();
+    userFolderAtLoad = false;
 }
 
 void setWriteStepHookForTests(std::function<void(WriteStep)> hook)

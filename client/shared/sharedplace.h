@@ -19,17 +19,24 @@ namespace SharedPlace {
 struct Where {
     QString solutionsPath;
     QString userName;
+    // The file system that held the solutions folder at the last login that found the user's
+    // folder in it (KnownShare); empty when none is known.
+    QString knownFileSystem;
 };
 
 // The user's solutions in the shared place are found in steps, so that the solution of one
 // section can be read before the others.
 // Drops what was kept, notes which file system holds the solutions folder, lists the user folder
 // once and keeps the solutions lying in it; false, with nothing kept, when the solutions path is
-// no folder or the user's entry in it is no folder. Nothing is made: a user without a folder there
-// yet has no shared solutions. `isFolder` tells whether the solutions path is a folder. `folders`
-// gets the paths of the user folder's solution folders (links leading out of it left out), in
-// name order, for loadFolder; `found` the sections of the solutions kept.
+// no folder or the user's entry in it is no folder, and when it is an empty folder on another file
+// system than `where.knownFileSystem` (a share's bare mount point). Nothing is made: a user without a folder
+// there yet has no shared solutions. `isFolder` tells whether the solutions path is a folder. `folders` gets
+// the paths of the user folder's solution folders (links leading out of it left out), in name order, for
+// loadFolder; `found` the sections of the solutions kept.
 bool list(Where const& where, QStringList& folders, QList<QUuid>& found, bool& isFolder);
+// The file system of the solutions folder, when the last list found the user's folder in it;
+// empty otherwise. For KnownShare.
+QString fileSystemWithUserFolder();
 
 // Keeps the solutions found in and below `folder`, one of the folders that list gave, unless one
 // of their section is kept already: the first one found stands (of two folders of one section,

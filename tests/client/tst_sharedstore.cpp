@@ -53,7 +53,7 @@ private slots:
 private:
     QString sharedPath() const { return m_dir->filePath(QStringLiteral("solutions")); }
     QString userPath() const { return sharedPath() + QLatin1Char('/') + user; }
-    SharedPlace::Where where() const { return SharedPlace::Where { sharedPath(), user }; }
+    SharedPlace::Where where() const { return SharedPlace::Where { sharedPath(), user, QString() }; }
     // The local solution of the section in its own folder, with final answers of the given texts
     // to the first cases.
     Solution localSolution(QList<QByteArray> const& finalTexts) const;

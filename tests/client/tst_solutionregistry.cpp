@@ -2,6 +2,7 @@
 #include "fixtures.h"
 #include "settings.h"
 #include "sharedqueue.h"
+#include "smalldisk.h"
 #include "solutionregistry.h"
 #include "testfiles.h"
 
@@ -14,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -102,6 +104,8 @@ private slots:
     void localPlaceIsTheLocalDataFolder();
     void sharedPlaceNeedsAnExistingFolder_data();
     void sharedPlaceNeedsAnExistingFolder();
+    void bareMountPointOfTheShareIsNotWrittenTo_data();
+    void bareMountPointOfTheShareIsNotWrittenTo();
     void userFolderIsMadeForAPlainName();
     void userFolderRefusesNamesThatAreNoPlainFolderName_data();
     void userFolderRefusesNamesThatAreNoPlainFolderName();
@@ -279,6 +283,49 @@ void TestSolutionRegistry::sharedPlaceNeedsAnExistingFolder()
     if (usable)
         QVERIFY(!QFileInfo::exists(m_dir->filePath(solutionsPath + QLatin1Char('/') + user)));
     QVERIFY(!QFileInfo::exists(QStringLiteral("nowhere")));
+}
+
+void TestSolutionRegistry::bareMountPointOfTheShareIsNotWrittenTo_data()
+{
+    QTest::addColumn<bool>("shareSeenBefore");
+    QTest::addColumn<bool>("available");
+    QTest::newRow("the share held the user's folder at the last login: its empty mount point is no share")
+        << true << false;
+    QTest::newRow("never seen on this computer: an empty folder is a new share") << false << true;
+}
+
+// The shared folder is reached through a link here, standing for a mount point: a file system of
+// its own while mounted, a bare folder of the local disk while not.
+void TestSolutionRegistry::bareMountPointOfTheShareIsNotWrittenTo()
+{
+    QFETCH(bool, shareSeenBefore);
+    QFETCH(bool, available);
+    KVK_SKIP_WITHOUT_UNIX_FILES();
+    SmallDisk disk(256);
+    if (!disk.isMounted())
+        QSKIP("A file system of its own for the share needs a tmpfs mount, which needs root.");
+    QString const sharedPath = settings().solutionsPath;
+    QString const mountPoint = m_dir->filePath(QStringLiteral("mountpoint"));
+    QVERIFY(QDir().mkpath(mountPoint));
+    QVERIFY(QDir(sharedPath).removeRecursively());
+    Section const section = makeSection(QStringLiteral("Этика"), 1);
+    writeSolution(localUserFolder() + QStringLiteral("/Этика"), section, user,
+        { { 0, FinalVersion, QStringLiteral("введённый") } });
+    if (shareSeenBefore) {
+        QVERIFY(QFile::link(disk.path(), sharedPath));
+        QVERIFY(QDir().mkpath(disk.path() + QLatin1Char('/') + user));
+        QVERIFY(loadBothPlaces());
+        QVERIFY(isSharedAvailable());
+        QVERIFY(QFile::remove(sharedPath));
+        resetForTests();
+        setCurrentUser(user);
+    }
+    QVERIFY(QFile::link(mountPoint, sharedPath));
+
+    QVERIFY(loadBothPlaces());
+
+    QCOMPARE(isSharedAvailable(), available);
+    QCOMPARE(QDir(mountPoint).isEmpty(), !available);
 }
 
 void TestSolutionRegistry::userFolderIsMadeForAPlainName()
@@ -681,7 +728,25 @@ void TestSolutionRegistry::syncOfEqualSolutionsWritesNoFile()
     QVERIFY(loadBothPlaces());
     QVERIFY(isSharedAvailable());
     QVERIFY(hasSolution(Local, section.id) && sharedSolutionOnDisk(section).isValid());
-    QCOMPARE(entriesAndTimes(m_dir->path()), before);
+    // The first login that finds the user's folder notes which file system holds the share, and
+    // writes nothing else.
+    QString const localData = m_dir->filePath(QStringLiteral("localData"));
+    auto const withoutShareRecord = [&localData](QStringList const& entries) {
+        QStringList kept;
+        for (QString const& entry : entries)
+            if (!entry.startsWith(localData + QLatin1Char(' '))
+                && !entry.startsWith(localData + QStringLiteral("/SharedFolder.json ")))
+                kept.append(entry);
+        return kept;
+    };
+    QStringList const afterFirstLogin = entriesAndTimes(m_dir->path());
+    QCOMPARE(afterFirstLogin.size(), before.size() + 1);
+    QCOMPARE(withoutShareRecord(afterFirstLogin), withoutShareRecord(before));
+
+    resetForTests();
+    setCurrentUser(user);
+    QVERIFY(loadBothPlaces());
+    QCOMPARE(entriesAndTimes(m_dir->path()), afterFirstLogin);
 }
 
 void TestSolutionRegistry::syncRestoresTheLostDocumentOfAFinalAnswer_data()

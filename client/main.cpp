@@ -7,9 +7,9 @@
 namespace {
 QString const desktopFileName = QStringLiteral(KVK_APP_ID);
 
-ProgramLine readLoosely(QStringList const& arguments)
+ProgramLine readLine(QStringList const& arguments)
 {
-    return readCommandLine(arguments, false);
+    return readCommandLine(arguments);
 }
 } // namespace
 
@@ -19,11 +19,11 @@ int main(int argc, char* argv[])
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     QCoreApplication::setApplicationName(QStringLiteral("praxel"));
-    if (int exitCode = 0; answeredWithoutDisplay(argc, argv, readLoosely, exitCode))
+    if (int exitCode = 0; answeredWithoutDisplay(argc, argv, readLine, exitCode))
         return exitCode;
     QApplication application(argc, argv);
     QGuiApplication::setDesktopFileName(desktopFileName);
-    CommandLine const line = readCommandLine(QCoreApplication::arguments(), true);
+    CommandLine const line = readCommandLine(QCoreApplication::arguments());
     if (!line.run)
         return finishProgramLine(line);
     enterWorkingFolder(line, installedTrainingSources());

@@ -1,12 +1,15 @@
 #include "editorcommandline.h"
 
-EditorCommandLine readEditorCommandLine(QStringList const& arguments, bool strict)
+namespace {
+QString const description = QStringLiteral(
+    "Редактор разделов Praxel: создаёт и изменяет разделы с кейсами, которые читает программа\n"
+    "ученика. Папка разделов открывается из меню «Файл» окна.");
+} // namespace
+
+EditorCommandLine readEditorCommandLine(QStringList const& arguments)
 {
-    ProgramOptions options(QStringLiteral("praxel-editor"),
-        QStringLiteral(
-            "The section editor of Praxel: makes and changes the sections of case studies that the\n"
-            "training client reads. A sections folder is opened from the window's File menu."));
+    ProgramOptions options(QStringLiteral("praxel-editor"), description);
     EditorCommandLine line;
-    options.read(arguments, strict, line);
+    options.read(arguments, line);
     return line;
 }

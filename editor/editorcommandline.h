@@ -7,7 +7,6 @@
 // The editor's command line has no options of its own beyond --help and --version.
 using EditorCommandLine = ProgramLine;
 
-// Reads `arguments` (the program's path first). Needs an application object, of any kind.
-// Unless `strict`, unknown options and stray arguments are let through, so that --help and
-// --version are answered before a window system is reached.
-EditorCommandLine readEditorCommandLine(QStringList const& arguments, bool strict);
+// Reads `arguments` (the program's path first, Qt's own options taken out: withoutQtOptions).
+// Needs an application object, of any kind.
+EditorCommandLine readEditorCommandLine(QStringList const& arguments);

@@ -9,9 +9,9 @@
 namespace {
 QString const desktopFileName = QStringLiteral(KVK_EDITOR_APP_ID);
 
-ProgramLine readLoosely(QStringList const& arguments)
+ProgramLine readLine(QStringList const& arguments)
 {
-    return readEditorCommandLine(arguments, false);
+    return readEditorCommandLine(arguments);
 }
 } // namespace
 
@@ -21,11 +21,11 @@ int main(int argc, char* argv[])
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     QCoreApplication::setApplicationName(QStringLiteral("praxel-editor"));
-    if (int exitCode = 0; answeredWithoutDisplay(argc, argv, readLoosely, exitCode))
+    if (int exitCode = 0; answeredWithoutDisplay(argc, argv, readLine, exitCode))
         return exitCode;
     QApplication application(argc, argv);
     QGuiApplication::setDesktopFileName(desktopFileName);
-    EditorCommandLine const line = readEditorCommandLine(QCoreApplication::arguments(), true);
+    EditorCommandLine const line = readEditorCommandLine(QCoreApplication::arguments());
     if (!line.run)
         return finishProgramLine(line);
     substituteDesktopFonts();

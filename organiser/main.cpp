@@ -24,7 +24,7 @@ QString const helpText = QStringLiteral(
     "  praxel-organiser report [ОБУЧЕНИЕ] [--from ПАПКА]... [--csv ФАЙЛ] [--html ФАЙЛ] [--reviews ПАПКА]\n"
     "  praxel-organiser send-reviews [ОБУЧЕНИЕ] [--reviews ПАПКА]\n"
     "  praxel-organiser collect АРХИВ_ИЛИ_ПАПКА... --into ПАПКА\n"
-    "  praxel-organiser --help | --version\n"
+    "  praxel-organiser --help | --version | -v\n"
     "\n"
     "ОБУЧЕНИЕ — рабочая папка программы ученика (с файлом Settings.json); по умолчанию текущая папка.\n"
     "\n"
@@ -93,9 +93,16 @@ Arguments parse(QStringList const& arguments, QStringList const& options)
     return parsed;
 }
 
+// The lines of the help that show how the tool is called.
+QString usageLines()
+{
+    return helpText.left(helpText.indexOf(QStringLiteral("\n\n")));
+}
+
 int badUsage(QString const& message)
 {
     printErrorText(message);
+    printErrorText(usageLines());
     printError(seeHelp);
     return BadUsage;
 }
@@ -174,8 +181,10 @@ int main(int argc, char* argv[])
     KVKit::instance()->init();
 
     QStringList const arguments = QCoreApplication::arguments().mid(1);
-    if (arguments.isEmpty())
-        return badUsage(helpText.trimmed());
+    if (arguments.isEmpty()) {
+        printErrorText(helpText.trimmed());
+        return BadUsage;
+    }
     QString const command = arguments.first();
     QStringList const rest = arguments.mid(1);
     if (command == QLatin1String("--help") || command == QLatin1String("-h")
@@ -183,7 +192,7 @@ int main(int argc, char* argv[])
         printText(helpText.trimmed());
         return AllWell;
     }
-    if (command == QLatin1String("--version")) {
+    if (command == QLatin1String("--version") || command == QLatin1String("-v")) {
         printLine(versionLine.arg(getVersion()));
         return AllWell;
     }

@@ -13,7 +13,6 @@ struct CommandLine : ProgramLine {
     bool fromMenu = false;
 };
 
-// Reads `arguments` (the program's path first). Needs an application object, of any kind.
-// Unless `strict`, unknown options and stray arguments are let through, so that --help and
-// --version are answered before a window system is reached.
-CommandLine readCommandLine(QStringList const& arguments, bool strict);
+// Reads `arguments` (the program's path first, Qt's own options taken out: withoutQtOptions).
+// Needs an application object, of any kind.
+CommandLine readCommandLine(QStringList const& arguments);

@@ -19,6 +19,7 @@
 #include <QCloseEvent>
 #include <QDebug>
 #include <QDir>
+#include <QFileInfo>
 #include <QPointer>
 #include <QTabBar>
 #include <QTimer>
@@ -30,6 +31,12 @@ QString const noSettingsTitle = QStringLiteral("Отсутствует файл 
 QString const noSettingsText
     = QStringLiteral("Не удалось прочесть файл с настройками. Возможно, приложение установлено не полностью. "
                      "Приложение может работать некорректно.");
+// A folder without a settings file is no training: the learner started the client in the wrong
+// place, not from a broken installation.
+QString const noTrainingText = QStringLiteral(
+    "В папке «%1» нет обучения: в ней нет файла Settings.json. Запустите программу из меню или "
+    "укажите папку обучения: praxel --training ПАПКА. Пока программа работает с настройками по "
+    "умолчанию.");
 QString const openErrorTitle = QStringLiteral("Ошибка при открытии");
 QString const openErrorText = QStringLiteral("Не удалось открыть раздел.");
 int const tabTitleLength = 16;
@@ -72,7 +79,10 @@ MainWindow::~MainWindow()
 void MainWindow::loadSettings()
 {
     if (!readSettings())
-        showWarning(this, noSettingsTitle, noSettingsText);
+        showWarning(this, noSettingsTitle,
+            QFileInfo::exists(settings().filePath) ? noSettingsText
+                                                   : noTrainingText.arg(QDir::toNativeSeparators(
+                                                       QFileInfo(settings().filePath).absolutePath())));
     listSections();
     GroupRegistry::loadGroups();
     loginForm->applySettings();

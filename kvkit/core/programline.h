@@ -29,16 +29,19 @@ public:
     void addOption(QCommandLineOption const& option);
     QCommandLineParser const& parser() const { return m_parser; }
 
-    // Reads `arguments` (the program's path first); needs an application object, of any kind.
-    // False when `line` is final: --help or --version answered, or (when `strict`) an unknown
-    // option or a stray argument. Unless `strict`, both are let through, so that --help and
-    // --version are answered before a window system is reached.
-    bool read(QStringList const& arguments, bool strict, ProgramLine& line);
+    // Reads `arguments` (the program's path first, Qt's own options taken out); needs an
+    // application object, of any kind. False when `line` is final: --help or --version answered,
+    // or an unknown option or a stray argument.
+    bool read(QStringList const& arguments, ProgramLine& line);
 
-    // The line that says what is wrong and points to --help.
+    // The line that says what is wrong, shows the usage and points to --help; exit code 2, as for
+    // every wrong call of the trainer's programs.
     ProgramLine wrongLine(QString const& why) const;
 
 private:
+    // Qt's help, the program named as the user calls it.
+    QString helpText() const;
+
     QString m_programName;
     QCommandLineParser m_parser;
     QCommandLineOption m_help;
@@ -48,8 +51,13 @@ private:
 // Prints the line's output and error on the standard streams and gives its exit code.
 KVKIT_EXPORT int finishProgramLine(ProgramLine const& line);
 
-// Reads the command line with `readLoosely` under a short-lived QCoreApplication, so that --help
-// and --version are answered without a display. True when the program is done; `exitCode` is
-// then its status.
+// `arguments` without the options that Qt's application objects take for themselves (-style,
+// -platform, -reverse, ... with their values), as QApplication would leave them.
+KVKIT_EXPORT QStringList withoutQtOptions(QStringList const& arguments);
+
+// Reads the command line with `read` under a short-lived QCoreApplication, Qt's own options taken
+// out, so that --help, --version and a wrong line are answered without a display (and in the
+// language of Qt's translation in the program's resources, when it has one). True when the
+// program is done; `exitCode` is then its status.
 KVKIT_EXPORT bool answeredWithoutDisplay(
-    int& argc, char** argv, std::function<ProgramLine(QStringList const&)> const& readLoosely, int& exitCode);
+    int& argc, char** argv, std::function<ProgramLine(QStringList const&)> const& read, int& exitCode);

@@ -4,6 +4,7 @@
 
 #include "testfiles.h"
 
+#include "programrun.h"
 #include "qtoptionrows.h"
 
 #include <QDir>
@@ -16,6 +17,7 @@
 namespace {
 
 QString const clientProgram = QStringLiteral(KVK_CLIENT_PROGRAM);
+QString const usage = QStringLiteral("Использование: praxel [параметры]\nПодробнее: praxel --help\n");
 // The start of a sanitized build takes a while.
 int const processTimeoutMs = 60000;
 
@@ -57,7 +59,6 @@ private slots:
     void helpAndVersionPrintAndExitWithoutAWindow();
     void wrongLineIsReportedAndRunsNothing_data();
     void wrongLineIsReportedAndRunsNothing();
-    void wrongLineNamesACyrillicFolderReadably();
     void qtOptionsPassTheEarlyReading_data();
     void qtOptionsPassTheEarlyReading();
 
@@ -116,8 +117,8 @@ void TestCommandLine::helpAndVersionPrintAndExitWithoutAWindow_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QStringList>("printed");
-    QStringList const options = { QStringLiteral("--training <FOLDER>"), QStringLiteral("--from-menu"),
-        QStringLiteral("--version") };
+    QStringList const options = { QStringLiteral("Использование: praxel [параметры]"),
+        QStringLiteral("--training <ПАПКА>"), QStringLiteral("--from-menu"), QStringLiteral("--version") };
     QTest::newRow("--help lists the options") << QStringList { QStringLiteral("--help") } << options;
     QTest::newRow("-h lists them too") << QStringList { QStringLiteral("-h") } << options;
     QTest::newRow("--help is answered before a wrong option is noticed")
@@ -132,76 +133,57 @@ void TestCommandLine::helpAndVersionPrintAndExitWithoutAWindow()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QStringList, printed);
-    // No display to reach: a client that set up its window system would fail here.
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.remove(QStringLiteral("DISPLAY"));
-    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(m_root->path());
-    process.start(clientProgram, arguments);
-    QVERIFY(process.waitForFinished(processTimeoutMs));
 
-    // A Windows program's standard output is in text mode, which ends each line with "\r\n".
-    QString const output = QString::fromLocal8Bit(process.readAllStandardOutput())
-                               .replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    // No display to reach: a client that set up its window system would fail here.
+    ProgramRun const run = runWithoutDisplay(clientProgram, arguments, m_root->path());
+
+    QVERIFY(run.finished);
     for (QString const& text : qAsConst(printed))
-        QVERIFY2(output.contains(text), qPrintable(output));
-    QCOMPARE(QString::fromLocal8Bit(process.readAllStandardError()), QString());
-    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(process.exitCode(), 0);
+        QVERIFY2(run.output.contains(text), qPrintable(run.output));
+    QCOMPARE(run.error, QString());
+    QCOMPARE(run.exitStatus, QProcess::NormalExit);
+    QCOMPARE(run.exitCode, 0);
     QVERIFY(QDir(m_root->path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
 }
 
 void TestCommandLine::wrongLineIsReportedAndRunsNothing_data()
 {
     QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QString>("error");
-    QString const missing = QStringLiteral("no-such-training-folder");
+    QTest::addColumn<QString>("why");
+    QString const missing = QStringLiteral("Обучение 7 «Б»");
     QTest::newRow("an unknown option") << QStringList { QStringLiteral("--no-such-option") }
-                                       << QStringLiteral("praxel: Unknown option 'no-such-option'.\n");
-    QTest::newRow("an argument that is no option")
-        << QStringList { QStringLiteral("Settings.json") }
-        << QStringLiteral("praxel: unexpected argument 'Settings.json'\n");
+                                       << QStringLiteral("Неизвестный параметр «no-such-option».");
+    QTest::newRow("an argument that is no option") << QStringList { QStringLiteral("Settings.json") }
+                                                   << QStringLiteral("лишний аргумент «Settings.json»");
     QTest::newRow("--training without its folder")
         << QStringList { QStringLiteral("--training") }
-        << QStringLiteral("praxel: Missing value after '--training'.\n");
-    QTest::newRow("--training naming no folder") << QStringList { QStringLiteral("--training"),
-        missing } << QStringLiteral("praxel: no training folder '") + missing + QStringLiteral("'\n");
+        << QStringLiteral("Отсутствует значение после «--training».");
+    QTest::newRow("--training naming no folder, in Cyrillic") << QStringList { QStringLiteral("--training"),
+        missing } << QStringLiteral("папка обучения «") + missing + QStringLiteral("» не найдена");
     QTest::newRow("--training together with --from-menu")
         << QStringList { QStringLiteral("--from-menu"), QStringLiteral("--training"), QDir::tempPath() }
-        << QStringLiteral("praxel: --training and --from-menu exclude each other\n");
+        << QStringLiteral("--training и --from-menu нельзя указать вместе");
+    QTest::newRow("a wrong option after Qt's own") << QStringList { QStringLiteral("-reverse"),
+        QStringLiteral("-style"), QStringLiteral("fusion"),
+        QStringLiteral("--no-such-option") } << QStringLiteral("Неизвестный параметр «no-such-option».");
 }
 
+// Without a display, as from a console or a script: the usage is printed and the status is 2,
+// before any window system is reached. A script or a log reads the error as UTF-8, whatever the
+// system's code page (on Windows the ANSI code page could not hold a folder's Cyrillic name).
 void TestCommandLine::wrongLineIsReportedAndRunsNothing()
 {
     QFETCH(QStringList, arguments);
-    QFETCH(QString, error);
-    arguments.prepend(clientProgram);
+    QFETCH(QString, why);
 
-    CommandLine const line = readCommandLine(arguments, true);
+    ProgramRun const run = runWithoutDisplay(clientProgram, arguments, m_root->path());
 
-    QVERIFY(!line.run);
-    QCOMPARE(line.exitCode, 1);
-    QCOMPARE(line.output, QString());
-    QCOMPARE(line.error, error + QStringLiteral("Try 'praxel --help'.\n"));
-}
-
-// A script or a log reads the program's error as UTF-8, whatever the system's code page (on
-// Windows the ANSI code page could not hold the folder's name).
-void TestCommandLine::wrongLineNamesACyrillicFolderReadably()
-{
-    QString const missing = QStringLiteral("Обучение 7 «Б»");
-    QProcess process;
-    process.setWorkingDirectory(m_root->path());
-    process.start(clientProgram, { QStringLiteral("--training"), missing });
-    QVERIFY(process.waitForFinished(processTimeoutMs));
-
-    QString const error = QString::fromUtf8(process.readAllStandardError());
-    QVERIFY2(error.contains(QStringLiteral("praxel: no training folder '") + missing + QLatin1Char('\'')),
-        qPrintable(error));
-    QCOMPARE(process.exitCode(), 1);
+    QVERIFY(run.finished);
+    QCOMPARE(run.exitStatus, QProcess::NormalExit);
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.output, QString());
+    QCOMPARE(run.error, QStringLiteral("praxel: ") + why + QLatin1Char('\n') + usage);
+    QVERIFY(QDir(m_root->path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
 }
 
 void TestCommandLine::qtOptionsPassTheEarlyReading_data()
@@ -215,15 +197,12 @@ void TestCommandLine::qtOptionsPassTheEarlyReading()
     QStringList const arguments
         = QStringList { clientProgram } + qtArguments + QStringList { QStringLiteral("--from-menu") };
 
-    CommandLine const early = readCommandLine(arguments, false);
+    CommandLine const line = readCommandLine(withoutQtOptions(arguments));
 
-    QVERIFY(early.run);
-    QCOMPARE(early.error, QString());
-    // What the application object leaves after taking its own options is read strictly.
-    CommandLine const strict = readCommandLine({ clientProgram, QStringLiteral("--from-menu") }, true);
-    QVERIFY(strict.run);
-    QVERIFY(strict.fromMenu);
-    QCOMPARE(strict.trainingFolder, QString());
+    QVERIFY(line.run);
+    QCOMPARE(line.error, QString());
+    QVERIFY(line.fromMenu);
+    QCOMPARE(line.trainingFolder, QString());
 }
 
 void TestCommandLine::clientWorksInTheFolderItIsGiven_data()

@@ -39,6 +39,10 @@ QString const noSettingsTitle = QStringLiteral("Отсутствует файл 
 QString const noSettingsText
     = QStringLiteral("Не удалось прочесть файл с настройками. Возможно, приложение установлено не полностью. "
                      "Приложение может работать некорректно.");
+QString const noTrainingText = QStringLiteral(
+    "В папке «%1» нет обучения: в ней нет файла Settings.json. Запустите программу из меню или "
+    "укажите папку обучения: praxel --training ПАПКА. Пока программа работает с настройками по "
+    "умолчанию.");
 
 template <typename T> T* child(QWidget const& parent, char const* name)
 {
@@ -216,7 +220,10 @@ void TestMainWindow::warnsOnceAfterShownWhenSettingsUnreadable()
     AnsweredBox const box = answerer.boxes().first();
     QCOMPARE(box.icon, QMessageBox::Warning);
     QCOMPARE(box.title, noSettingsTitle);
-    QCOMPARE(box.text, noSettingsText);
+    // A missing file means the client was started outside a training; one that does not read is
+    // the organiser's to mend.
+    QCOMPARE(box.text,
+        present ? noSettingsText : noTrainingText.arg(QDir::toNativeSeparators(QDir::currentPath())));
     QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(box.defaultButton, QMessageBox::NoButton);
     QCOMPARE(box.shownDefault, QMessageBox::StandardButtons());

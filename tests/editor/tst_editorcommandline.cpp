@@ -1,17 +1,17 @@
 #include "editorcommandline.h"
 
+#include "programrun.h"
 #include "qtoptionrows.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 QString const editorProgram = QStringLiteral(KVK_EDITOR_PROGRAM);
 QString const versionLine = QStringLiteral("praxel-editor " KVK_PROJECT_VERSION "\n");
-// The start of a sanitized build takes a while.
-int const processTimeoutMs = 60000;
+QString const usage
+    = QStringLiteral("Использование: praxel-editor [параметры]\nПодробнее: praxel-editor --help\n");
 } // namespace
 
 class TestEditorCommandLine : public QObject {
@@ -30,8 +30,8 @@ void TestEditorCommandLine::helpAndVersionPrintAndExitWithoutAWindow_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QStringList>("printed");
-    QStringList const options = { QStringLiteral("Usage: "), QStringLiteral("section editor"),
-        QStringLiteral("-h, --help"), QStringLiteral("-v, --version") };
+    QStringList const options = { QStringLiteral("Использование: praxel-editor"),
+        QStringLiteral("Редактор разделов"), QStringLiteral("-h, --help"), QStringLiteral("-v, --version") };
     QTest::newRow("--help lists the options") << QStringList { QStringLiteral("--help") } << options;
     QTest::newRow("-h lists them too") << QStringList { QStringLiteral("-h") } << options;
     QTest::newRow("--help is answered before a wrong option is noticed")
@@ -46,56 +46,51 @@ void TestEditorCommandLine::helpAndVersionPrintAndExitWithoutAWindow()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QStringList, printed);
-    // Qt's default platform and no display to reach: an editor that set up its window system
-    // would fail here.
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    environment.remove(QStringLiteral("DISPLAY"));
-    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(folder.path());
-    process.start(editorProgram, arguments);
-    QVERIFY(process.waitForFinished(processTimeoutMs));
 
-    // A Windows program's standard output is in text mode, which ends each line with "\r\n".
-    QString const output = QString::fromLocal8Bit(process.readAllStandardOutput())
-                               .replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    ProgramRun const run = runWithoutDisplay(editorProgram, arguments, folder.path());
+
+    QVERIFY(run.finished);
     for (QString const& text : qAsConst(printed))
-        QVERIFY2(output.contains(text), qPrintable(output));
-    QCOMPARE(QString::fromLocal8Bit(process.readAllStandardError()), QString());
-    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(process.exitCode(), 0);
+        QVERIFY2(run.output.contains(text), qPrintable(run.output));
+    QCOMPARE(run.error, QString());
+    QCOMPARE(run.exitStatus, QProcess::NormalExit);
+    QCOMPARE(run.exitCode, 0);
     QVERIFY(QDir(folder.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
 }
 
 void TestEditorCommandLine::wrongLineIsReportedAndRunsNothing_data()
 {
     QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("why");
     QTest::newRow("an unknown option") << QStringList { QStringLiteral("--no-such-option") }
-                                       << QStringLiteral("praxel-editor: Unknown option 'no-such-option'.\n");
+                                       << QStringLiteral("Неизвестный параметр «no-such-option».");
     QTest::newRow("an argument that is no option")
-        << QStringList { QStringLiteral("sections") }
-        << QStringLiteral("praxel-editor: unexpected argument 'sections'\n");
+        << QStringList { QStringLiteral("sections") } << QStringLiteral("лишний аргумент «sections»");
     QTest::newRow("an option of the client's") << QStringList { QStringLiteral("--training"),
-        QStringLiteral("sections") } << QStringLiteral("praxel-editor: Unknown option 'training'.\n");
+        QStringLiteral("sections") } << QStringLiteral("Неизвестный параметр «training».");
+    QTest::newRow("a wrong option after Qt's own") << QStringList {
+        QStringLiteral("-style"), QStringLiteral("fusion"), QStringLiteral("--no-such-option")
+    } << QStringLiteral("Неизвестный параметр «no-such-option».");
 }
 
+// Without a display, as from a console or a script: the usage is printed and the status is 2,
+// before any window system is reached.
 void TestEditorCommandLine::wrongLineIsReportedAndRunsNothing()
 {
     QFETCH(QStringList, arguments);
-    QFETCH(QString, error);
-    arguments.prepend(editorProgram);
+    QFETCH(QString, why);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
 
-    EditorCommandLine const line = readEditorCommandLine(arguments, true);
+    ProgramRun const run = runWithoutDisplay(editorProgram, arguments, folder.path());
 
-    QVERIFY(!line.run);
-    QCOMPARE(line.exitCode, 1);
-    QCOMPARE(line.output, QString());
-    QCOMPARE(line.error, error + QStringLiteral("Try 'praxel-editor --help'.\n"));
+    QVERIFY(run.finished);
+    QCOMPARE(run.exitStatus, QProcess::NormalExit);
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.output, QString());
+    QCOMPARE(run.error, QStringLiteral("praxel-editor: ") + why + QLatin1Char('\n') + usage);
 }
 
 void TestEditorCommandLine::qtOptionsPassTheEarlyReading_data()
@@ -106,14 +101,11 @@ void TestEditorCommandLine::qtOptionsPassTheEarlyReading_data()
 void TestEditorCommandLine::qtOptionsPassTheEarlyReading()
 {
     QFETCH(QStringList, qtArguments);
-    EditorCommandLine const early = readEditorCommandLine(QStringList { editorProgram } + qtArguments, false);
-    QVERIFY(early.run);
-    QCOMPARE(early.error, QString());
-    // What the application object leaves after taking its own options is read strictly.
-    EditorCommandLine const strict = readEditorCommandLine({ editorProgram }, true);
-    QVERIFY(strict.run);
-    QCOMPARE(strict.exitCode, 0);
-    QCOMPARE(strict.output + strict.error, QString());
+    EditorCommandLine const line
+        = readEditorCommandLine(withoutQtOptions(QStringList { editorProgram } + qtArguments));
+    QVERIFY(line.run);
+    QCOMPARE(line.exitCode, 0);
+    QCOMPARE(line.output + line.error, QString());
 }
 
 QTEST_MAIN(TestEditorCommandLine)

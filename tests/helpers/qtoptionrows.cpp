@@ -12,4 +12,9 @@ void addQtOptionRows()
     QTest::newRow("right to left, a word whose letters are short options too")
         << QStringList { QStringLiteral("-reverse") };
     QTest::newRow("a style in one word") << QStringList { QStringLiteral("-style=fusion") };
+    QTest::newRow("a window title with two dashes, as Qt takes them too")
+        << QStringList { QStringLiteral("--qwindowtitle"), QStringLiteral("Окно") };
+    QTest::newRow("a platform plugin's path and a style sheet")
+        << QStringList { QStringLiteral("-platformpluginpath"), QStringLiteral("plugins"),
+               QStringLiteral("-stylesheet"), QStringLiteral("a.qss") };
 }

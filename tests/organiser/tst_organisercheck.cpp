@@ -172,6 +172,11 @@ void TestOrganiserCheck::commandLineIsChecked_data()
         << QStringList { QStringLiteral("--help") } << 0 << QStringLiteral("praxel-organiser collect");
     QTest::newRow("the version is the project's") << QStringList { QStringLiteral("--version") } << 0
                                                   << QStringLiteral("praxel-organiser " KVK_PROJECT_VERSION);
+    QTest::newRow("-v prints the version too") << QStringList { QStringLiteral("-v") } << 0
+                                               << QStringLiteral("praxel-organiser " KVK_PROJECT_VERSION);
+    QTest::newRow("a wrong call shows how the tool is called")
+        << QStringList { QStringLiteral("--no-such-option") } << 2
+        << QStringLiteral("Использование:\n  praxel-organiser check [ОБУЧЕНИЕ]");
 }
 
 void TestOrganiserCheck::commandLineIsChecked()
@@ -393,7 +398,13 @@ void TestOrganiserCheck::redirectedStreamsGetUtf8Lines_data()
         << QStringList();
     QTest::newRow("a wrong command in a pipe")
         << QStringList { QStringLiteral("проверка") } << QStringList()
-        << QStringList { QStringLiteral("Неизвестная команда: проверка"),
+        << QStringList { QStringLiteral("Неизвестная команда: проверка"), QStringLiteral("Использование:"),
+               QStringLiteral("  praxel-organiser check [ОБУЧЕНИЕ]"),
+               QStringLiteral("  praxel-organiser report [ОБУЧЕНИЕ] [--from ПАПКА]... [--csv ФАЙЛ] [--html "
+                              "ФАЙЛ] [--reviews ПАПКА]"),
+               QStringLiteral("  praxel-organiser send-reviews [ОБУЧЕНИЕ] [--reviews ПАПКА]"),
+               QStringLiteral("  praxel-organiser collect АРХИВ_ИЛИ_ПАПКА... --into ПАПКА"),
+               QStringLiteral("  praxel-organiser --help | --version | -v"),
                QStringLiteral("Подробнее: praxel-organiser --help") };
 }
 

@@ -622,6 +622,15 @@ bool holdsEveryEnteredAnswer(Solution const& solution, Section const& section)
     return true;
 }
 
+bool readFeedback(QUuid const& sectionId, FeedbackRead& read)
+{
+    auto const found = kept.constFind(sectionId);
+    if (found == kept.constEnd() || !found->isValid())
+        return false;
+    read = readFeedbackFor(*found);
+    return true;
+}
+
 void forget()
 {
     kept.clear();

@@ -205,7 +205,8 @@ void TestAnswersPrint::missingTextIsNamedAndTheRestPrinted()
     QVERIFY(QFile::remove(lost));
 
     QTextDocument document;
-    fillAnswersDocument(&document, m_fixture->section, solution, learner, QDate(2024, 3, 5));
+    fillAnswersDocument(&document,
+        AnswersContent { m_fixture->section, solution, solution.dir(), {}, learner, QDate(2024, 3, 5) });
     QString const text = document.toPlainText();
     QVERIFY(text.contains(QStringLiteral("Дата: 05.03.2024")));
     QCOMPARE(text.count(missingLine), 1);

@@ -97,7 +97,8 @@ bool holdsEveryEnteredAnswer(Solution const& solution, Section const& section);
 
 // Reads the mentor's feedback file beside the kept shared solution of the section (readFeedbackFor:
 // bounded, not waited on, only for its user and section); nothing is written. False, with `read`
-// untouched, when no shared solution of the section is kept.
+// untouched, when no shared solution of the section is kept, or when the feedback file seems
+// missing but the solution file cannot be seen either (a share that fails or went away).
 bool readFeedback(QUuid const& sectionId, FeedbackRead& read);
 
 // Drops what was kept, as at program start.

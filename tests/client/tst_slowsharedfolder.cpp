@@ -207,6 +207,7 @@ private slots:
     void storedAnswerTakesItsVersionFromTheSharedCopy();
     void programEndsAtOnceWhileAStoreHangsInTheSystem();
     void sectionOpensWithItsFeedbackWhileTheReadOfTheSharedFeedbackHangs();
+    void failingShareTakesNoFeedbackAway();
 
 private:
     QString sharedPath() const { return m_learner->work.filePath(QStringLiteral("shared")); }
@@ -1173,6 +1174,35 @@ void TestSlowSharedFolder::sectionOpensWithItsFeedbackWhileTheReadOfTheSharedFee
     SlowShare::stop();
     settleSharedWork();
     QCOMPARE(shownComment(*form, QStringLiteral("A")), QStringLiteral("Новый"));
+}
+
+// A share that fails every call hides the feedback file as it hides the solution: that is no
+// sign of feedback withdrawn, and the local copy stays and shows.
+void TestSlowSharedFolder::failingShareTakesNoFeedbackAway()
+{
+    Section& section = m_learner->fixture.section;
+    Case const reviewed = m_learner->fixture.addCase(QStringLiteral("A"));
+    m_learner->fixture.addCase(QStringLiteral("B"));
+    logIn();
+    QVERIFY(storeSharedAnswer(section, reviewed, htmlDocument(QStringLiteral("Ответ")), FinalVersion));
+    QVERIFY(sendFeedback(
+        section, { feedbackOn(section, reviewed, Verdict::NotPassed, QStringLiteral("Отзыв")) }));
+    SolutionRegistry::resetForTests();
+    SolutionRegistry::setCurrentUser(user);
+    logIn();
+    Solution const local = SolutionRegistry::solutionFor(Local, section);
+    QString const copy = local.dir().absoluteFilePath(Feedback::fileNameFor(local.fileName));
+    QByteArray const kept = fileBytes(copy);
+    QVERIFY(!kept.isEmpty());
+    SlowShare::start(sharedPath());
+    SlowShare::setFailing(true);
+
+    auto const form = openForm();
+    QVERIFY(form);
+    settleSharedWork();
+    QVERIFY(SlowShare::operations() > 0);
+    QCOMPARE(shownComment(*form, QStringLiteral("A")), QStringLiteral("Отзыв"));
+    QCOMPARE(fileBytes(copy), kept);
 }
 
 QTEST_MAIN(TestSlowSharedFolder)

@@ -19,7 +19,7 @@
 // the mentor's feedback on it when there is one, and the mentor's answer. A text that cannot be
 // read is named as missing; the rest is printed. Pictures are left out: the document is for
 // reading the texts side by side. The learner's program and the organiser's both make it here.
-struct KVKITGUI_EXPORT AnswersContent {
+struct AnswersContent {
     Section section;
     Solution solution;
     // Where the solution's answer documents lie (the solution's own folder, or a copy of it).

@@ -1,5 +1,6 @@
 #include "solutionregistry.h"
 
+#include "feedbackregistry.h"
 #include "fileutils.h"
 #include "knownshare.h"
 #include "settings.h"
@@ -338,10 +339,15 @@ void pushSection(QUuid const& id)
     SharedQueue::post(nullptr, [source, where, generation, id, entered, ticket]() -> SharedQueue::Finish {
         Solution shared;
         bool const pushed = SharedPlace::push(where, source, SharedPlace::Merge::UnlessEqual, shared);
-        return [generation, id, entered, ticket, pushed]() {
+        FeedbackRead feedback;
+        bool const feedbackRead = SharedPlace::readFeedback(id, feedback);
+        return [generation, id, entered, ticket, pushed, feedback, feedbackRead]() {
             if (!isCurrent(generation))
                 return;
             noteTransfer(id, entered, ticket, pushed);
+            // Before the section counts as agreed: a learner waiting to open it sees it at once.
+            if (feedbackRead)
+                FeedbackRegistry::take(id, feedback);
             sectionAgreed();
         };
     });
@@ -579,11 +585,12 @@ void queueOnSharedCopy(Solution const& local, QObject* context, std::function<vo
     }
     SharedPlace::Where const where = sharedWhere();
     int const generation = sharedGeneration;
+    QUuid const sectionId = local.sectionId;
     // Noted here whatever becomes of `context`: the status line outlives a closed section.
     QPointer<QObject> const guard(context);
     bool const guarded = context != nullptr;
-    SharedQueue::post(
-        nullptr, [where, generation, noted, done, work, started, guard, guarded]() -> SharedQueue::Finish {
+    SharedQueue::post(nullptr,
+        [where, generation, sectionId, noted, done, work, started, guard, guarded]() -> SharedQueue::Finish {
             if (started)
                 QMetaObject::invokeMethod(
                     QCoreApplication::instance(),
@@ -594,9 +601,14 @@ void queueOnSharedCopy(Solution const& local, QObject* context, std::function<vo
                     Qt::QueuedConnection);
             Solution shared;
             bool const result = work(where, shared);
-            return [result, generation, noted, done, guard, guarded]() {
+            // The shared solution was just read: the feedback beside it costs one more read.
+            FeedbackRead feedback;
+            bool const feedbackRead = SharedPlace::readFeedback(sectionId, feedback);
+            return [result, generation, noted, done, guard, guarded, sectionId, feedback, feedbackRead]() {
                 if (!isCurrent(generation))
                     return;
+                if (feedbackRead)
+                    FeedbackRegistry::take(sectionId, feedback);
                 noted(result);
                 if (done && (!guarded || guard))
                     done(result);
@@ -649,6 +661,22 @@ void queueTransfer(Solution const& local, Section const& section, bool unlessEqu
         });
 }
 
+void queueFeedbackRead(QUuid const& sectionId)
+{
+    if (!sharedAvailable)
+        return;
+    int const generation = sharedGeneration;
+    SharedQueue::post(nullptr, [sectionId, generation]() -> SharedQueue::Finish {
+        FeedbackRead feedback;
+        if (!SharedPlace::readFeedback(sectionId, feedback))
+            return nullptr;
+        return [sectionId, generation, feedback]() {
+            if (isCurrent(generation))
+                FeedbackRegistry::take(sectionId, feedback);
+        };
+    });
+}
+
 TransferStatus transferStatus()
 {
     TransferStatus status;
@@ -685,6 +713,7 @@ void resetForTests()
     lastTransferFailed = false;
     lastTransfer = QDateTime();
     statusListener = nullptr;
+    FeedbackRegistry::resetForTests();
     SharedQueue::post(nullptr, []() -> SharedQueue::Finish {
         SharedPlace::forget();
         return nullptr;

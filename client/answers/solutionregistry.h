@@ -100,6 +100,12 @@ void queueSharedStore(Solution const& local, QList<SharedPlace::WrittenAnswer> c
 void queueTransfer(Solution const& local, Section const& section, bool unlessEqual, QObject* context,
     std::function<void(bool transferred)> done);
 
+// The mentor's feedback beside the section's shared solution is read on the share thread by the
+// login's agreement of the section, by every store and transfer of it, and by this call (made when
+// the section is opened); what was read reaches FeedbackRegistry::take on the GUI thread. Nothing
+// is read while the shared place is unavailable: the local copy shows.
+void queueFeedbackRead(QUuid const& sectionId);
+
 // Where the entered answers of the run are, for the learner's one line on the list of sections.
 struct TransferStatus {
     enum class Shared {

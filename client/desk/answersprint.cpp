@@ -1,21 +1,19 @@
 #include "answersprint.h"
 
 #include "answersdocument.h"
-#include "folderdocument.h"
+#include "feedbackregistry.h"
 #include "messageboxes.h"
-#include "savefile.h"
 #include "section.h"
 #include "solutionregistry.h"
 
-#include <QBuffer>
 #include <QDate>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPageLayout>
-#include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QTextDocument>
 
 namespace {
 
@@ -34,25 +32,15 @@ QString proposedPdfPath(Section const& section)
         + QFileInfo(section.name).baseName() + QStringLiteral(".pdf");
 }
 
-// A PDF ends with its trailer; one cut short by the writer has none.
-bool isWholePdf(QByteArray const& bytes)
-{
-    return bytes.startsWith("%PDF-") && bytes.trimmed().endsWith("%%EOF");
-}
-
 } // namespace
 
 namespace AnswersPrint {
 
 std::unique_ptr<QTextDocument> makeDocument(Section const& section)
 {
-    // The case documents may name pictures and style sheets of the section folder, no others.
-    auto document = std::make_unique<FolderDocument>();
-    document->setFolder(section.dir());
-    document->setDefaultFont(QFont(QStringLiteral("Times New Roman"), 12));
-    fillAnswersDocument(document.get(), section, SolutionRegistry::solutionFor(SolutionRegistry::Local, section),
-        SolutionRegistry::currentUser(), QDate::currentDate());
-    return document;
+    Solution const solution = SolutionRegistry::solutionFor(SolutionRegistry::Local, section);
+    return makeAnswersDocument(AnswersContent { section, solution, solution.dir(),
+        FeedbackRegistry::shownFor(section.id), SolutionRegistry::currentUser(), QDate::currentDate() });
 }
 
 void printAnswers(QWidget* parent, Section const& section)
@@ -81,19 +69,7 @@ void saveAnswersAsPdf(QWidget* parent, Section const& section)
 
 bool writePdf(QTextDocument* document, QString const& path, QString const& title)
 {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setTitle(title);
-        writer.setCreator(QStringLiteral("Praxel"));
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageMargins(pageMargins, QPageLayout::Millimeter);
-        document->print(&writer);
-    }
-    buffer.close();
-    // Through a temporary file beside the target and a rename: no partial PDF at the path.
-    return isWholePdf(buffer.data()) && saveWhole(path, buffer.data());
+    return writeAnswersPdf(document, path, title);
 }
 
 } // namespace AnswersPrint

@@ -1,5 +1,6 @@
 #include "textsize.h"
 
+#include "answersdocument.h"
 #include "userpreferences.h"
 
 #include <QAction>
@@ -141,22 +142,7 @@ QFont ownFont(QWidget const* text)
 
 void clearFontSizes(QTextDocument* document)
 {
-    QTextCursor cursor(document);
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            QTextFragment const fragment = it.fragment();
-            QTextCharFormat format = fragment.charFormat();
-            format.clearProperty(QTextFormat::FontPointSize);
-            format.clearProperty(QTextFormat::FontPixelSize);
-            cursor.setPosition(fragment.position());
-            cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
-            cursor.setCharFormat(format);
-        }
-        QTextCharFormat format = block.charFormat();
-        format.clearProperty(QTextFormat::FontPointSize);
-        format.clearProperty(QTextFormat::FontPixelSize);
-        QTextCursor(block).setBlockCharFormat(format);
-    }
+    ::clearFontSizes(document);
 }
 
 } // namespace TextSize

@@ -4,6 +4,11 @@
 #include "casebrowser.h"
 #include "folderdocument.h"
 
+namespace {
+QString const passedStyle = QStringLiteral("QLabel { color: #1e7b34; }");
+QString const notPassedStyle = QStringLiteral("QLabel { color: #b3261e; }");
+} // namespace
+
 MentorAnswerPage::MentorAnswerPage(QWidget* parent, Tree tree)
     : QWidget(parent)
 {
@@ -33,6 +38,7 @@ void MentorAnswerPage::buildTree()
     connect(ui->nextButton, &QPushButton::clicked, this, &MentorAnswerPage::requestNext);
     if (!title.isEmpty())
         showCase();
+    showFeedback();
     emit treeBuilt(this);
 }
 
@@ -64,6 +70,28 @@ bool MentorAnswerPage::setCase(Section const& newSection, Case const& c)
 void MentorAnswerPage::setItem(QListWidgetItem* newItem)
 {
     item = newItem;
+}
+
+void MentorAnswerPage::setFeedback(FeedbackEntry const* entry)
+{
+    hasFeedback = entry != nullptr;
+    feedback = hasFeedback ? *entry : FeedbackEntry();
+    if (ui != nullptr)
+        showFeedback();
+}
+
+void MentorAnswerPage::showFeedback()
+{
+    ui->feedbackBox->setVisible(hasFeedback);
+    if (!hasFeedback)
+        return;
+    QString const verdict = verdictText(feedback.verdict);
+    ui->feedbackVerdictLabel->setText(verdict);
+    ui->feedbackVerdictLabel->setVisible(!verdict.isEmpty());
+    ui->feedbackVerdictLabel->setStyleSheet(
+        feedback.verdict == Verdict::NotPassed ? notPassedStyle : passedStyle);
+    ui->feedbackCommentLabel->setText(feedback.comment);
+    ui->feedbackCommentLabel->setVisible(!feedback.comment.isEmpty());
 }
 
 void MentorAnswerPage::requestBack()

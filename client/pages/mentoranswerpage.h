@@ -1,6 +1,7 @@
 #pragma once
 
 #include "case.h"
+#include "feedback.h"
 #include "section.h"
 
 #include <QWidget>
@@ -12,8 +13,10 @@ namespace Ui {
 class MentorAnswerPage;
 }
 
-// The mentor's answer to one case, with its picture, and the ways back to the question and on
-// to the next case. It reads nothing of the user's answers and writes nothing.
+// The mentor's answer to one case, with its picture, the mentor's feedback on the learner's
+// answer when there is one ("Отзыв наставника": the verdict and the comment, above the answer),
+// and the ways back to the question and on to the next case. It reads nothing of the user's
+// answers and writes nothing.
 class MentorAnswerPage : public QWidget {
     Q_OBJECT
 
@@ -31,6 +34,8 @@ public:
     bool setCase(Section const& section, Case const& c);
     // The list item that the signals carry.
     void setItem(QListWidgetItem* item);
+    // Shows the feedback on the learner's answer; none (null) hides its box.
+    void setFeedback(FeedbackEntry const* entry);
 
 signals:
     // The widgets were made, after the page had its case.
@@ -46,6 +51,7 @@ private:
     // Makes the widgets once and shows in them what setCase took.
     void buildTree();
     void showCase();
+    void showFeedback();
 
     // Null until the widgets are made.
     Ui::MentorAnswerPage* ui = nullptr;
@@ -55,4 +61,6 @@ private:
     Section section;
     Case currentCase;
     QListWidgetItem* item = nullptr;
+    bool hasFeedback = false;
+    FeedbackEntry feedback;
 };

@@ -1,6 +1,7 @@
 #include "sectionanswers.h"
 
 #include "answerdraft.h"
+#include "feedbackregistry.h"
 #include "fileutils.h"
 #include "handin.h"
 #include "htmlwriter.h"
@@ -35,6 +36,26 @@ SectionAnswers::SectionAnswers(Section const& newSection, QObject* parent)
     : QObject(parent)
     , section(newSection)
 {
+    connect(FeedbackRegistry::notifier(), &FeedbackRegistry::Notifier::changed, this,
+        [this](QUuid const& sectionId) {
+            if (sectionId == section.id)
+                emit feedbackChanged();
+        });
+}
+
+QList<FeedbackEntry> SectionAnswers::feedback() const
+{
+    return FeedbackRegistry::shownFor(section.id);
+}
+
+void SectionAnswers::readFeedback()
+{
+    SolutionRegistry::queueFeedbackRead(section.id);
+}
+
+void SectionAnswers::markFeedbackSeen()
+{
+    FeedbackRegistry::markSeen(section.id);
 }
 
 WriteResult SectionAnswers::writeAnswer(QuestionPage& page, Solution& solution, QByteArray& document)
@@ -310,7 +331,10 @@ SectionAnswers::ArchiveResult SectionAnswers::saveArchive(QString const& path)
     if (!read || inFolder.finalAnswersWithDocumentNum() != section.cases.size()
         || !SharedPlace::holdsEveryEnteredAnswer(inFolder, section))
         return ArchiveResult::Incomplete;
-    if (!packHandIn(inFolder, section.name, path, AnswerDraft::fileNamePatterns()))
+    // The local copy of the mentor's feedback is the learner's to read, not to hand in.
+    QStringList const skipped = AnswerDraft::fileNamePatterns()
+        + QStringList { QStringLiteral("*.kvfb"), QStringLiteral("*.kvfb.??????") };
+    if (!packHandIn(inFolder, section.name, path, skipped))
         return ArchiveResult::Failed;
     return ArchiveResult::Saved;
 }

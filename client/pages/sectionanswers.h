@@ -1,5 +1,6 @@
 #pragma once
 
+#include "feedback.h"
 #include "section.h"
 #include "sharedplace.h"
 #include "solution.h"
@@ -55,6 +56,14 @@ public:
     // Packs the hand-in archive of the section's answers into `path`.
     ArchiveResult saveArchive(QString const& path);
 
+    // The mentor's feedback on the learner's current answers (FeedbackRegistry::shownFor).
+    QList<FeedbackEntry> feedback() const;
+    // Asks the share thread to read the section's feedback afresh; feedbackChanged tells when
+    // that changed what feedback() gives.
+    void readFeedback();
+    // The learner has the section open: what it shows of the feedback is no longer new.
+    void markFeedbackSeen();
+
     // Whether answers go to the shared folder too, as the settings say.
     static bool usesSharedFolder();
 
@@ -72,6 +81,8 @@ signals:
     // isSending() has become false.
     void answersSent();
     void transferEnded(bool transferred, bool unlessEqual);
+    // feedback() may give other entries now.
+    void feedbackChanged();
 
 private:
     // The held local solution, looked up again only while it could not be made.

@@ -10,11 +10,16 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
+namespace {
+QString const reviewsText = QStringLiteral("Наставник проверил ответов: %1, из них «Не зачтено»: %2.");
+} // namespace
+
 TotalPage::TotalPage(QWidget* parent)
     : QWidget(parent)
     , ui(new Ui::TotalPage)
 {
     ui->setupUi(this);
+    ui->reviewLabel->hide();
     connect(ui->transferButton, &QPushButton::clicked, this, &TotalPage::requestedTransfer);
     connect(ui->archiveButton, &QPushButton::clicked, this, &TotalPage::askForArchivePath);
     connect(ui->printButton, &QPushButton::clicked, this, &TotalPage::printAnswers);
@@ -64,6 +69,12 @@ void TotalPage::showArchiveOffer()
 void TotalPage::showTransferRunning()
 {
     ui->stackedWidget->setCurrentWidget(ui->transferRunningWidget);
+}
+
+void TotalPage::showReviews(int reviewed, int notPassed)
+{
+    ui->reviewLabel->setText(reviewsText.arg(reviewed).arg(notPassed));
+    ui->reviewLabel->setVisible(reviewed > 0);
 }
 
 void TotalPage::askForArchivePath()

@@ -9,8 +9,9 @@ namespace Ui {
 class TotalPage;
 }
 
-// The last page of a finished section: congratulations, the state of the answers' transfer
-// (set by the form) and the section's afterword. Transfers and archives are only asked for.
+// The last page of a finished section: congratulations, the mentor's reviews counted, the state
+// of the answers' transfer (set by the form) and the section's afterword. Transfers and archives are only
+// asked for.
 class TotalPage : public QWidget {
     Q_OBJECT
 
@@ -25,6 +26,9 @@ public:
     void showArchiveOffer();
     // Until the shared folder has answered: the transfer is still under way.
     void showTransferRunning();
+    // How many of the answers the mentor reviewed and how many of those are "Не зачтено"; the
+    // line is hidden while none is reviewed.
+    void showReviews(int reviewed, int notPassed);
 
 signals:
     void requestedTransfer();

@@ -36,6 +36,8 @@ QString const archiveFailed
     = QStringLiteral("При сохранении архива произошла ошибка. Невозможно сохранить архив.");
 QString const archiveSavedTitle = QStringLiteral("Архив сохранен");
 QString const archiveSavedText = QStringLiteral("Архив с вашими ответами сохранен в файле:\n%1");
+QString const feedbackTip = QStringLiteral("Отзыв наставника: %1");
+QString const feedbackWithoutVerdict = QStringLiteral("есть");
 QString const closingNoteText
     = QStringLiteral("Ответы передаются на сервер. Раздел закроется, как только они будут отправлены.");
 
@@ -100,6 +102,7 @@ bool TrainingForm::setSection(Section const& newSection)
     connect(answers, &SectionAnswers::sharedStoreFailed, this, &TrainingForm::showSharedStoreFailure);
     connect(answers, &SectionAnswers::answersSent, this, &TrainingForm::answersSent);
     connect(answers, &SectionAnswers::transferEnded, this, &TrainingForm::showTransferEnd);
+    connect(answers, &SectionAnswers::feedbackChanged, this, &TrainingForm::showFeedback);
     ui->titleLabel->setText(QStringLiteral("Раздел \"%1\"").arg(newSection.name));
 
     instructionItem = new QListWidgetItem(listIcon("info.png"), QStringLiteral("Инструкция"), ui->listWidget);
@@ -126,6 +129,9 @@ bool TrainingForm::setSection(Section const& newSection)
         showTotal();
         ui->listWidget->setCurrentItem(totalItem);
     }
+    // The local copy shows at once; what the shared folder holds now follows when it answers.
+    showFeedback();
+    answers->readFeedback();
     reportFailures(failures);
     return true;
 }
@@ -220,6 +226,7 @@ void TrainingForm::showTotal()
         totalItem
             = new QListWidgetItem(listIcon("total.png"), QStringLiteral("Итоги раздела"), ui->listWidget);
     showTransferState();
+    showFeedback();
 }
 
 void TrainingForm::showQuestion(int index)
@@ -273,6 +280,8 @@ void TrainingForm::storeEnteredAnswer(
         caseItem->setIcon(listIcon("answered.png"));
         if (answers->isComplete())
             showTotal();
+        // Feedback on the text this one replaced shows no more.
+        showFeedback();
     }
     ui->stackedWidget->setCurrentWidget(mentorAnswerPage);
 }
@@ -283,6 +292,46 @@ void TrainingForm::showRestoredAnswer(QListWidgetItem* caseItem)
     caseItem->setIcon(listIcon("answered.png"));
     if (answers->isComplete())
         showTotal();
+}
+
+void TrainingForm::showFeedback()
+{
+    if (answers == nullptr)
+        return;
+    QList<FeedbackEntry> const feedback = answers->feedback();
+    for (auto entry = casePages.constBegin(); entry != casePages.constEnd(); ++entry) {
+        auto* question = qobject_cast<QuestionPage*>(ui->stackedWidget->widget(entry->questionIndex));
+        auto* mentor = qobject_cast<MentorAnswerPage*>(ui->stackedWidget->widget(entry->mentorAnswerIndex));
+        if (question == nullptr || mentor == nullptr)
+            continue;
+        FeedbackEntry const* found = nullptr;
+        for (FeedbackEntry const& shown : feedback)
+            if (shown.answer.caseId == question->answerCase().id)
+                found = &shown;
+        mentor->setFeedback(found);
+        showCaseMark(entry.key(), found);
+    }
+    if (totalPage != nullptr) {
+        int const notPassed = static_cast<int>(std::count_if(feedback.cbegin(), feedback.cend(),
+            [](FeedbackEntry const& entry) { return entry.verdict == Verdict::NotPassed; }));
+        totalPage->showReviews(feedback.size(), notPassed);
+    }
+    answers->markFeedbackSeen();
+}
+
+void TrainingForm::showCaseMark(QListWidgetItem* caseItem, FeedbackEntry const* feedback)
+{
+    if (feedback == nullptr) {
+        // Only an item that showed feedback changes back: the others keep what their page set.
+        if (!caseItem->toolTip().isEmpty()) {
+            caseItem->setToolTip(QString());
+            caseItem->setIcon(listIcon("answered.png"));
+        }
+        return;
+    }
+    QString const verdict = verdictText(feedback->verdict);
+    caseItem->setIcon(listIcon("reviewed.png"));
+    caseItem->setToolTip(feedbackTip.arg(verdict.isEmpty() ? feedbackWithoutVerdict : verdict));
 }
 
 void TrainingForm::toMentorAnswer(QListWidgetItem* caseItem)

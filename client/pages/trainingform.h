@@ -1,5 +1,6 @@
 #pragma once
 
+#include "feedback.h"
 #include "section.h"
 #include "solution.h"
 
@@ -92,6 +93,11 @@ private:
     void showTransferState();
     void showTransferEnd(bool transferred, bool unlessEqual);
     void showSharedStoreFailure(bool savedLocally);
+    // The mentor's feedback on the current answers: the case list's marks, the mentor answer
+    // pages and the total page's count; what is shown is seen.
+    void showFeedback();
+    // The case's list icon: entered with feedback, entered, or not entered yet.
+    void showCaseMark(QListWidgetItem* caseItem, FeedbackEntry const* feedback);
 
     Ui::TrainingForm* ui;
     Section section;

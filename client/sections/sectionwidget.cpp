@@ -3,6 +3,7 @@
 #include "ui_sectionwidget.h"
 
 #include "answersprint.h"
+#include "feedbackregistry.h"
 #include "solutionregistry.h"
 
 namespace {
@@ -33,6 +34,12 @@ SectionWidget::SectionWidget(QWidget* parent)
     // Only a finished section has all its answers to print; the others look as they always did.
     ui->printButton->hide();
     ui->pdfButton->hide();
+    ui->feedbackLabel->hide();
+    connect(FeedbackRegistry::notifier(), &FeedbackRegistry::Notifier::changed, this,
+        [this](QUuid const& sectionId) {
+            if (sectionId == section.id)
+                updateFeedbackMark();
+        });
 }
 
 SectionWidget::~SectionWidget()
@@ -52,8 +59,8 @@ void SectionWidget::setSection(Section const& newSection)
     // The box takes the height its wrapped description needs and keeps it.
     ui->descriptionLabel->adjustSize();
     ui->descriptionLabel->setFixedSize(ui->descriptionLabel->sizeHint());
-    ui->groupBox->adjustSize();
-    ui->groupBox->setFixedSize(ui->groupBox->sizeHint());
+    ui->feedbackLabel->setVisible(FeedbackRegistry::hasUnseen(section.id));
+    fitBox();
 
     ui->progressBar->setMinimum(0);
     ui->progressBar->setValue(0);
@@ -63,6 +70,8 @@ void SectionWidget::setSection(Section const& newSection)
 
 void SectionWidget::updateProgress()
 {
+    // An answer entered again may leave the feedback on its old text behind.
+    updateFeedbackMark();
     using namespace SolutionRegistry;
     if (!hasSolution(Local, section.id))
         return;
@@ -75,6 +84,21 @@ void SectionWidget::updateProgress()
         showComplete();
     else
         ui->enterButton->setText(continueText);
+}
+
+void SectionWidget::fitBox()
+{
+    ui->groupBox->adjustSize();
+    ui->groupBox->setFixedSize(ui->groupBox->sizeHint());
+}
+
+void SectionWidget::updateFeedbackMark()
+{
+    bool const unseen = FeedbackRegistry::hasUnseen(section.id);
+    if (unseen == ui->feedbackLabel->isVisibleTo(this))
+        return;
+    ui->feedbackLabel->setVisible(unseen);
+    fitBox();
 }
 
 void SectionWidget::showComplete()

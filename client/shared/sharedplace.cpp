@@ -645,6 +645,21 @@ bool holdsEveryEnteredAnswer(Solution const& solution, Section const& section)
     return true;
 }
 
+bool readFeedback(QUuid const& sectionId, FeedbackRead& read)
+{
+    auto const found = kept.constFind(sectionId);
+    if (found == kept.constEnd() || !found->isValid())
+        return false;
+    FeedbackRead const lying = readFeedbackFor(*found);
+    // A share that fails or went away hides the feedback file as it hides the rest: only beside
+    // a solution file that is seen is a missing feedback file known to be missing.
+    if (lying.state == FeedbackRead::Absent
+        && !QFileInfo(found->dir().absoluteFilePath(found->fileName)).isFile())
+        return false;
+    read = lying;
+    return true;
+}
+
 void forget()
 {
     kept.clear();

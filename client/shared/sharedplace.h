@@ -1,5 +1,6 @@
 #pragma once
 
+#include "feedback.h"
 #include "section.h"
 #include "solution.h"
 
@@ -100,6 +101,12 @@ void restoreDocument(Solution const& local, QUuid const& caseId);
 // Whether `solution` holds, for every case of the section, a final answer whose document is
 // there. Reads only the solution's own folder; any thread may ask.
 bool holdsEveryEnteredAnswer(Solution const& solution, Section const& section);
+
+// Reads the mentor's feedback file beside the kept shared solution of the section (readFeedbackFor:
+// bounded, not waited on, only for its user and section); nothing is written. False, with `read`
+// untouched, when no shared solution of the section is kept, or when the feedback file seems
+// missing but the solution file cannot be seen either (a share that fails or went away).
+bool readFeedback(QUuid const& sectionId, FeedbackRead& read);
 
 // Drops what was kept, as at program start.
 void forget();

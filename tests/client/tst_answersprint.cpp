@@ -1,5 +1,6 @@
 #include "answersdocument.h"
 #include "answersprint.h"
+#include "feedback.h"
 #include "sectionwidget.h"
 #include "totalpage.h"
 
@@ -52,6 +53,8 @@ private slots:
     void pdfHoldsEveryTextOfTheSection();
     void missingTextIsNamedAndTheRestPrinted_data();
     void missingTextIsNamedAndTheRestPrinted();
+    void feedbackIsPrintedUnderItsEnteredAnswerOnly_data();
+    void feedbackIsPrintedUnderItsEnteredAnswerOnly();
     void unwritablePathWarnsAndLeavesNoPdf();
     void fullDiskKeepsTheOldFile();
     void cancelledDialogWritesNothing();
@@ -205,7 +208,8 @@ void TestAnswersPrint::missingTextIsNamedAndTheRestPrinted()
     QVERIFY(QFile::remove(lost));
 
     QTextDocument document;
-    fillAnswersDocument(&document, m_fixture->section, solution, learner, QDate(2024, 3, 5));
+    fillAnswersDocument(&document,
+        AnswersContent { m_fixture->section, solution, solution.dir(), {}, learner, QDate(2024, 3, 5) });
     QString const text = document.toPlainText();
     QVERIFY(text.contains(QStringLiteral("Дата: 05.03.2024")));
     QCOMPARE(text.count(missingLine), 1);
@@ -218,6 +222,61 @@ void TestAnswersPrint::missingTextIsNamedAndTheRestPrinted()
             QStringLiteral("Наставник предлагает спокойный разговор после урока.") })
         if (kept != lostText)
             QVERIFY2(text.contains(kept), qPrintable(kept));
+}
+
+void TestAnswersPrint::feedbackIsPrintedUnderItsEnteredAnswerOnly_data()
+{
+    QTest::addColumn<int>("verdict");
+    QTest::addColumn<QString>("comment");
+    QTest::addColumn<bool>("answerIsDraft");
+    QTest::addColumn<QString>("printed");
+    QTest::newRow("a passed answer with a comment of two paragraphs")
+        << int(Verdict::Passed) << "Верно.\nДобавьте разговор с обоими." << false
+        << "Я бы развёл их по разным партам.\nОтзыв наставника\nЗачтено\nВерно.\nДобавьте разговор с "
+           "обоими.\nНаставник: Мария Петровна\nОтвет наставника\nНаставник советует выслушать обоих.";
+    QTest::newRow("an answer that did not pass")
+        << int(Verdict::NotPassed) << "Нужно выслушать обоих." << false
+        << "Отзыв наставника\nНе зачтено\nНужно выслушать обоих.\nНаставник: Мария Петровна";
+    QTest::newRow("a comment without a verdict")
+        << int(Verdict::None) << "Подумайте о причине." << false
+        << "по разным партам.\nОтзыв наставника\nПодумайте о причине.\nНаставник: Мария Петровна";
+    QTest::newRow("feedback on a case whose answer is only a draft")
+        << int(Verdict::Passed) << "Верно." << true << "";
+}
+
+// The library's document, as the organiser's program makes it too: the feedback entry of a case
+// goes under the learner's answer, before the mentor's, and only under an entered answer.
+void TestAnswersPrint::feedbackIsPrintedUnderItsEnteredAnswerOnly()
+{
+    QFETCH(int, verdict);
+    QFETCH(QString, comment);
+    QFETCH(bool, answerIsDraft);
+    QFETCH(QString, printed);
+    Case const c = m_cases.at(0);
+    Solution solution = SolutionRegistry::solutionFor(SolutionRegistry::Local, m_fixture->section);
+    FeedbackEntry entry;
+    entry.answer = identityOf(solution.dir(), solution.answer(c));
+    entry.verdict = static_cast<Verdict>(verdict);
+    entry.comment = comment;
+    entry.reviewerName = QStringLiteral("Мария Петровна");
+    if (answerIsDraft)
+        solution.addAnswer(c).version = 2;
+
+    QTextDocument document;
+    fillAnswersDocument(&document,
+        AnswersContent {
+            m_fixture->section, solution, solution.dir(), { entry }, learner, QDate(2024, 3, 5) });
+    QString const text = document.toPlainText();
+    if (printed.isEmpty()) {
+        QVERIFY(!text.contains(QStringLiteral("Отзыв наставника")));
+        QVERIFY(!text.contains(comment));
+    } else {
+        QVERIFY2(text.contains(printed), qPrintable(text));
+        QCOMPARE(text.count(QStringLiteral("Отзыв наставника")), 1);
+    }
+    bool const showsVerdict
+        = text.contains(verdictText(Verdict::Passed)) || text.contains(verdictText(Verdict::NotPassed));
+    QCOMPARE(showsVerdict, !printed.isEmpty() && verdict != int(Verdict::None));
 }
 
 void TestAnswersPrint::unwritablePathWarnsAndLeavesNoPdf()

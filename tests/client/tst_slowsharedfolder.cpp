@@ -1,3 +1,4 @@
+#include "feedbackregistry.h"
 #include "groupregistry.h"
 #include "mainwindow.h"
 #include "sectionanswers.h"
@@ -22,8 +23,10 @@
 #include <QComboBox>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidgetItem>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegExp>
@@ -203,6 +206,8 @@ private slots:
     void storedAnswerTakesItsVersionFromTheSharedCopy_data();
     void storedAnswerTakesItsVersionFromTheSharedCopy();
     void programEndsAtOnceWhileAStoreHangsInTheSystem();
+    void sectionOpensWithItsFeedbackWhileTheReadOfTheSharedFeedbackHangs();
+    void failingShareTakesNoFeedbackAway();
 
 private:
     QString sharedPath() const { return m_learner->work.filePath(QStringLiteral("shared")); }
@@ -1112,6 +1117,92 @@ void TestSlowSharedFolder::runClientClosedWhileTheShareHangs(QString const& fold
     int const exitCode = runClient(*qApp);
     std::printf("returned %d\n", exitCode);
     std::fflush(stdout);
+}
+
+// What the mentor answer page of the case shows as the mentor's comment, reached as the learner
+// does; null while the page shows no feedback.
+namespace {
+
+QString shownComment(TrainingForm& form, QString const& caseName)
+{
+    showQuestion(form, caseName);
+    clickOnShownPage(form, QStringLiteral("toMentorAnswerButton"));
+    QWidget* const page = shownPageOf(form);
+    auto* box = page->findChild<QGroupBox*>(QStringLiteral("feedbackBox"));
+    if (box == nullptr || !box->isVisible())
+        return QString();
+    return page->findChild<QLabel*>(QStringLiteral("feedbackCommentLabel"))->text();
+}
+
+} // namespace
+
+// The section is opened while the share hangs in the read of its feedback: the form opens at
+// once with the feedback of the local copy and the window answers; once the share is back, what
+// it holds now is shown.
+void TestSlowSharedFolder::sectionOpensWithItsFeedbackWhileTheReadOfTheSharedFeedbackHangs()
+{
+    Section& section = m_learner->fixture.section;
+    Case const reviewed = m_learner->fixture.addCase(QStringLiteral("A"));
+    // Left without an answer: the section is not complete, so opening it transfers nothing and
+    // the read of the feedback is the only work on the share.
+    m_learner->fixture.addCase(QStringLiteral("B"));
+    logIn();
+    QVERIFY(storeSharedAnswer(section, reviewed, htmlDocument(QStringLiteral("Ответ")), FinalVersion));
+    QVERIFY(
+        sendFeedback(section, { feedbackOn(section, reviewed, Verdict::Passed, QStringLiteral("Прежний")) }));
+    // The next login takes the answer and its feedback into the local folder.
+    SolutionRegistry::resetForTests();
+    SolutionRegistry::setCurrentUser(user);
+    logIn();
+    QCOMPARE(FeedbackRegistry::shownFor(section.id).size(), 1);
+    QVERIFY(
+        sendFeedback(section, { feedbackOn(section, reviewed, Verdict::Passed, QStringLiteral("Новый")) }));
+    SlowShare::start(sharedPath());
+    SlowShare::hang();
+
+    std::unique_ptr<TrainingForm> form;
+    VERIFY_QUICK(form = openForm());
+    LoopWatch const watch;
+    QVERIFY(form);
+    QVERIFY(SlowShare::waitUntilBlocked(5000));
+    QTest::qWait(watchedMs);
+    QVERIFY2(watch.longestGapMs() < longestAllowedGapMs, qPrintable(QString::number(watch.longestGapMs())));
+    QVERIFY(hasIcon(caseItemOf(*form, QStringLiteral("A")), QStringLiteral("reviewed.png")));
+    QCOMPARE(shownComment(*form, QStringLiteral("A")), QStringLiteral("Прежний"));
+
+    SlowShare::release();
+    SlowShare::stop();
+    settleSharedWork();
+    QCOMPARE(shownComment(*form, QStringLiteral("A")), QStringLiteral("Новый"));
+}
+
+// A share that fails every call hides the feedback file as it hides the solution: that is no
+// sign of feedback withdrawn, and the local copy stays and shows.
+void TestSlowSharedFolder::failingShareTakesNoFeedbackAway()
+{
+    Section& section = m_learner->fixture.section;
+    Case const reviewed = m_learner->fixture.addCase(QStringLiteral("A"));
+    m_learner->fixture.addCase(QStringLiteral("B"));
+    logIn();
+    QVERIFY(storeSharedAnswer(section, reviewed, htmlDocument(QStringLiteral("Ответ")), FinalVersion));
+    QVERIFY(sendFeedback(
+        section, { feedbackOn(section, reviewed, Verdict::NotPassed, QStringLiteral("Отзыв")) }));
+    SolutionRegistry::resetForTests();
+    SolutionRegistry::setCurrentUser(user);
+    logIn();
+    Solution const local = SolutionRegistry::solutionFor(Local, section);
+    QString const copy = local.dir().absoluteFilePath(Feedback::fileNameFor(local.fileName));
+    QByteArray const kept = fileBytes(copy);
+    QVERIFY(!kept.isEmpty());
+    SlowShare::start(sharedPath());
+    SlowShare::setFailing(true);
+
+    auto const form = openForm();
+    QVERIFY(form);
+    settleSharedWork();
+    QVERIFY(SlowShare::operations() > 0);
+    QCOMPARE(shownComment(*form, QStringLiteral("A")), QStringLiteral("Отзыв"));
+    QCOMPARE(fileBytes(copy), kept);
 }
 
 QTEST_MAIN(TestSlowSharedFolder)

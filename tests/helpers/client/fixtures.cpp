@@ -130,3 +130,25 @@ bool storeSharedAnswer(Section const& section, Case const& c, QByteArray const& 
     Solution solution = sharedSolutionMadeOnDisk(section);
     return solution.isValid() && putAnswer(solution, c, document, version) && solution.save().ok();
 }
+
+FeedbackEntry feedbackOn(Section const& section, Case const& c, Verdict verdict, QString const& comment)
+{
+    Solution const shared = sharedSolutionOnDisk(section);
+    FeedbackEntry entry;
+    entry.answer = identityOf(shared.dir(), shared.answer(c));
+    entry.verdict = verdict;
+    entry.comment = comment;
+    entry.time = QStringLiteral("2024-05-14T10:42:00Z");
+    entry.reviewerName = QStringLiteral("Наставник");
+    return entry;
+}
+
+bool sendFeedback(Section const& section, QList<FeedbackEntry> const& entries)
+{
+    Solution const shared = sharedSolutionOnDisk(section);
+    if (!shared.isValid())
+        return false;
+    Feedback feedback = Feedback::createFor(shared);
+    feedback.entries = entries;
+    return feedback.save().ok();
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "case.h"
+#include "feedback.h"
 #include "section.h"
 #include "solution.h"
 #include "solutionregistry.h"
@@ -68,3 +69,11 @@ bool storeSharedAnswer(Section const& section, Case const& c, QByteArray const& 
 bool storeAnswerIn(SolutionRegistry::SolutionPlace place, Section const& section, Case const& c,
     QByteArray const& document, int version);
 bool storeLocalAnswer(Section const& section, Case const& c, QByteArray const& document, int version);
+
+// The mentor's feedback on the current user's shared answer to `c`, as the organiser's tool sends
+// it: an entry naming that answer as it lies in the shared folder now.
+FeedbackEntry feedbackOn(Section const& section, Case const& c, Verdict verdict, QString const& comment);
+
+// Writes `entries` as the feedback file beside the current user's shared solution of `section`;
+// false when there is no such solution or the file could not be written.
+bool sendFeedback(Section const& section, QList<FeedbackEntry> const& entries);

@@ -9,6 +9,7 @@
 class PreviewDialog;
 class RichTextEdit;
 class SectionDraft;
+class TrainingActions;
 
 namespace Ui {
 class EditorWindow;
@@ -97,4 +98,5 @@ private:
     bool hasSection = false;
     bool showing = false;
     QPointer<PreviewDialog> preview;
+    TrainingActions* training;
 };

@@ -9,6 +9,7 @@
 #include "fileutils.h"
 #include "sectionchecks.h"
 #include "sectiondraft.h"
+#include "training/trainingactions.h"
 #include "trainingsettings.h"
 
 #include <QFileDialog>
@@ -68,6 +69,7 @@ bool EditorWindow::openSettingsFile(QString const& path)
         warn(EditorTexts::openSettingsTitle(), EditorTexts::noSettingsText().arg(native(path)));
         return false;
     }
+    training->setCurrentSettings(QFileInfo(path).absoluteFilePath());
     // The client runs in the folder of its settings file, so relative paths start there.
     return openSectionsFolder(QFileInfo(path).dir().absoluteFilePath(settings.sectionsPath));
 }

@@ -8,8 +8,8 @@
 
 namespace {
 
-LayoutResult failed(LayoutResult::Failure failure, QString const& path,
-    WriteFailure writeFailure = WriteFailure::None)
+LayoutResult failed(
+    LayoutResult::Failure failure, QString const& path, WriteFailure writeFailure = WriteFailure::None)
 {
     LayoutResult result;
     result.failure = failure;

@@ -29,8 +29,8 @@ QString const loginTypeKey = QStringLiteral("loginType");
 QString const areAllGroupsAllowedKey = QStringLiteral("areAllGroupsAllowed");
 QString const customGroupsKey = QStringLiteral("customGroups");
 
-QStringList const knownKeys { lastLoginKey, lastFirstNameKey, lastSurnameKey, sectionsPathKey, solutionsPathKey,
-    groupsPathKey, loginTypeKey, areAllGroupsAllowedKey, customGroupsKey };
+QStringList const knownKeys { lastLoginKey, lastFirstNameKey, lastSurnameKey, sectionsPathKey,
+    solutionsPathKey, groupsPathKey, loginTypeKey, areAllGroupsAllowedKey, customGroupsKey };
 
 QString const localDataFolderName = QStringLiteral("localData");
 QString const localGroupsFileName = QStringLiteral("Groups.json");

@@ -48,7 +48,7 @@ void TestOrganiserInit::aNewFolderGetsATrainingTheClientReads()
     QCOMPARE(training.settings.loginType, FirstNameAndSurname);
     QVERIFY(training.settings.areAllGroupsAllowed);
     QVERIFY(QFileInfo(training.sectionsFolder()).isDir());
-    QVERIFY(training.settings.solutionsDirExists);
+    QVERIFY(QFileInfo(training.solutionsFolder()).isDir());
     QJsonObject groups;
     QVERIFY(readJSON(training.groupsFile(), groups));
     QCOMPARE(groups, QJsonObject({ { QStringLiteral("groups"), QJsonArray() } }));
@@ -79,7 +79,8 @@ void TestOrganiserInit::aFolderWithSettingsIsRefusedAndLeftAlone()
 
     ToolRun const run = runOrganiser({ QStringLiteral("init"), dir.path() });
     QCOMPARE(run.exitCode, 1);
-    QVERIFY2(run.errors.contains(QStringLiteral("уже есть файл настроек: обучение не создано, ничего не записано")),
+    QVERIFY2(run.errors.contains(
+                 QStringLiteral("уже есть файл настроек: обучение не создано, ничего не записано")),
         qPrintable(run.errors));
     QCOMPARE(treeState(dir.path()), before);
     QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("sections"))));
@@ -120,8 +121,8 @@ void TestOrganiserInit::theFolderMustBeGivenOnce_data()
     QTest::newRow("no folder") << QStringList() << QStringLiteral("Команде init нужна папка нового обучения");
     QTest::newRow("two folders") << QStringList { QStringLiteral("a"), QStringLiteral("b") }
                                  << QStringLiteral("Лишний аргумент: b");
-    QTest::newRow("an option init does not know") << QStringList { QStringLiteral("--into"), QStringLiteral("a") }
-                                                  << QStringLiteral("Неизвестный параметр: --into");
+    QTest::newRow("an option init does not know") << QStringList { QStringLiteral("--into"),
+        QStringLiteral("a") } << QStringLiteral("Неизвестный параметр: --into");
 }
 
 void TestOrganiserInit::theFolderMustBeGivenOnce()

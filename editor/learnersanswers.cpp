@@ -7,7 +7,6 @@
 
 namespace {
 
-QString const solutionSuffix = QStringLiteral(".kvsol");
 // A training folder lies a step or two above its sections folder, rarely more.
 int const levelsLookedUp = 3;
 
@@ -48,7 +47,8 @@ LearnersAnswers LearnersAnswers::read(QString const& solutionsFolder)
 
 QStringList LearnersAnswers::learnersOf(Section const& section) const
 {
-    QString const solutionName = QFileInfo(section.filePath).completeBaseName() + solutionSuffix;
+    // The name the client gives the section's solution file.
+    QString const solutionName = Solution::createSolution(section).fileName;
     QStringList learners;
     for (LearnerWork const& work : m_table.works()) {
         if (work.sectionId != section.id || work.answers.answers.isEmpty()

@@ -105,18 +105,17 @@ struct NameColumns {
 
 NameColumns nameColumnsOf(QStringList const& header)
 {
+    static QStringList const wholeNameKeys { QStringLiteral("фио"), QStringLiteral("ученик"),
+        QStringLiteral("фамилия и имя"), QStringLiteral("фамилия, имя"), QStringLiteral("имя пользователя") };
     NameColumns columns;
     int whole = -1;
     for (int i = 0; i < header.size(); ++i) {
         QString const key = headerKey(header.at(i));
-        if (key == QLatin1String("фамилия"))
+        if (key == QStringLiteral("фамилия"))
             columns.surname = i;
-        else if (key == QLatin1String("имя"))
+        else if (key == QStringLiteral("имя"))
             columns.firstName = i;
-        else if (whole < 0
-            && (key == QLatin1String("фио") || key == QLatin1String("ученик")
-                || key == QLatin1String("фамилия и имя") || key == QLatin1String("фамилия, имя")
-                || key == QLatin1String("имя пользователя")))
+        else if (whole < 0 && wholeNameKeys.contains(key))
             whole = i;
     }
     if (columns.surname < 0 || columns.firstName < 0) {

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <utility>
 
@@ -27,14 +28,10 @@ GroupsDialog::GroupsDialog(GroupsDraft draft, QWidget* parent)
     connect(ui->importButton, &QPushButton::clicked, this, &GroupsDialog::askForClassList);
     connect(ui->groupNameEdit, &QLineEdit::textEdited, this, &GroupsDialog::renameGroup);
     connect(ui->addUserButton, &QPushButton::clicked, this, &GroupsDialog::addUserName);
-    connect(ui->userNameEdit, &QLineEdit::returnPressed, this, &GroupsDialog::addUserName);
+    ui->userNameEdit->installEventFilter(this);
     connect(ui->removeUserButton, &QPushButton::clicked, this, &GroupsDialog::removeUserName);
     connect(ui->buttonBox, &QDialogButtonBox::accepted, this, &GroupsDialog::accept);
     connect(ui->buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    // Return in the name field adds the name; it must not also save and close the editor.
-    for (QAbstractButton* button : ui->buttonBox->buttons())
-        if (auto* push = qobject_cast<QPushButton*>(button))
-            push->setAutoDefault(false);
     fillGroupList(m_draft.groups().isEmpty() ? -1 : 0);
 }
 
@@ -163,6 +160,20 @@ void GroupsDialog::accept()
         return;
     }
     QDialog::accept();
+}
+
+bool GroupsDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    // Return in the name field adds the name; it must not also save and close the editor, as the
+    // dialog's default button would.
+    if (watched == ui->userNameEdit && event->type() == QEvent::KeyPress) {
+        int const key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            addUserName();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void GroupsDialog::warn(QString const& text)

@@ -27,6 +27,9 @@ public:
 public slots:
     void accept() override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void askForClassList();
     void fillGroupList(int selected);

@@ -72,9 +72,11 @@ void answerFileDialog(ModalAnswerer& answerer, QString const& path)
         auto* dialog = qobject_cast<QFileDialog*>(widget);
         if (dialog == nullptr)
             return false;
-        QFileInfo const file(path);
-        dialog->setDirectory(file.absolutePath());
-        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(file.fileName());
+        // A folder not made yet is typed as part of the name, as the dialog lets a user do.
+        QDir folder = QFileInfo(path).absoluteDir();
+        while (!folder.exists() && folder.cdUp()) { }
+        dialog->setDirectory(folder.absolutePath());
+        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(folder.relativeFilePath(path));
         static_cast<QDialog*>(dialog)->accept();
         if (dialog->isVisible()) {
             dialog->reject();
@@ -244,6 +246,8 @@ void TestTrainingSetup::aTrainingMadeThroughTheFormsOpensInTheClient()
     Drive::trigger(&window, "saveAction");
     QVERIFY(answerer.boxes().isEmpty());
     QVERIFY(!window.isWindowModified());
+    QVERIFY(
+        QFileInfo(QDir(training).filePath(QStringLiteral("sections/Знакомство/Знакомство.kvs"))).isFile());
 
     // The settings as written: the training's own places, relative; the group by its braced id.
     QJsonObject const settingsJson = jsonOf(QDir(training).filePath(QStringLiteral("Settings.json")));

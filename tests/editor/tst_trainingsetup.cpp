@@ -169,6 +169,7 @@ private slots:
     void aFolderWithSettingsIsNotMadeANewTraining();
     void theGroupsEditorRefusesANameThatCannotBeAFolder_data();
     void theGroupsEditorRefusesANameThatCannotBeAFolder();
+    void theGroupsEditorMakesGroupsWithIdsOfTheirOwn();
     void settingsThatDoNotReadAreNotOpened();
 };
 
@@ -425,6 +426,48 @@ void TestTrainingSetup::theGroupsEditorRefusesANameThatCannotBeAFolder()
     QCOMPARE(saved.size(), 1);
     QCOMPARE(saved.first().id, QUuid(QStringLiteral("{6f1c7a52-3d0e-4b8a-9c51-0a2f4e6d8b10}")));
     QCOMPARE(saved.first().userNames, QSet<QString>(expected.begin(), expected.end()));
+}
+
+void TestTrainingSetup::theGroupsEditorMakesGroupsWithIdsOfTheirOwn()
+{
+    QTemporaryDir dir;
+    QString const groupsFile = dir.filePath(QStringLiteral("Groups.json"));
+    GroupsDraft draft;
+    QString problem;
+    QVERIFY(draft.load(groupsFile, problem));
+    ModalAnswerer answerer;
+    GroupsDialog dialog(draft);
+    dialog.show();
+    for (QString const& group : { QStringLiteral("Учителя математики"), QStringLiteral("Уйдёт") }) {
+        click(&dialog, "addGroupButton");
+        Drive::retype(&dialog, "groupNameEdit", group);
+        for (QString const& name : { QStringLiteral("Абрамов Олег"), QStringLiteral("Волкова Анна") }) {
+            Drive::retype(&dialog, "userNameEdit", name);
+            click(&dialog, "addUserButton");
+        }
+    }
+    auto* users = child<QListWidget>(&dialog, "userList");
+    users->setCurrentRow(0);
+    click(&dialog, "removeUserButton");
+    QCOMPARE(itemTexts(users), QStringList { QStringLiteral("Волкова Анна") });
+    answerer.answer(QMessageBox::Yes);
+    click(&dialog, "removeGroupButton");
+    QCOMPARE(answerer.boxes().size(), 1);
+    QCOMPARE(answerer.boxes().first().text,
+        QStringLiteral("Удалить группу «Уйдёт» и её список (1 чел.)? Файл будет изменён при сохранении."));
+    QVERIFY(!QFileInfo::exists(groupsFile));
+
+    clickBoxButton(&dialog, QDialogButtonBox::Save);
+    QVERIFY(!dialog.isVisible());
+    QJsonArray const groups = jsonOf(groupsFile).value(QStringLiteral("groups")).toArray();
+    QCOMPARE(groups.size(), 1);
+    QJsonObject const group = groups.first().toObject();
+    QCOMPARE(group.value(QStringLiteral("name")).toString(), QStringLiteral("Учителя математики"));
+    QString const id = group.value(QStringLiteral("id")).toString();
+    QVERIFY(!QUuid(id).isNull());
+    QCOMPARE(id, QUuid(id).toString());
+    QCOMPARE(Group::load(groupsFile).first().userNames,
+        QSet<QString>({ QStringLiteral("Абрамов Олег"), QStringLiteral("Волкова Анна") }));
 }
 
 void TestTrainingSetup::settingsThatDoNotReadAreNotOpened()

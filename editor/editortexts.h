@@ -72,10 +72,6 @@ inline QString fileExistsText()
 {
     return QStringLiteral("Файл «%1» уже есть. Выберите другое имя.");
 }
-inline QString noParentText()
-{
-    return QStringLiteral("Папки «%1» нет.");
-}
 
 inline QString saveTitle()
 {
@@ -116,8 +112,60 @@ inline QString sameIdText()
 {
     return QStringLiteral(
         "У раздела «%1» тот же идентификатор, что и у раздела «%2» (%3): видимо, один из них — "
-        "копия другого, и ответы обучаемых к ним смешаются. Дать разделу «%1» новый "
-        "идентификатор? Он будет записан при сохранении.");
+        "копия другого, и ответы обучаемых к ним смешаются.");
+}
+
+// The learners' answers that a same-id question names: in the shared solutions folder, found by
+// the section's id and file name.
+inline QString answersOfOneText()
+{
+    return QStringLiteral(
+        "В общей папке для ответов ответы обучаемых (%1) есть только у раздела «%2», у раздела «%3» их "
+        "нет. Новый идентификатор нужен разделу «%3».");
+}
+inline QString answersOfBothText()
+{
+    return QStringLiteral(
+        "Ответы обучаемых есть у обоих разделов (у «%1» — %2, у «%3» — %4): раздел, получивший новый "
+        "идентификатор, потеряет связь со своими ответами.");
+}
+inline QString answersOfNoneText()
+{
+    return QStringLiteral("Ответов обучаемых к этим разделам в общей папке для ответов нет.");
+}
+inline QString answersUnknownText()
+{
+    return QStringLiteral("Общая папка для ответов не найдена, поэтому неизвестно, у какого из разделов есть "
+                          "ответы обучаемых.");
+}
+inline QString freshIdForThisText()
+{
+    return QStringLiteral("Дать разделу «%1» новый идентификатор? Он будет записан при сохранении.");
+}
+inline QString freshIdForOtherText()
+{
+    return QStringLiteral("Дать новый идентификатор разделу «%1» (%2)? Его файл будет записан сразу.");
+}
+inline QString otherIdFailedText()
+{
+    return QStringLiteral("Не удалось записать файл раздела «%1».");
+}
+
+inline QString answeredTitle()
+{
+    return QStringLiteral("Раздел уже проходят");
+}
+inline QString answeredText()
+{
+    return QStringLiteral(
+        "К разделу «%1» в общей папке для ответов уже есть ответы обучаемых: %2. Вы добавили, удалили или "
+        "переставили кейсы или изменили документы: обучаемые увидят раздел уже изменённым, ответы к "
+        "удалённым кейсам останутся без вопроса. Сохранить изменения?");
+}
+
+inline QString newSectionFolderTitle()
+{
+    return QStringLiteral("Папка разделов для нового раздела");
 }
 
 inline QString removeCaseTitle()

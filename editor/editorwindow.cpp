@@ -8,6 +8,7 @@
 #include "richtextedit.h"
 #include "sectionchecks.h"
 #include "sectiondraft.h"
+#include "training/trainingactions.h"
 
 #include <QCloseEvent>
 #include <QStyle>
@@ -17,6 +18,10 @@ EditorWindow::EditorWindow(QWidget* parent)
     : QMainWindow(parent)
     , ui(new Ui::EditorWindow)
     , draft(new SectionDraft(this))
+    , training(new TrainingActions(this, [this](QString const& path) {
+        // A training whose settings were saved again keeps its folder and what is being edited.
+        return QDir(path).absolutePath() == folder.path || openSectionsFolder(path);
+    }))
 {
     ui->setupUi(this);
     setWindowIcon(QIcon(QStringLiteral(":/editor/appicon64.png")));
@@ -62,6 +67,8 @@ void EditorWindow::setUpActions()
 
 void EditorWindow::connectWidgets()
 {
+    connect(ui->newTrainingAction, &QAction::triggered, training, &TrainingActions::askForNewTraining);
+    connect(ui->trainingSettingsAction, &QAction::triggered, training, &TrainingActions::askForSettings);
     connect(ui->newSectionAction, &QAction::triggered, this, &EditorWindow::askForNewSection);
     connect(ui->openFolderAction, &QAction::triggered, this, &EditorWindow::askForSectionsFolder);
     connect(ui->openSettingsAction, &QAction::triggered, this, &EditorWindow::askForSettingsFile);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "caseimage.h"
+#include "learnersanswers.h"
 #include "sectionfolder.h"
 
 #include <QMainWindow>
@@ -9,6 +10,7 @@
 class PreviewDialog;
 class RichTextEdit;
 class SectionDraft;
+class TrainingActions;
 
 namespace Ui {
 class EditorWindow;
@@ -77,6 +79,11 @@ private:
     void showFolder(QString const& selectedFile);
     void openSection(Section const& section);
     void offerFreshId();
+    // The learners' work in the shared solutions folder of the training of the sections folder.
+    LearnersAnswers readAnswers() const;
+    // True when the save may go on: nothing that learners saw changes, nobody has answered, or
+    // the organiser said yes to saving over their answers.
+    bool confirmChangeOfAnsweredSection();
     void showSection();
     void closeSection();
     void detachDocuments();
@@ -97,4 +104,5 @@ private:
     bool hasSection = false;
     bool showing = false;
     QPointer<PreviewDialog> preview;
+    TrainingActions* training;
 };

@@ -9,6 +9,7 @@
 #include "fileutils.h"
 #include "sectionchecks.h"
 #include "sectiondraft.h"
+#include "training/trainingactions.h"
 #include "trainingsettings.h"
 
 #include <QFileDialog>
@@ -68,6 +69,7 @@ bool EditorWindow::openSettingsFile(QString const& path)
         warn(EditorTexts::openSettingsTitle(), EditorTexts::noSettingsText().arg(native(path)));
         return false;
     }
+    training->setCurrentSettings(QFileInfo(path).absoluteFilePath());
     // The client runs in the folder of its settings file, so relative paths start there.
     return openSectionsFolder(QFileInfo(path).dir().absoluteFilePath(settings.sectionsPath));
 }
@@ -140,24 +142,78 @@ void EditorWindow::openSection(Section const& section)
     offerFreshId();
 }
 
+LearnersAnswers EditorWindow::readAnswers() const
+{
+    return LearnersAnswers::read(solutionsFolderFor(folder.path, training->currentSettings()));
+}
+
+// Of two sections with one id, the one without learners' answers should take a new id: the
+// other keeps its learners' progress. Where that is the other section, its file is written at once.
 void EditorWindow::offerFreshId()
 {
     QList<Section> const same = folder.sameId(draft->section());
     if (same.isEmpty())
         return;
-    QString const name = draft->section().name;
-    QString const text = EditorTexts::sameIdText().arg(
-        name, same.first().name, native(QDir(folder.path).relativeFilePath(same.first().filePath)));
+    Section const opened = draft->section();
+    Section other = same.first();
+    QString const otherFile = native(QDir(folder.path).relativeFilePath(other.filePath));
+    LearnersAnswers const answers = readAnswers();
+    int const ofOpened = answers.learnersOf(opened).size();
+    int const ofOther = answers.learnersOf(other).size();
+    QString answersText = EditorTexts::answersUnknownText();
+    if (answers.hasFolder() && ofOpened > 0 && ofOther > 0)
+        answersText
+            = EditorTexts::answersOfBothText().arg(opened.name).arg(ofOpened).arg(other.name).arg(ofOther);
+    else if (answers.hasFolder() && ofOpened + ofOther > 0)
+        answersText = ofOpened > 0
+            ? EditorTexts::answersOfOneText().arg(ofOpened).arg(opened.name, other.name)
+            : EditorTexts::answersOfOneText().arg(ofOther).arg(other.name, opened.name);
+    else if (answers.hasFolder())
+        answersText = EditorTexts::answersOfNoneText();
+    bool const toOther = answers.hasFolder() && ofOpened > 0 && ofOther == 0;
+    QString const question = toOther ? EditorTexts::freshIdForOtherText().arg(other.name, otherFile)
+                                     : EditorTexts::freshIdForThisText().arg(opened.name);
+    QString const text = EditorTexts::sameIdText().arg(opened.name, other.name, otherFile) + QLatin1Char(' ')
+        + answersText + QLatin1Char(' ') + question;
     if (showMessageBox(this, QMessageBox::Question, EditorTexts::sameIdTitle(), text,
             QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
         != QMessageBox::Yes)
         return;
-    draft->giveFreshId();
+    if (!toOther) {
+        draft->giveFreshId();
+        showProblems();
+        return;
+    }
+    other.id = QUuid::createUuid();
+    if (!other.save())
+        warn(EditorTexts::sameIdTitle(), EditorTexts::otherIdFailedText().arg(native(other.filePath)));
+    showFolder(draft->filePath());
     showProblems();
+}
+
+bool EditorWindow::confirmChangeOfAnsweredSection()
+{
+    if (!draft->changesWhatLearnersSaw())
+        return true;
+    int const learners = readAnswers().learnersOf(draft->section()).size();
+    if (learners == 0)
+        return true;
+    QString const name = draft->section().name;
+    return showMessageBox(this, QMessageBox::Question, EditorTexts::answeredTitle(),
+               EditorTexts::answeredText().arg(name).arg(learners), QMessageBox::Yes | QMessageBox::No,
+               QMessageBox::No)
+        == QMessageBox::Yes;
 }
 
 void EditorWindow::askForNewSection()
 {
+    // A new section goes into a sections folder, among the others, in a folder of its own.
+    if (folder.path.isEmpty()) {
+        QString const sections
+            = QFileDialog::getExistingDirectory(this, EditorTexts::newSectionFolderTitle());
+        if (sections.isEmpty() || !openSectionsFolder(sections))
+            return;
+    }
     QString const path = QFileDialog::getSaveFileName(
         this, EditorTexts::newSectionTitle(), folder.path, EditorTexts::sectionFilter());
     if (!path.isEmpty())
@@ -170,10 +226,6 @@ QString EditorWindow::newSectionFilePath(QString const& filePath)
     if (!path.endsWith(sectionSuffix, Qt::CaseInsensitive))
         path += sectionSuffix;
     QFileInfo const file(path);
-    if (!file.dir().exists()) {
-        warn(EditorTexts::newSectionTitle(), EditorTexts::noParentText().arg(native(file.absolutePath())));
-        return QString();
-    }
     QDir const root(folder.path);
     if (folder.path.isEmpty() || pathInside(root, root.relativeFilePath(path)).isNull()) {
         warn(EditorTexts::newSectionTitle(),
@@ -208,7 +260,7 @@ bool EditorWindow::newSection(QString const& filePath)
 
 bool EditorWindow::saveSection()
 {
-    if (!hasSection)
+    if (!hasSection || !confirmChangeOfAnsweredSection())
         return false;
     SectionDraft::SaveResult const result = draft->save();
     if (!result.ok()) {

@@ -85,6 +85,7 @@ int SectionDraft::addCase(QString const& name)
     draft.question = newDocument(QString());
     draft.answer = newDocument(QString());
     m_cases.append(draft);
+    m_casesChanged = true;
     setChanged();
     return m_cases.size() - 1;
 }
@@ -95,12 +96,14 @@ void SectionDraft::removeCase(int index)
     m_removedFiles << removed.record.questionFileName << removed.record.answerFileName;
     delete removed.question;
     delete removed.answer;
+    m_casesChanged = true;
     setChanged();
 }
 
 void SectionDraft::moveCase(int from, int to)
 {
     m_cases.move(from, to);
+    m_casesChanged = true;
     setChanged();
 }
 
@@ -117,6 +120,7 @@ void SectionDraft::setQuestionImage(int index, CaseImage const& image)
     if (m_cases.at(index).record.questionImage == image)
         return;
     m_cases[index].record.questionImage = image;
+    m_casesChanged = true;
     setChanged();
 }
 
@@ -125,7 +129,18 @@ void SectionDraft::setAnswerImage(int index, CaseImage const& image)
     if (m_cases.at(index).record.answerImage == image)
         return;
     m_cases[index].record.answerImage = image;
+    m_casesChanged = true;
     setChanged();
+}
+
+bool SectionDraft::changesWhatLearnersSaw() const
+{
+    if (m_casesChanged || m_total->isModified())
+        return true;
+    for (DraftCase const& c : m_cases)
+        if (c.question->isModified() || c.answer->isModified())
+            return true;
+    return false;
 }
 
 bool SectionDraft::isModified() const
@@ -147,6 +162,9 @@ SectionDraft::SaveResult SectionDraft::save()
         result.filePath = outside;
         return result;
     }
+    // A new section's folder, named in the dialog, is made with the first save; when it cannot be,
+    // the first document's write says which file failed.
+    QDir().mkpath(dir().absolutePath());
     if (!writeDocuments(result))
         return result;
     if (!section().save()) {
@@ -190,6 +208,7 @@ void SectionDraft::clear()
     delete m_total;
     m_total = nullptr;
     m_removedFiles.clear();
+    m_casesChanged = false;
 }
 
 void SectionDraft::setChanged()
@@ -201,6 +220,7 @@ void SectionDraft::setChanged()
 void SectionDraft::setSaved()
 {
     m_changed = false;
+    m_casesChanged = false;
     for (DraftCase const& c : qAsConst(m_cases)) {
         c.question->setModified(false);
         c.answer->setModified(false);

@@ -69,8 +69,12 @@ public:
     QTextDocument* totalDocument() const { return m_total; }
 
     bool isModified() const;
-    // Writes every document and then the section file, each whole or not at all. On failure the
-    // draft stays as it is, to be saved again.
+    // Whether the unsaved changes reach what learners who answered have seen: cases added,
+    // removed or moved, a document or a picture changed (not a renamed section or case).
+    bool changesWhatLearnersSaw() const;
+    // Writes every document and then the section file, each whole or not at all, making the
+    // section's folder first when it is not there yet. On failure the draft stays as it is, to be
+    // saved again.
     SaveResult save();
 
 signals:
@@ -89,4 +93,5 @@ private:
     QTextDocument* m_total = nullptr;
     QStringList m_removedFiles;
     bool m_changed = false;
+    bool m_casesChanged = false;
 };

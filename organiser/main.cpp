@@ -1,9 +1,10 @@
-// praxel-organiser: the organiser's tool for a training folder: check it, report the learners'
-// progress, send the mentor's reviews, collect their hand-in archives.
+// praxel-organiser: the organiser's tool for a training folder: lay one out, check it, report the
+// learners' progress, send the mentor's reviews, collect their hand-in archives.
 
 #include "checkcommand.h"
 #include "collectcommand.h"
 #include "console.h"
+#include "initcommand.h"
 #include "kvkit.h"
 #include "reportcommand.h"
 #include "sendreviewscommand.h"
@@ -24,6 +25,7 @@ QString const helpText = QStringLiteral(
     "  praxel-organiser report [ОБУЧЕНИЕ] [--from ПАПКА]... [--csv ФАЙЛ] [--html ФАЙЛ] [--reviews ПАПКА]\n"
     "  praxel-organiser send-reviews [ОБУЧЕНИЕ] [--reviews ПАПКА]\n"
     "  praxel-organiser collect АРХИВ_ИЛИ_ПАПКА... --into ПАПКА\n"
+    "  praxel-organiser init ПАПКА\n"
     "  praxel-organiser --help | --version | -v\n"
     "\n"
     "ОБУЧЕНИЕ — рабочая папка программы ученика (с файлом Settings.json); по умолчанию текущая папка.\n"
@@ -42,6 +44,9 @@ QString const helpText = QStringLiteral(
     "           файл отзыва рядом с решением ученика в общей папке для ответов; строка на ученика\n"
     "  collect  разложить архивы учеников (и все *.zip в указанных папках) в папку --into так же,\n"
     "           как в общей папке для ответов: пользователь, затем раздел\n"
+    "  init     создать новое обучение в папке (она создаётся, если её нет): Settings.json, папку\n"
+    "           разделов sections, общую папку для ответов shared/solutions и пустой файл групп\n"
+    "           shared/Groups.json; папка, в которой уже есть Settings.json, не трогается (код 1)\n"
     "\n"
     "Код завершения: 0 — всё в порядке, 1 — найдены проблемы, 2 — неверный вызов.\n");
 QString const unknownCommand = QStringLiteral("Неизвестная команда: %1");
@@ -53,6 +58,7 @@ QString const noReviewsFolder = QStringLiteral("Папка отзывов --revi
 QString const tooManyArguments = QStringLiteral("Лишний аргумент: %1");
 QString const noArchives = QStringLiteral("Команде collect нужен хотя бы один архив или папка");
 QString const noInto = QStringLiteral("Команде collect нужна папка --into");
+QString const noInitFolder = QStringLiteral("Команде init нужна папка нового обучения");
 QString const seeHelp = QStringLiteral("Подробнее: praxel-organiser --help");
 
 // The arguments of one command: positional ones, and the values of the options it knows.
@@ -171,6 +177,18 @@ int collect(QStringList const& rest)
     return runCollect(arguments.positional, into);
 }
 
+int init(QStringList const& rest)
+{
+    Arguments const arguments = parse(rest, {});
+    if (!arguments.error.isEmpty())
+        return badUsage(arguments.error);
+    if (arguments.positional.isEmpty())
+        return badUsage(noInitFolder);
+    if (arguments.positional.size() > 1)
+        return badUsage(tooManyArguments.arg(arguments.positional.at(1)));
+    return runInit(arguments.positional.first());
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -204,5 +222,7 @@ int main(int argc, char* argv[])
         return sendReviews(rest);
     if (command == QLatin1String("collect"))
         return collect(rest);
+    if (command == QLatin1String("init"))
+        return init(rest);
     return badUsage(unknownCommand.arg(command));
 }

@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QStringList>
 #include <utility>
 
 namespace {
@@ -27,6 +28,9 @@ QString const groupsPathKey = QStringLiteral("groupsPath");
 QString const loginTypeKey = QStringLiteral("loginType");
 QString const areAllGroupsAllowedKey = QStringLiteral("areAllGroupsAllowed");
 QString const customGroupsKey = QStringLiteral("customGroups");
+
+QStringList const knownKeys { lastLoginKey, lastFirstNameKey, lastSurnameKey, sectionsPathKey,
+    solutionsPathKey, groupsPathKey, loginTypeKey, areAllGroupsAllowedKey, customGroupsKey };
 
 QString const localDataFolderName = QStringLiteral("localData");
 QString const localGroupsFileName = QStringLiteral("Groups.json");
@@ -95,12 +99,15 @@ bool TrainingSettings::readWithoutFolderCheck()
     loginType = loginTypeFromName(object.value(loginTypeKey).toString());
     areAllGroupsAllowed = object.value(areAllGroupsAllowedKey).toBool(areAllGroupsAllowed);
     customGroups = readIds(object.value(customGroupsKey));
+    for (QString const& key : knownKeys)
+        object.remove(key);
+    otherKeys = object;
     return true;
 }
 
 WriteResult TrainingSettings::write() const
 {
-    QJsonObject object;
+    QJsonObject object = otherKeys;
     object.insert(lastLoginKey, lastLogin);
     object.insert(lastFirstNameKey, lastFirstName);
     object.insert(lastSurnameKey, lastSurname);

@@ -3,6 +3,7 @@
 #include "kvkit_export.h"
 #include "savefile.h"
 
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QUuid>
@@ -48,6 +49,9 @@ struct KVKIT_EXPORT TrainingSettings {
     LoginType loginType = FirstNameAndSurname;
     bool areAllGroupsAllowed = true;
     QList<QUuid> customGroups;
+    // The keys of the file that are none of the above, as read: write() puts them back unchanged,
+    // so that a key of a newer version or an organiser's note survives every save.
+    QJsonObject otherKeys;
     // Whether `solutionsPath` named a folder at the last successful read(); never stored.
     bool solutionsDirExists = false;
 };

@@ -53,14 +53,16 @@ void answerFileDialog(ModalAnswerer& answerer, QString const& path)
         // The folder, then the name typed into the name field, as an organiser would. selectFile()
         // leaves that field alone while it has the focus, as it has once Windows activates the
         // dialog; accepting an empty field only opens the selected folder.
-        QFileInfo const file(path);
-        fileDialog->setDirectory(file.absolutePath());
+        // A folder not made yet is typed as part of the name, as the dialog lets a user do.
+        QDir folder = QFileInfo(path).absoluteDir();
+        while (!folder.exists() && folder.cdUp()) { }
+        fileDialog->setDirectory(folder.absolutePath());
         auto* nameEdit = fileDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         if (nameEdit == nullptr) {
             fileDialog->reject();
             QFAIL("the file dialog has no name field");
         }
-        nameEdit->setText(file.fileName());
+        nameEdit->setText(folder.relativeFilePath(path));
         static_cast<QDialog*>(fileDialog)->accept();
         // A dialog still open would wait for ever; close it and say what it held.
         bool const closed = !fileDialog->isVisible();

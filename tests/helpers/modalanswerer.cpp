@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QPushButton>
 #include <QTest>
+#include <utility>
 
 ModalAnswerer::ModalAnswerer(QObject* parent)
     : QObject(parent)
@@ -106,6 +107,12 @@ void ModalAnswerer::handleDialog(std::function<void(QWidget*)> action)
         action(widget);
         return true;
     });
+    m_timer.start();
+}
+
+void ModalAnswerer::handleDialogIf(std::function<bool(QWidget*)> action)
+{
+    m_actions.append(std::move(action));
     m_timer.start();
 }
 

@@ -50,6 +50,10 @@ public:
     void answerWithEscape();
     // Queue an action on the next modal dialog of any kind (a file dialog, say); it must close it.
     void handleDialog(std::function<void(QWidget*)> action);
+    // The same for an action that takes only the dialog it is meant for and gives false for any
+    // other modal widget, which it leaves alone: a form opened beside a window (QDialog::open) is
+    // modal too, and is the active one until the dialog the action waits for shows.
+    void handleDialogIf(std::function<bool(QWidget*)> action);
 
     // Answers the next modal dialog, a file dialog, by choosing `path` in it, first noting in
     // `shown` (unless null, and it must outlive the answer) what it showed; any other dialog is

@@ -46,6 +46,7 @@ private slots:
     void solutionsFolderMustBeAFolder();
     void roundTripKeepsEveryMember();
     void writeStoresNineKeysAndUnnamedTypeAsEmpty();
+    void keysOfNoMemberSurviveASave();
     void localDataFolderIsMadeInWorkingFolder();
     void localDataFileIsTakenAsItIs();
 };
@@ -228,6 +229,25 @@ void TestTrainingSettings::writeStoresNineKeysAndUnnamedTypeAsEmpty()
     TrainingSettings back(path);
     QVERIFY(back.read());
     QCOMPARE(back.loginType, FirstNameAndSurname);
+}
+
+void TestTrainingSettings::keysOfNoMemberSurviveASave()
+{
+    QTemporaryDir dir;
+    TrainingSettings s(writeSettingsFile(dir, R"({
+        "loginType": "Login", "комментарий": "класс 5Б", "futureKey": {"depth": [1, 2]}
+    })"));
+    QVERIFY(s.read());
+    s.loginType = OnlyFromGroup;
+    QVERIFY(s.write());
+
+    QJsonObject object;
+    QVERIFY(readJSON(s.filePath, object));
+    QCOMPARE(object.value(QStringLiteral("комментарий")).toString(), QStringLiteral("класс 5Б"));
+    QCOMPARE(object.value(QStringLiteral("futureKey")).toObject(),
+        QJsonDocument::fromJson(R"({"depth": [1, 2]})").object());
+    QCOMPARE(object.value(QStringLiteral("loginType")).toString(), QStringLiteral("OnlyFromGroup"));
+    QCOMPARE(object.size(), 11);
 }
 
 void TestTrainingSettings::localDataFolderIsMadeInWorkingFolder()

@@ -404,6 +404,7 @@ void TestOrganiserCheck::redirectedStreamsGetUtf8Lines_data()
                               "ФАЙЛ] [--reviews ПАПКА]"),
                QStringLiteral("  praxel-organiser send-reviews [ОБУЧЕНИЕ] [--reviews ПАПКА]"),
                QStringLiteral("  praxel-organiser collect АРХИВ_ИЛИ_ПАПКА... --into ПАПКА"),
+               QStringLiteral("  praxel-organiser init ПАПКА"),
                QStringLiteral("  praxel-organiser --help | --version | -v"),
                QStringLiteral("Подробнее: praxel-organiser --help") };
 }

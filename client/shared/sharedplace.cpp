@@ -46,9 +46,34 @@ QSet<QString> cleanedFolders;
 // The sections whose local and shared answers of one version had documents of different sizes
 // when staged: their push merges even when the records agree, and settles them.
 QSet<QUuid> tiedSections;
-// What the staging of a section found of its shared documents, for the push of its agreement
-// that follows: it looks at none of them again. Dropped by that push and by any write there.
-QHash<QUuid, DocumentLooks> lookedAtStaging;
+
+QByteArray sha256Of(QByteArray const& bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
+// What the check of a torn copy needs of a shared document's bytes, without holding them: how
+// many were read, their SHA-256, and whether they read as a document. No bytes read as none.
+struct ReadCopy {
+    int length = 0;
+    QByteArray sha256 = sha256Of(QByteArray());
+    bool isDocument = false;
+};
+
+ReadCopy readCopyOf(QByteArray const& bytes)
+{
+    return ReadCopy { bytes.size(), sha256Of(bytes), readsAsDocument(bytes) };
+}
+
+// What the staging of a section found of its shared documents: what each look found, and what
+// those it read held.
+struct StagingLook {
+    DocumentLooks looks;
+    QHash<QString, ReadCopy> read;
+};
+// For the push of the agreement that follows the staging: it looks at none of them again.
+// Dropped by that push and by any write there.
+QHash<QUuid, StagingLook> lookedAtStaging;
 
 // Another writer got in between a write and its read-back at most this often.
 constexpr int maxWriteAttempts = 3;
@@ -341,12 +366,17 @@ void loadFolder(Where const& where, QString const& folder, QList<QUuid>& found)
 
 namespace {
 
-// A name that can only be an entry of the folder itself.
+// A name that can only be an entry of the folder itself (on Windows a colon names a drive or
+// another stream of the file).
 bool isPlainEntryName(QString const& name)
 {
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-        && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
-        && !name.contains(QLatin1Char(':'));
+    bool const plain = !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+        && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
+#ifdef Q_OS_WIN
+    return plain && !name.contains(QLatin1Char(':'));
+#else
+    return plain;
+#endif
 }
 
 // A shared solution folder held open while its documents are looked at and read, so that each
@@ -372,8 +402,8 @@ public:
     // looked at (a link, a name of more than one segment, a look that failed), for the usual
     // looks by path to take it.
     bool look(QString const& name, DocumentLook& found) const;
-    // The same with the bytes read, as readFileInside reads them.
-    bool read(QString const& name, DocumentLook& found) const;
+    // The same with the bytes read, as readFileInside reads them (null when they do not read).
+    bool read(QString const& name, DocumentLook& found, QByteArray& bytes) const;
 
 private:
 #ifdef Q_OS_UNIX
@@ -408,7 +438,6 @@ private:
 bool lookFromRefusal(FileRefusal refusal, DocumentLook& found)
 {
     found = DocumentLook();
-    found.read = true;
     if (refusal == FileRefusal::TooLarge)
         found.size = MaxDocumentFileSize + 1;
     return refusal == FileRefusal::Missing || refusal == FileRefusal::TooLarge;
@@ -430,16 +459,16 @@ bool OpenFolder::look(QString const& name, DocumentLook& found) const
     return true;
 }
 
-bool OpenFolder::read(QString const& name, DocumentLook& found) const
+bool OpenFolder::read(QString const& name, DocumentLook& found, QByteArray& bytes) const
 {
     if (!isPlainEntryName(name) || descriptor() < 0)
         return false;
     FileRefusal refusal = FileRefusal::None;
-    QByteArray const bytes = readBoundedFileAt(m_fd, name, MaxDocumentFileSize, refusal);
+    bytes = readBoundedFileAt(m_fd, name, MaxDocumentFileSize, refusal);
     // A link is refused there (NotAFile, as a folder or a device is): the usual looks tell.
     if (refusal != FileRefusal::None)
         return lookFromRefusal(refusal, found);
-    found = DocumentLook { bytes.size(), true, bytes };
+    found = DocumentLook { bytes.size() };
     return true;
 }
 #else
@@ -454,60 +483,59 @@ bool OpenFolder::look(QString const& name, DocumentLook& found) const
     return true;
 }
 
-bool OpenFolder::read(QString const& name, DocumentLook& found) const
+bool OpenFolder::read(QString const& name, DocumentLook& found, QByteArray& bytes) const
 {
     QFileInfo entry;
     if (!plainEntry(name, entry))
         return false;
     FileRefusal refusal = FileRefusal::None;
-    QByteArray const bytes = readBoundedFile(entry.absoluteFilePath(), MaxDocumentFileSize, refusal);
+    bytes = readBoundedFile(entry.absoluteFilePath(), MaxDocumentFileSize, refusal);
     if (refusal != FileRefusal::None)
         return lookFromRefusal(refusal, found);
-    found = DocumentLook { bytes.size(), true, bytes };
+    found = DocumentLook { bytes.size() };
     return true;
 }
 #endif
 
-// Looks at the document of every answer of `shared` once, through `opened`, and reads those
-// that a merge into `local` takes whatever the ties (isWanted): the record the staging and the
-// checks of its push go by.
-DocumentLooks lookAtDocuments(OpenFolder const& opened, Solution const& shared, Solution const* local)
-{
-    DocumentLooks looked;
-    for (Answer const& answer : shared.answers) {
-        DocumentLook found;
-        bool const known = isWanted(answer, local, {}) ? opened.read(answer.fileName, found)
-                                                       : opened.look(answer.fileName, found);
-        if (known)
-            looked.insert(answer.fileName, found);
-    }
-    return looked;
-}
-
-// Copies the document `name` of the folder `from` (held open in `opened`) into `staging`, from
-// the bytes read already when they were; what is read here is noted in `looked`. A document that
-// cannot be read is left out: the merge then fails on it as it would have failed reading it from
-// the shared folder.
-void stageDocumentFile(OpenFolder const& opened, DocumentLooks& looked, QDir const& from, QString const& name,
-    QDir const& staging)
+// Copies the document `name` of the folder `from` (held open in `opened`) into `staging` unless
+// it was read already, noting in `looked` what was read. A document that cannot be read is left
+// out: the merge then fails on it as it would have failed reading it from the shared folder.
+void stageDocumentFile(
+    OpenFolder const& opened, StagingLook& looked, QDir const& from, QString const& name, QDir const& staging)
 {
     QString const target = pathInside(staging, name);
-    if (target.isNull())
+    if (target.isNull() || looked.read.contains(name))
         return;
-    auto found = looked.find(name);
-    if (found == looked.end() || !found->read) {
-        DocumentLook read;
-        found = opened.read(name, read) ? looked.insert(name, read) : looked.end();
-    }
-    if (found != looked.end()) {
-        if (!found->bytes.isNull())
-            saveWhole(target, found->bytes);
+    DocumentLook found;
+    QByteArray bytes;
+    if (opened.read(name, found, bytes)) {
+        looked.looks.insert(name, found);
+        looked.read.insert(name, readCopyOf(bytes));
+        if (!bytes.isNull())
+            saveWhole(target, bytes);
         return;
     }
     // A link is followed, as far as it stays inside the folder.
     QString const source = pathInside(from, name);
     if (!source.isNull())
         copyWithOverwrite(source, target);
+}
+
+// Looks at the document of every answer of `shared` once, through `opened`, and stages those that
+// a merge into `local` takes whatever the ties (isWanted): the record the staging of the ties and
+// the checks of its push go by.
+StagingLook lookAtDocuments(
+    OpenFolder const& opened, Solution const& shared, Solution const* local, QDir const& staging)
+{
+    StagingLook looked;
+    for (Answer const& answer : shared.answers) {
+        DocumentLook found;
+        if (isWanted(answer, local, {}))
+            stageDocumentFile(opened, looked, shared.dir(), answer.fileName, staging);
+        else if (opened.look(answer.fileName, found))
+            looked.looks.insert(answer.fileName, found);
+    }
+    return looked;
 }
 
 } // namespace
@@ -536,11 +564,11 @@ Solution stageForLocal(QUuid const& sectionId, Solution const* local, QString& s
     Solution shared = staged;
     shared.dirPath = from.path();
     OpenFolder const opened(from);
-    DocumentLooks looked = lookAtDocuments(opened, shared, local);
+    StagingLook looked = lookAtDocuments(opened, shared, local, QDir(staging));
     // Sizes alone: reading every document of the shared folder at each login would cost more
     // than all the rest of it.
     QSet<QUuid> const ties
-        = local != nullptr ? local->tiesToSettle(shared, TieLook::Sizes, &looked) : QSet<QUuid>();
+        = local != nullptr ? local->tiesToSettle(shared, TieLook::Sizes, &looked.looks) : QSet<QUuid>();
     if (!ties.isEmpty())
         tiedSections.insert(sectionId);
     for (Answer const& answer : staged.answers)
@@ -621,45 +649,41 @@ QByteArray wholeLocalDocument(Solution const& local, Answer const& answer)
     return readFileInside(local.dir(), answer.fileName, MaxDocumentFileSize);
 }
 
-bool sameDocument(QByteArray const& one, QByteArray const& other)
+// What the shared document `name` holds, as readFileInside reads it: from `looked` when it was
+// read already or none stands there, else read through `opened`.
+ReadCopy lyingDocument(
+    OpenFolder const& opened, StagingLook const* looked, QDir const& folder, QString const& name)
 {
-    return one.size() == other.size()
-        && QCryptographicHash::hash(one, QCryptographicHash::Sha256)
-        == QCryptographicHash::hash(other, QCryptographicHash::Sha256);
-}
-
-// The bytes of the shared document `name` as readFileInside reads them: from `looked` when they
-// were read already or none stands there, else read through `opened`.
-QByteArray lyingDocument(
-    OpenFolder const& opened, DocumentLooks const* looked, QDir const& folder, QString const& name)
-{
-    DocumentLook found;
-    bool known = false;
-    if (looked != nullptr && looked->contains(name)) {
-        found = looked->value(name);
+    if (looked != nullptr && looked->read.contains(name))
+        return looked->read.value(name);
+    if (looked != nullptr && looked->looks.contains(name)) {
+        qint64 const size = looked->looks.value(name).size;
         // A look that found no regular file of a document's size tells all that a read would.
-        known = found.read || found.size < 0 || found.size > MaxDocumentFileSize;
+        if (size < 0 || size > MaxDocumentFileSize)
+            return ReadCopy();
     }
-    if (known || opened.read(name, found))
-        return found.bytes;
-    return readFileInside(folder, name, MaxDocumentFileSize);
+    DocumentLook found;
+    QByteArray bytes;
+    if (!opened.read(name, found, bytes))
+        bytes = readFileInside(folder, name, MaxDocumentFileSize);
+    return readCopyOf(bytes);
 }
 
-// Whether the shared bytes `lying` of a final answer are a broken copy of the whole local ones:
+// Whether the shared copy `lying` of a final answer is a broken copy of the whole local bytes:
 // they differ, and either do not read as a document or are the local text cut short (a copy torn
 // by another program). A whole, different text is another computer's entered answer and stays.
-bool isTornCopy(QByteArray const& lying, QByteArray const& whole)
+bool isTornCopy(ReadCopy const& lying, QByteArray const& whole)
 {
-    if (sameDocument(lying, whole))
+    if (lying.length == whole.size() && lying.sha256 == sha256Of(whole))
         return false;
-    bool const cutShort = lying.size() < whole.size() && whole.startsWith(lying);
-    return cutShort || !readsAsDocument(lying);
+    bool const cutShort = lying.length < whole.size() && sha256Of(whole.left(lying.length)) == lying.sha256;
+    return cutShort || !lying.isDocument;
 }
 
 // Writes again, from the whole local copy, the shared document of every answer final in both
 // whose shared copy is torn; false when such a write failed. `looked` tells of the shared
 // documents found already (null: none).
-bool repairFromLocal(Solution const& shared, Solution const& local, DocumentLooks const* looked = nullptr)
+bool repairFromLocal(Solution const& shared, Solution const& local, StagingLook const* looked = nullptr)
 {
     bool repaired = true;
     OpenFolder const opened(shared.dir());
@@ -680,14 +704,16 @@ bool repairFromLocal(Solution const& shared, Solution const& local, DocumentLook
 
 // The lost documents and torn copies of a shared solution with the same answers as `local`
 // restored and repaired from it, by what `looked` tells of its documents.
-bool restoreLostAndRepair(Solution const& shared, Solution const& local, DocumentLooks looked)
+bool restoreLostAndRepair(Solution const& shared, Solution const& local, StagingLook looked)
 {
-    bool const restored = shared.restoreLostDocuments(local, &looked);
+    bool const restored = shared.restoreLostDocuments(local, &looked.looks);
     // What the restore may have written is looked at afresh.
     for (Answer const& answer : shared.answers) {
-        auto const found = looked.constFind(answer.fileName);
-        if (found != looked.constEnd() && (found->size <= 0 || found->size > MaxDocumentFileSize))
-            looked.erase(found);
+        qint64 const size = looked.looks.value(answer.fileName).size;
+        if (size <= 0 || size > MaxDocumentFileSize) {
+            looked.looks.remove(answer.fileName);
+            looked.read.remove(answer.fileName);
+        }
     }
     return restored && repairFromLocal(shared, local, &looked);
 }
@@ -742,7 +768,7 @@ bool sharedFor(Where const& where, Solution const& local, Solution& shared)
 
 bool push(Where const& where, Solution const& local, Merge merge, Solution& shared)
 {
-    DocumentLooks const looked = lookedAtStaging.take(local.sectionId);
+    StagingLook const looked = lookedAtStaging.take(local.sectionId);
     if (!sharedFor(where, local, shared))
         return false;
     // Equal answers in the copy read at load need no write: another computer can only have added.

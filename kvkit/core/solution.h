@@ -5,7 +5,6 @@
 #include "kvkit_export.h"
 #include "section.h"
 
-#include <QByteArray>
 #include <QDir>
 #include <QHash>
 #include <QJsonObject>
@@ -61,9 +60,6 @@ enum class TieLook {
 struct DocumentLook {
     // The size of the regular file (no link) standing by the name, -1 when none stands.
     qint64 size = -1;
-    // Whether the file was read: `bytes` then hold it, null when it did not read.
-    bool read = false;
-    QByteArray bytes;
 };
 // By document name as the answers spell it. A name missing here was not looked at (a link, a
 // look that failed) and is looked at as usual.

@@ -858,7 +858,7 @@ void TestSolution::restoreLostDocumentsGoesByTheLooksGiven()
     QVERIFY(writeFile(thereDir.filePath(c.answerFileName), text));
     DocumentLooks looks;
     if (looked)
-        looks.insert(c.answerFileName, DocumentLook { lookedSize, false, {} });
+        looks.insert(c.answerFileName, DocumentLook { lookedSize });
 
     QVERIFY(here.restoreLostDocuments(there, &looks));
 
@@ -893,7 +893,7 @@ void TestSolution::tiesBySizesGoByTheLooksGiven()
     QVERIFY(writeFile(thereDir.filePath(c.answerFileName), "<html><body><p>тутам</p></body></html>"));
     DocumentLooks looks;
     if (looked)
-        looks.insert(c.answerFileName, DocumentLook { lookedSize, false, {} });
+        looks.insert(c.answerFileName, DocumentLook { lookedSize });
 
     QSet<QUuid> const ties = here.tiesToSettle(there, TieLook::Sizes, &looks);
 

@@ -2,6 +2,7 @@
 
 #include "boundedfile.h"
 #include "fileutils.h"
+#include "htmlfile.h"
 #include "listing.h"
 #include "recordcheck.h"
 #include "savefile.h"
@@ -21,9 +22,11 @@
 #include <algorithm>
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -43,6 +46,34 @@ QSet<QString> cleanedFolders;
 // The sections whose local and shared answers of one version had documents of different sizes
 // when staged: their push merges even when the records agree, and settles them.
 QSet<QUuid> tiedSections;
+
+QByteArray sha256Of(QByteArray const& bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
+// What the check of a torn copy needs of a shared document's bytes, without holding them: how
+// many were read, their SHA-256, and whether they read as a document. No bytes read as none.
+struct ReadCopy {
+    int length = 0;
+    QByteArray sha256 = sha256Of(QByteArray());
+    bool isDocument = false;
+};
+
+ReadCopy readCopyOf(QByteArray const& bytes)
+{
+    return ReadCopy { bytes.size(), sha256Of(bytes), readsAsDocument(bytes) };
+}
+
+// What the staging of a section found of its shared documents: what each look found, and what
+// those it read held.
+struct StagingLook {
+    DocumentLooks looks;
+    QHash<QString, ReadCopy> read;
+};
+// For the push of the agreement that follows the staging: it looks at none of them again.
+// Dropped by that push and by any write there.
+QHash<QUuid, StagingLook> lookedAtStaging;
 
 // Another writer got in between a write and its read-back at most this often.
 constexpr int maxWriteAttempts = 3;
@@ -206,6 +237,7 @@ bool list(Where const& where, QStringList& folders, QList<QUuid>& found, bool& i
     kept.clear();
     cleanedFolders.clear();
     tiedSections.clear();
+    lookedAtStaging.clear();
     userFolderAtLoad = false;
     folders.clear();
     found.clear();
@@ -334,65 +366,176 @@ void loadFolder(Where const& where, QString const& folder, QList<QUuid>& found)
 
 namespace {
 
-// A shared solution folder held open while its documents are read, so that each is opened by its
-// name alone: on a slow share every look-up of a path costs. Where the platform cannot, the paths
-// are looked up as usual.
+// A name that can only be an entry of the folder itself (on Windows a colon names a drive or
+// another stream of the file).
+bool isPlainEntryName(QString const& name)
+{
+    bool const plain = !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+        && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
+#ifdef Q_OS_WIN
+    return plain && !name.contains(QLatin1Char(':'));
+#else
+    return plain;
+#endif
+}
+
+// A shared solution folder held open while its documents are looked at and read, so that each
+// is reached by its name alone: on a slow share every look-up of a path costs. Opened at the
+// first look. Where the platform cannot, the plain names are looked up by their paths.
 class OpenFolder {
 public:
-    explicit OpenFolder(QString const& path)
+    explicit OpenFolder(QDir const& folder)
+        : m_folder(folder)
     {
-#ifdef Q_OS_UNIX
-        fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-#else
-        Q_UNUSED(path)
-#endif
     }
     ~OpenFolder()
     {
 #ifdef Q_OS_UNIX
-        if (fd >= 0)
-            ::close(fd);
+        if (m_fd >= 0)
+            ::close(m_fd);
 #endif
     }
     OpenFolder(OpenFolder const&) = delete;
     OpenFolder& operator=(OpenFolder const&) = delete;
 
-    int fd = -1;
+    // What one look at the document `name` finds: its size, nothing read. False when it was not
+    // looked at (a link, a name of more than one segment, a look that failed), for the usual
+    // looks by path to take it.
+    bool look(QString const& name, DocumentLook& found) const;
+    // The same with the bytes read, as readFileInside reads them (null when they do not read).
+    bool read(QString const& name, DocumentLook& found, QByteArray& bytes) const;
+
+private:
+#ifdef Q_OS_UNIX
+    int descriptor() const
+    {
+        if (!m_opened) {
+            m_opened = true;
+            m_fd = ::open(
+                QFile::encodeName(m_folder.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        }
+        return m_fd;
+    }
+#else
+    // A plain file by the name: not a link (a shortcut), which the usual looks resolve.
+    bool plainEntry(QString const& name, QFileInfo& entry) const
+    {
+        if (!isPlainEntryName(name))
+            return false;
+        entry = QFileInfo(m_folder.absoluteFilePath(name));
+        return !entry.isSymLink();
+    }
+#endif
+
+    QDir m_folder;
+#ifdef Q_OS_UNIX
+    mutable bool m_opened = false;
+    mutable int m_fd = -1;
+#endif
 };
 
-#ifdef Q_OS_UNIX
-bool isPlainEntryName(QString const& name)
+// What a read that refused the file with `refusal` tells of it; false when it tells nothing sure.
+bool lookFromRefusal(FileRefusal refusal, DocumentLook& found)
 {
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-        && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
+    found = DocumentLook();
+    if (refusal == FileRefusal::TooLarge)
+        found.size = MaxDocumentFileSize + 1;
+    return refusal == FileRefusal::Missing || refusal == FileRefusal::TooLarge;
+}
+
+#ifdef Q_OS_UNIX
+bool OpenFolder::look(QString const& name, DocumentLook& found) const
+{
+    if (!isPlainEntryName(name) || descriptor() < 0)
+        return false;
+    found = DocumentLook();
+    struct stat status { };
+    if (::fstatat(m_fd, QFile::encodeName(name).constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT;
+    if (S_ISLNK(status.st_mode))
+        return false;
+    if (S_ISREG(status.st_mode))
+        found.size = status.st_size;
+    return true;
+}
+
+bool OpenFolder::read(QString const& name, DocumentLook& found, QByteArray& bytes) const
+{
+    if (!isPlainEntryName(name) || descriptor() < 0)
+        return false;
+    FileRefusal refusal = FileRefusal::None;
+    bytes = readBoundedFileAt(m_fd, name, MaxDocumentFileSize, refusal);
+    // A link is refused there (NotAFile, as a folder or a device is): the usual looks tell.
+    if (refusal != FileRefusal::None)
+        return lookFromRefusal(refusal, found);
+    found = DocumentLook { bytes.size() };
+    return true;
+}
+#else
+bool OpenFolder::look(QString const& name, DocumentLook& found) const
+{
+    QFileInfo entry;
+    if (!plainEntry(name, entry))
+        return false;
+    found = DocumentLook();
+    if (entry.isFile())
+        found.size = entry.size();
+    return true;
+}
+
+bool OpenFolder::read(QString const& name, DocumentLook& found, QByteArray& bytes) const
+{
+    QFileInfo entry;
+    if (!plainEntry(name, entry))
+        return false;
+    FileRefusal refusal = FileRefusal::None;
+    bytes = readBoundedFile(entry.absoluteFilePath(), MaxDocumentFileSize, refusal);
+    if (refusal != FileRefusal::None)
+        return lookFromRefusal(refusal, found);
+    found = DocumentLook { bytes.size() };
+    return true;
 }
 #endif
 
-// Copies the document `name` of the folder `from` (held open in `opened`) into `staging`. A
-// document that cannot be read is left out: the merge then fails on it as it would have failed
-// reading it from the shared folder.
-void stageDocumentFile(OpenFolder const& opened, QDir const& from, QString const& name, QDir const& staging)
+// Copies the document `name` of the folder `from` (held open in `opened`) into `staging` unless
+// it was read already, noting in `looked` what was read. A document that cannot be read is left
+// out: the merge then fails on it as it would have failed reading it from the shared folder.
+void stageDocumentFile(
+    OpenFolder const& opened, StagingLook& looked, QDir const& from, QString const& name, QDir const& staging)
 {
     QString const target = pathInside(staging, name);
-    if (target.isNull())
+    if (target.isNull() || looked.read.contains(name))
         return;
-#ifdef Q_OS_UNIX
-    if (opened.fd >= 0 && isPlainEntryName(name)) {
-        FileRefusal refusal = FileRefusal::None;
-        QByteArray const bytes = readBoundedFileAt(opened.fd, name, MaxDocumentFileSize, refusal);
-        // A link is refused there; it is followed below, as far as it stays inside the folder.
-        if (refusal != FileRefusal::NotAFile) {
-            if (!bytes.isNull())
-                saveWhole(target, bytes);
-            return;
-        }
+    DocumentLook found;
+    QByteArray bytes;
+    if (opened.read(name, found, bytes)) {
+        looked.looks.insert(name, found);
+        looked.read.insert(name, readCopyOf(bytes));
+        if (!bytes.isNull())
+            saveWhole(target, bytes);
+        return;
     }
-#else
-    Q_UNUSED(opened)
-#endif
+    // A link is followed, as far as it stays inside the folder.
     QString const source = pathInside(from, name);
     if (!source.isNull())
         copyWithOverwrite(source, target);
+}
+
+// Looks at the document of every answer of `shared` once, through `opened`, and stages those that
+// a merge into `local` takes whatever the ties (isWanted): the record the staging of the ties and
+// the checks of its push go by.
+StagingLook lookAtDocuments(
+    OpenFolder const& opened, Solution const& shared, Solution const* local, QDir const& staging)
+{
+    StagingLook looked;
+    for (Answer const& answer : shared.answers) {
+        DocumentLook found;
+        if (isWanted(answer, local, {}))
+            stageDocumentFile(opened, looked, shared.dir(), answer.fileName, staging);
+        else if (opened.look(answer.fileName, found))
+            looked.looks.insert(answer.fileName, found);
+    }
+    return looked;
 }
 
 } // namespace
@@ -408,6 +551,7 @@ QString newStagingFolder()
 Solution stageForLocal(QUuid const& sectionId, Solution const* local, QString& staging)
 {
     staging.clear();
+    lookedAtStaging.remove(sectionId);
     Solution staged = kept.value(sectionId);
     if (!staged.isValid())
         return Solution();
@@ -419,20 +563,18 @@ Solution stageForLocal(QUuid const& sectionId, Solution const* local, QString& s
         return staged;
     Solution shared = staged;
     shared.dirPath = from.path();
+    OpenFolder const opened(from);
+    StagingLook looked = lookAtDocuments(opened, shared, local, QDir(staging));
     // Sizes alone: reading every document of the shared folder at each login would cost more
     // than all the rest of it.
-    QSet<QUuid> const ties = local != nullptr ? local->tiesToSettle(shared, TieLook::Sizes) : QSet<QUuid>();
+    QSet<QUuid> const ties
+        = local != nullptr ? local->tiesToSettle(shared, TieLook::Sizes, &looked.looks) : QSet<QUuid>();
     if (!ties.isEmpty())
         tiedSections.insert(sectionId);
-    QStringList wanted;
     for (Answer const& answer : staged.answers)
         if (isWanted(answer, local, ties))
-            wanted.append(answer.fileName);
-    if (wanted.isEmpty())
-        return staged;
-    OpenFolder const opened(from.absolutePath());
-    for (QString const& name : qAsConst(wanted))
-        stageDocumentFile(opened, from, name, QDir(staging));
+            stageDocumentFile(opened, looked, from, answer.fileName, QDir(staging));
+    lookedAtStaging.insert(sectionId, looked);
     return staged;
 }
 
@@ -507,41 +649,73 @@ QByteArray wholeLocalDocument(Solution const& local, Answer const& answer)
     return readFileInside(local.dir(), answer.fileName, MaxDocumentFileSize);
 }
 
-bool sameDocument(QByteArray const& one, QByteArray const& other)
+// What the shared document `name` holds, as readFileInside reads it: from `looked` when it was
+// read already or none stands there, else read through `opened`.
+ReadCopy lyingDocument(
+    OpenFolder const& opened, StagingLook const* looked, QDir const& folder, QString const& name)
 {
-    return one.size() == other.size()
-        && QCryptographicHash::hash(one, QCryptographicHash::Sha256)
-        == QCryptographicHash::hash(other, QCryptographicHash::Sha256);
+    if (looked != nullptr && looked->read.contains(name))
+        return looked->read.value(name);
+    if (looked != nullptr && looked->looks.contains(name)) {
+        qint64 const size = looked->looks.value(name).size;
+        // A look that found no regular file of a document's size tells all that a read would.
+        if (size < 0 || size > MaxDocumentFileSize)
+            return ReadCopy();
+    }
+    DocumentLook found;
+    QByteArray bytes;
+    if (!opened.read(name, found, bytes))
+        bytes = readFileInside(folder, name, MaxDocumentFileSize);
+    return readCopyOf(bytes);
 }
 
-// Whether the shared bytes of a final answer are a broken copy of the whole local ones: they
-// differ, and either do not read as a document or are the local text cut short (a copy torn by
-// another program). A whole, different text is another computer's entered answer and stays.
-bool isTornCopy(Solution const& shared, Answer const& answer, QByteArray const& whole)
+// Whether the shared copy `lying` of a final answer is a broken copy of the whole local bytes:
+// they differ, and either do not read as a document or are the local text cut short (a copy torn
+// by another program). A whole, different text is another computer's entered answer and stays.
+bool isTornCopy(ReadCopy const& lying, QByteArray const& whole)
 {
-    QByteArray const lying = readFileInside(shared.dir(), answer.fileName, MaxDocumentFileSize);
-    if (sameDocument(lying, whole))
+    if (lying.length == whole.size() && lying.sha256 == sha256Of(whole))
         return false;
-    bool const cutShort = lying.size() < whole.size() && whole.startsWith(lying);
-    return cutShort || !shared.hasDocument(answer);
+    bool const cutShort = lying.length < whole.size() && sha256Of(whole.left(lying.length)) == lying.sha256;
+    return cutShort || !lying.isDocument;
 }
 
 // Writes again, from the whole local copy, the shared document of every answer final in both
-// whose shared copy is torn; false when such a write failed.
-bool repairFromLocal(Solution const& shared, Solution const& local)
+// whose shared copy is torn; false when such a write failed. `looked` tells of the shared
+// documents found already (null: none).
+bool repairFromLocal(Solution const& shared, Solution const& local, StagingLook const* looked = nullptr)
 {
     bool repaired = true;
+    OpenFolder const opened(shared.dir());
     for (Answer const& answer : shared.answers) {
         int const held = indexOfCase(local, answer.caseId);
         if (!answer.isFinal() || held < 0 || !local.answers.at(held).isFinal())
             continue;
         QByteArray const whole = wholeLocalDocument(local, local.answers.at(held));
-        QString const target = pathInside(shared.dir(), answer.fileName);
-        if (whole.isNull() || target.isEmpty() || !isTornCopy(shared, answer, whole))
+        if (whole.isNull()
+            || !isTornCopy(lyingDocument(opened, looked, shared.dir(), answer.fileName), whole))
             continue;
-        repaired = saveWhole(target, whole) && repaired;
+        QString const target = pathInside(shared.dir(), answer.fileName);
+        if (!target.isEmpty())
+            repaired = saveWhole(target, whole) && repaired;
     }
     return repaired;
+}
+
+// The lost documents and torn copies of a shared solution with the same answers as `local`
+// restored and repaired from it, by what `looked` tells of its documents.
+bool restoreLostAndRepair(Solution const& shared, Solution const& local, StagingLook looked)
+{
+    bool const restored = shared.restoreLostDocuments(local, &looked.looks);
+    // What the restore may have written is looked at afresh.
+    for (Answer const& answer : shared.answers) {
+        qint64 const size = looked.looks.value(answer.fileName).size;
+        if (size <= 0 || size > MaxDocumentFileSize) {
+            looked.looks.remove(answer.fileName);
+            looked.read.remove(answer.fileName);
+        }
+    }
+    return restored && repairFromLocal(shared, local, &looked);
 }
 
 // What a change of the shared solution did: whether it saved the solution file, and whether all
@@ -556,6 +730,7 @@ struct Change {
 // `shared` becomes what was saved. False when the lock, the change or the read-back failed.
 bool writeShared(Solution& shared, std::function<Change(Solution&)> const& change)
 {
+    lookedAtStaging.remove(shared.sectionId);
     reach(WriteStep::Starting);
     ShareLock const lock(pathInside(shared.dir(), shared.fileName + QStringLiteral(".lock")));
     if (!lock.isHeld())
@@ -593,12 +768,13 @@ bool sharedFor(Where const& where, Solution const& local, Solution& shared)
 
 bool push(Where const& where, Solution const& local, Merge merge, Solution& shared)
 {
+    StagingLook const looked = lookedAtStaging.take(local.sectionId);
     if (!sharedFor(where, local, shared))
         return false;
     // Equal answers in the copy read at load need no write: another computer can only have added.
     // Ties of one version whose documents differed at staging are settled by a merge all the same.
     if (merge == Merge::UnlessEqual && shared.isEqual(local) && !tiedSections.contains(local.sectionId))
-        return shared.restoreLostDocuments(local) && repairFromLocal(shared, local);
+        return restoreLostAndRepair(shared, local, looked);
     return writeShared(shared, [&local](Solution& current) {
         bool const merged = current.merge(local);
         // A merge that failed on a document saved nothing.
@@ -630,6 +806,7 @@ bool storeAnswers(
 
 void restoreDocument(Solution const& local, QUuid const& caseId)
 {
+    lookedAtStaging.remove(local.sectionId);
     auto const found = kept.constFind(local.sectionId);
     if (found != kept.constEnd())
         found->restoreDocument(local, caseId);
@@ -664,6 +841,7 @@ void forget()
 {
     kept.clear();
     tiedSections.clear();
+    lookedAtStaging.clear();
     cleanedFolders.clear();
     shareAtLoad.clear();
     userFolderAtLoad = false;

@@ -48,6 +48,9 @@ void loadFolder(Where const& where, QString const& folder, QList<QUuid>& found);
 // shared solution of the section that merging it into `local` would take over or bring back, and
 // gives that solution as if it lay there. `local` is null when that place has no solution yet.
 // Invalid, with no staging folder, when none is kept. Nothing of either place is written.
+// Each shared document is looked at once, through the folder held open; what was found serves
+// the checks of the section's next push (a lost document, a torn copy) unless the shared copy
+// is written meanwhile.
 Solution stageForLocal(QUuid const& sectionId, Solution const* local, QString& staging);
 
 // The same for the document of one final answer of the kept shared solution; invalid, with no

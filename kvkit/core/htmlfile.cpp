@@ -97,3 +97,8 @@ QString readHTML(QDir const& folder, QString const& name)
 {
     return documentText(readFileInside(folder, name, MaxDocumentFileSize));
 }
+
+bool readsAsDocument(QByteArray const& bytes)
+{
+    return !documentText(bytes).isEmpty();
+}

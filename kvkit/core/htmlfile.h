@@ -2,6 +2,7 @@
 
 #include "kvkit_export.h"
 
+#include <QByteArray>
 #include <QString>
 
 class QDir;
@@ -15,3 +16,6 @@ KVKIT_EXPORT QString readHTML(QString const& fileName);
 // The same for a document that a data file names: `name` is read only inside `folder`, as
 // readFileInside (boundedfile.h) allows.
 KVKIT_EXPORT QString readHTML(QDir const& folder, QString const& name);
+
+// Whether a file's bytes, read already, read as a document as readHTML takes them.
+KVKIT_EXPORT bool readsAsDocument(QByteArray const& bytes);

@@ -167,6 +167,17 @@ qint64 standingDocumentSize(QDir const& folder, Answer const& answer)
     return size > 0 && size <= MaxDocumentFileSize ? size : -1;
 }
 
+// The same, from `looked` where the document was looked at already.
+qint64 standingDocumentSize(QDir const& folder, Answer const& answer, DocumentLooks const* looked)
+{
+    if (looked != nullptr) {
+        auto const found = looked->constFind(answer.fileName);
+        if (found != looked->constEnd())
+            return found->size > 0 && found->size <= MaxDocumentFileSize ? found->size : -1;
+    }
+    return standingDocumentSize(folder, answer);
+}
+
 // The bytes of the answer's document as readFileInside reads them. A name of one segment needs no
 // resolving beyond what pathInside does (the bounded reader opens the file without following a
 // link): a merge over a slow shared folder compares many documents.
@@ -246,12 +257,13 @@ TieSettling settleTie(Solution const& solution, DocumentNames const& names, Answ
 
 // What settleTie could do something about, by the sizes alone: documents of different sizes that
 // both stand, or an interim held answer without its document against one with.
-bool mayNeedSettling(QDir const& here, Answer const& held, QDir const& there, Answer const& incoming)
+bool mayNeedSettling(QDir const& here, Answer const& held, QDir const& there, Answer const& incoming,
+    DocumentLooks const* lookedThere)
 {
     if (incoming.version != held.version)
         return false;
     qint64 const heldSize = standingDocumentSize(here, held);
-    qint64 const incomingSize = standingDocumentSize(there, incoming);
+    qint64 const incomingSize = standingDocumentSize(there, incoming, lookedThere);
     if (heldSize == incomingSize || incomingSize < 0)
         return false;
     return heldSize >= 0 || !held.isFinal();
@@ -579,7 +591,8 @@ int Solution::answersToTakeFrom(Solution const& other) const
     return count;
 }
 
-QSet<QUuid> Solution::tiesToSettle(Solution const& other, TieLook look) const
+QSet<QUuid> Solution::tiesToSettle(
+    Solution const& other, TieLook look, DocumentLooks const* lookedThere) const
 {
     QHash<QUuid, int> const firstIndexes = firstAnswerIndexes(answers);
     DocumentNames const names(answers);
@@ -590,7 +603,7 @@ QSet<QUuid> Solution::tiesToSettle(Solution const& other, TieLook look) const
             continue;
         Answer const& held = answers.at(index);
         bool const due = look == TieLook::Sizes
-            ? mayNeedSettling(dir(), held, other.dir(), answer)
+            ? mayNeedSettling(dir(), held, other.dir(), answer, lookedThere)
             : settleTie(*this, names, held, other, answer) != TieSettling::Nothing;
         if (due)
             cases.insert(answer.caseId);
@@ -638,11 +651,11 @@ bool Solution::documentFileStands(Answer const& answer) const
     return size > 0 && size <= MaxDocumentFileSize;
 }
 
-bool Solution::restoreLostDocuments(Solution const& other) const
+bool Solution::restoreLostDocuments(Solution const& other, DocumentLooks const* lookedHere) const
 {
     QSet<QUuid> lost;
     for (Answer const& answer : answers)
-        if (answer.isFinal() && !documentFileStands(answer))
+        if (answer.isFinal() && standingDocumentSize(dir(), answer, lookedHere) < 0)
             lost.insert(answer.caseId);
     // Nothing else is looked at when no document is lost, which is the rule at a login.
     return lost.isEmpty()

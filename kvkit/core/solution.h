@@ -55,6 +55,16 @@ enum class TieLook {
     Sizes,
 };
 
+// What one look at a solution folder found of one answer's document, so that the checks that
+// follow need not look at the file again.
+struct DocumentLook {
+    // The size of the regular file (no link) standing by the name, -1 when none stands.
+    qint64 size = -1;
+};
+// By document name as the answers spell it. A name missing here was not looked at (a link, a
+// look that failed) and is looked at as usual.
+using DocumentLooks = QHash<QString, DocumentLook>;
+
 // The index of the first answer to each case of `answers`, what Solution::answer and
 // indexOfOldAnswer look for: one step per lookup instead of a pass over the list.
 KVKIT_EXPORT QHash<QUuid, int> firstAnswerIndexes(QList<Answer> const& answers);
@@ -135,7 +145,9 @@ struct KVKIT_EXPORT Solution {
     // both documents of every such pair; reads them only when their sizes are equal. With
     // TieLook::Sizes nothing is read: the cases whose documents differ in size (or stand on one
     // side only), which a merge may settle, for a look at a slow folder that must stay cheap.
-    QSet<QUuid> tiesToSettle(Solution const& other, TieLook look = TieLook::Contents) const;
+    // `lookedThere`, with TieLook::Sizes, gives the sizes of `other`'s documents found already.
+    QSet<QUuid> tiesToSettle(Solution const& other, TieLook look = TieLook::Contents,
+        DocumentLooks const* lookedThere = nullptr) const;
     // isEqual, and nothing for a merge of `other` to settle (tiesToSettle is empty).
     bool isSettledWith(Solution const& other) const;
     // The files in this folder that keep other texts of the answer's document (othertext.h).
@@ -153,7 +165,8 @@ struct KVKIT_EXPORT Solution {
     // file of at most MaxDocumentFileSize bytes stands by its name inside the folder. One look at
     // each file, nothing read, so that a login does not read every document of a shared folder;
     // a file that is there but does not read as a document is left to restoreDocument.
-    bool restoreLostDocuments(Solution const& other) const;
+    // `lookedHere` tells of this folder's documents found already; only the others are looked at.
+    bool restoreLostDocuments(Solution const& other, DocumentLooks const* lookedHere = nullptr) const;
     // Whether a regular, non-empty file of at most MaxDocumentFileSize bytes stands by the
     // answer's document name inside the folder; one look at the file, nothing read.
     bool documentFileStands(Answer const& answer) const;

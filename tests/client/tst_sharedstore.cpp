@@ -49,6 +49,8 @@ private slots:
     void temporaryFilesOfStoppedSavesAreRemovedAtTheNextWrite();
     void tornSharedTextIsWrittenAgainFromTheWholeLocalOne_data();
     void tornSharedTextIsWrittenAgainFromTheWholeLocalOne();
+    void sharedTextLookedAtWhenStagedIsRepairedByThePushThatFollows_data();
+    void sharedTextLookedAtWhenStagedIsRepairedByThePushThatFollows();
 
 private:
     QString sharedPath() const { return m_dir->filePath(QStringLiteral("solutions")); }
@@ -396,6 +398,40 @@ void TestSharedStore::tornSharedTextIsWrittenAgainFromTheWholeLocalOne()
     SharedPlace::forget();
     QVERIFY(load());
     Solution const local = localSolution({ localText });
+
+    Solution shared;
+    QVERIFY(SharedPlace::push(where(), local, SharedPlace::Merge::UnlessEqual, shared));
+
+    QCOMPARE(sharedDocument(0), expected);
+}
+
+void TestSharedStore::sharedTextLookedAtWhenStagedIsRepairedByThePushThatFollows_data()
+{
+    QTest::addColumn<QByteArray>("sharedText");
+    QTest::addColumn<QByteArray>("expected");
+    QByteArray const zeros(aText.size(), '\0');
+    QTest::newRow("a lost shared text is brought back") << QByteArray() << aText;
+    QTest::newRow("a shared text of the local size that is no document is written again") << zeros << aText;
+    QTest::newRow("an empty shared text is written again") << QByteArray("") << aText;
+    QTest::newRow("a whole different shared text stays") << bText << bText;
+    QTest::newRow("the same shared text stays") << aText << aText;
+}
+
+// The login's agreement: the staging looks at the shared documents once, and the push that
+// follows goes by what it found.
+void TestSharedStore::sharedTextLookedAtWhenStagedIsRepairedByThePushThatFollows()
+{
+    QFETCH(QByteArray, sharedText);
+    QFETCH(QByteArray, expected);
+    QVERIFY(store(0, aText));
+    QString const document = sharedOnDisk().dir().filePath(QStringLiteral("answer0.html"));
+    QVERIFY(sharedText.isNull() ? QFile::remove(document) : writeFile(document, sharedText));
+    SharedPlace::forget();
+    QVERIFY(load());
+    Solution const local = localSolution({ aText });
+    QString staging;
+    QVERIFY(SharedPlace::stageForLocal(m_section.id, &local, staging).isValid());
+    QVERIFY(QDir(staging).removeRecursively());
 
     Solution shared;
     QVERIFY(SharedPlace::push(where(), local, SharedPlace::Merge::UnlessEqual, shared));

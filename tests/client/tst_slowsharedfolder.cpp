@@ -190,6 +190,8 @@ private slots:
     void sectionOpenedAtTheLoginWaitsOnlyForItsOwnSolution();
     void sectionOpenedAtTheLoginCostsTheSameWhateverTheNumberOfSections_data();
     void sectionOpenedAtTheLoginCostsTheSameWhateverTheNumberOfSections();
+    void sectionAgreedAgainOnTheSameComputerCostsAFewOperationsPerDocument_data();
+    void sectionAgreedAgainOnTheSameComputerCostsAFewOperationsPerDocument();
     void startUpOverAHangingSharedFolderOffersTheLocalGroupsAndWorksWithoutIt();
     void startUpOverAHangingSectionsFolderShowsTheLoginAndFillsTheListOnceItAnswers();
     void startUpOverAnAnsweringSharedFolderMergesTheGroupsAndLearnsTheAnswerType_data();
@@ -505,9 +507,49 @@ void TestSlowSharedFolder::sectionOpenedAtTheLoginCostsTheSameWhateverTheNumberO
         sectionCount, caseCount, delayMs, operationsWhenAgreed, static_cast<long long>(agreedAfterMs));
     // The listing of the user folder and the reading of the section's solution file take about
     // twenty; each document is opened, looked at, read and closed in the shared folder held open
-    // (five), looked at to tell that it is still there, and looked at and read by the checks of a
-    // tie and of a torn shared text (about ten more).
-    long long const bound = 20 + 16 * caseCount;
+    // (five), once: the checks of a lost document, a tie and a torn shared text go by what that
+    // read found.
+    long long const bound = 20 + 6 * caseCount;
+    QVERIFY2(operationsWhenAgreed <= bound, qPrintable(QString::number(operationsWhenAgreed)));
+}
+
+void TestSlowSharedFolder::sectionAgreedAgainOnTheSameComputerCostsAFewOperationsPerDocument_data()
+{
+    QTest::addColumn<int>("caseCount");
+    QTest::newRow("a section of 5 cases") << 5;
+    QTest::newRow("a section of 20 cases") << 20;
+}
+
+// The learner logs in again on the computer whose local copy agrees with the shared one: nothing
+// is staged, but the shared documents are looked at for a lost one, a tie and a torn text.
+void TestSlowSharedFolder::sectionAgreedAgainOnTheSameComputerCostsAFewOperationsPerDocument()
+{
+    QFETCH(int, caseCount);
+    logIn();
+    QList<Section> const sections = shareSolutionsOf(1, caseCount);
+    QCOMPARE(sections.size(), 1);
+    SolutionRegistry::resetForTests();
+    SolutionRegistry::setCurrentUser(user);
+    QVERIFY(loadBothPlaces());
+    QCOMPARE(SolutionRegistry::solutionAt(SolutionRegistry::Local, sections.first().id).finalAnswersNum(),
+        caseCount);
+    SolutionRegistry::resetForTests();
+    SolutionRegistry::setCurrentUser(user);
+    SlowShare::start(sharedPath());
+    long long operationsWhenAgreed = -1;
+
+    SolutionRegistry::startLoading(nullptr, nullptr);
+    SolutionRegistry::agreeFirst(
+        sections.first(), [&operationsWhenAgreed]() { operationsWhenAgreed = SlowShare::operations(); });
+    QTRY_VERIFY_WITH_TIMEOUT(operationsWhenAgreed >= 0, 60000);
+    SolutionRegistry::workWithoutShared();
+    SlowShare::stop();
+
+    std::printf("agreeing again a section of %d cases: %lld operations\n", caseCount, operationsWhenAgreed);
+    // About twenty for the listing and the solution file; each document is looked at once when
+    // staged, then opened, looked at, read and closed once in the shared folder held open for the
+    // check of a torn text (six).
+    long long const bound = 20 + 6 * caseCount;
     QVERIFY2(operationsWhenAgreed <= bound, qPrintable(QString::number(operationsWhenAgreed)));
 }
 

@@ -33,6 +33,8 @@ private slots:
     void readTakesOnlyRegularFilesWithinTheCap();
     void readRefusesDocumentsTheLayoutCannotTake_data();
     void readRefusesDocumentsTheLayoutCannotTake();
+    void bytesReadAlreadyReadAsDocumentAsTheFileDoes_data();
+    void bytesReadAlreadyReadAsDocumentAsTheFileDoes();
     void writtenDocumentReadsBackIntact();
     void writeFormatFollowsSuffix();
     void writeFailsWithoutUsableTarget();
@@ -85,6 +87,27 @@ void TestHtmlFile::readGivesNullWithoutDocument()
         QVERIFY(writeFile(path, bytes));
     QVERIFY(readHTML(path).isNull());
     QVERIFY(readHTML(dir.path()).isNull());
+}
+
+void TestHtmlFile::bytesReadAlreadyReadAsDocumentAsTheFileDoes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("document");
+    QTest::newRow("a document") << QByteArray("<html><body><p>слово</p></body></html>") << true;
+    QTest::newRow("plain words without markup") << QByteArray("just a few words") << false;
+    QTest::newRow("an empty file") << QByteArray("") << false;
+    QTest::newRow("zeros") << QByteArray(40, '\0') << false;
+}
+
+void TestHtmlFile::bytesReadAlreadyReadAsDocumentAsTheFileDoes()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, document);
+    QTemporaryDir dir;
+    QString const path = dir.filePath(QStringLiteral("doc.html"));
+    QVERIFY(writeFile(path, bytes));
+    QCOMPARE(!readHTML(path).isEmpty(), document);
+    QCOMPARE(readsAsDocument(bytes), document);
 }
 
 void TestHtmlFile::readTellsMarkupAsQtDoes_data()

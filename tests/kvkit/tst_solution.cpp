@@ -1,3 +1,4 @@
+#include "boundedfile.h"
 #include "othertext.h"
 #include "solution.h"
 #include "testfiles.h"
@@ -134,6 +135,10 @@ private slots:
     void otherTextNamesAreNoSolutionFiles();
     void restoreLostDocumentsLooksOnlyAtTheFile_data();
     void restoreLostDocumentsLooksOnlyAtTheFile();
+    void restoreLostDocumentsGoesByTheLooksGiven_data();
+    void restoreLostDocumentsGoesByTheLooksGiven();
+    void tiesBySizesGoByTheLooksGiven_data();
+    void tiesBySizesGoByTheLooksGiven();
     void ownsItsDocumentsWhenNoneIsShared_data();
     void ownsItsDocumentsWhenNoneIsShared();
     void sharedDocumentsGroupTheAnswersNamingOne_data();
@@ -823,6 +828,76 @@ void TestSolution::restoreLostDocumentsLooksOnlyAtTheFile()
     QCOMPARE(QFileInfo::exists(document) ? fileBytes(document) : QByteArray(), expected);
     // Nothing but documents is written: no solution file appears.
     QVERIFY(!QFileInfo::exists(hereDir.filePath(here.fileName)));
+}
+
+void TestSolution::restoreLostDocumentsGoesByTheLooksGiven_data()
+{
+    QTest::addColumn<bool>("looked");
+    QTest::addColumn<qint64>("lookedSize");
+    QTest::addColumn<bool>("restored");
+    QTest::newRow("a document the look found standing is not looked at again") << true << qint64(40) << false;
+    QTest::newRow("a document the look found missing is restored") << true << qint64(-1) << true;
+    QTest::newRow("a document the look found empty is restored") << true << qint64(0) << true;
+    QTest::newRow("a document the look found beyond the cap is restored")
+        << true << MaxDocumentFileSize + 1 << true;
+    QTest::newRow("a document not looked at is looked at") << false << qint64(40) << true;
+}
+
+// The document here is missing on disk; what the look says decides whether it is restored.
+void TestSolution::restoreLostDocumentsGoesByTheLooksGiven()
+{
+    QFETCH(bool, looked);
+    QFETCH(qint64, lookedSize);
+    QFETCH(bool, restored);
+    QTemporaryDir hereDir;
+    QTemporaryDir thereDir;
+    Case const c = makeCase(1);
+    Solution const here = makeSolution(hereDir.path(), { makeAnswer(c, FinalVersion) });
+    Solution const there = makeSolution(thereDir.path(), { makeAnswer(c, FinalVersion) });
+    QByteArray const text = "<html><body><p>там</p></body></html>";
+    QVERIFY(writeFile(thereDir.filePath(c.answerFileName), text));
+    DocumentLooks looks;
+    if (looked)
+        looks.insert(c.answerFileName, DocumentLook { lookedSize });
+
+    QVERIFY(here.restoreLostDocuments(there, &looks));
+
+    QString const document = hereDir.filePath(c.answerFileName);
+    QCOMPARE(
+        QFileInfo::exists(document) ? fileBytes(document) : QByteArray(), restored ? text : QByteArray());
+}
+
+void TestSolution::tiesBySizesGoByTheLooksGiven_data()
+{
+    QTest::addColumn<bool>("looked");
+    QTest::addColumn<qint64>("lookedSize");
+    QTest::addColumn<bool>("tie");
+    QTest::newRow("documents of one size on disk are no tie by sizes") << false << qint64(0) << false;
+    QTest::newRow("a size the look found larger is a tie") << true << qint64(500) << true;
+    QTest::newRow("a document the look found missing is no tie") << true << qint64(-1) << false;
+}
+
+// Two interim answers of one version whose documents on disk have one size; the look at the
+// other folder's document stands for the file.
+void TestSolution::tiesBySizesGoByTheLooksGiven()
+{
+    QFETCH(bool, looked);
+    QFETCH(qint64, lookedSize);
+    QFETCH(bool, tie);
+    QTemporaryDir hereDir;
+    QTemporaryDir thereDir;
+    Case const c = makeCase(1);
+    Solution const here = makeSolution(hereDir.path(), { makeAnswer(c, 3) });
+    Solution const there = makeSolution(thereDir.path(), { makeAnswer(c, 3) });
+    QVERIFY(writeFile(hereDir.filePath(c.answerFileName), "<html><body><p>здесь</p></body></html>"));
+    QVERIFY(writeFile(thereDir.filePath(c.answerFileName), "<html><body><p>тутам</p></body></html>"));
+    DocumentLooks looks;
+    if (looked)
+        looks.insert(c.answerFileName, DocumentLook { lookedSize });
+
+    QSet<QUuid> const ties = here.tiesToSettle(there, TieLook::Sizes, &looks);
+
+    QCOMPARE(ties.contains(c.id), tie);
 }
 
 void TestSolution::ownsItsDocumentsWhenNoneIsShared_data()

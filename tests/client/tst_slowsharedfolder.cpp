@@ -505,10 +505,10 @@ void TestSlowSharedFolder::sectionOpenedAtTheLoginCostsTheSameWhateverTheNumberO
     std::printf("opening the last of %d sections of %d cases on a share of %d ms per operation: "
                 "%lld operations, %lld ms\n",
         sectionCount, caseCount, delayMs, operationsWhenAgreed, static_cast<long long>(agreedAfterMs));
-    // The listing of the user folder and the reading of the section's solution file take about
-    // twenty; each document is opened, looked at, read and closed in the shared folder held open
-    // (five), once: the checks of a lost document, a tie and a torn shared text go by what that
-    // read found.
+    // The listing of the user folder and the reading of the section's solution file and of the
+    // feedback file beside it take about twenty; each document is opened, looked at, read and closed in the
+    // shared folder held open (five), once: the checks of a lost document, a tie and a torn shared text go by
+    // what that read found.
     long long const bound = 20 + 6 * caseCount;
     QVERIFY2(operationsWhenAgreed <= bound, qPrintable(QString::number(operationsWhenAgreed)));
 }
@@ -546,10 +546,10 @@ void TestSlowSharedFolder::sectionAgreedAgainOnTheSameComputerCostsAFewOperation
     SlowShare::stop();
 
     std::printf("agreeing again a section of %d cases: %lld operations\n", caseCount, operationsWhenAgreed);
-    // About twenty for the listing and the solution file; each document is looked at once when
-    // staged, then opened, looked at, read and closed once in the shared folder held open for the
-    // check of a torn text (six).
-    long long const bound = 20 + 6 * caseCount;
+    // About twenty for the listing and the solution file, three for the mentor's feedback file
+    // beside it; each document is looked at once when staged, then opened, looked at, read and
+    // closed once in the shared folder held open for the check of a torn text (six).
+    long long const bound = 23 + 6 * caseCount;
     QVERIFY2(operationsWhenAgreed <= bound, qPrintable(QString::number(operationsWhenAgreed)));
 }
 

@@ -7,9 +7,14 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
+#include <QUrl>
+
+#include <algorithm>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -47,6 +52,39 @@ QStringList snapshot(QString const& folder)
     return entries;
 }
 
+// The rows of a table that LibreOffice wrote with tabs between the fields and every text quoted.
+QList<QStringList> tabSeparatedCells(QString const& text)
+{
+    QList<QStringList> rows;
+    QStringList row;
+    QString field;
+    bool quoted = false;
+    for (int i = 0; i < text.size(); ++i) {
+        QChar const c = text.at(i);
+        if (quoted) {
+            if (c == QLatin1Char('"') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('"'))
+                field += text.at(++i);
+            else if (c == QLatin1Char('"'))
+                quoted = false;
+            else
+                field += c;
+        } else if (c == QLatin1Char('"')) {
+            quoted = true;
+        } else if (c == QLatin1Char('\t')) {
+            row.append(field);
+            field.clear();
+        } else if (c == QLatin1Char('\n')) {
+            row.append(field);
+            rows.append(row);
+            row.clear();
+            field.clear();
+        } else if (c != QLatin1Char('\r')) {
+            field += c;
+        }
+    }
+    return rows;
+}
+
 // A path inside the training folder as the tool shows it: with the system's separators.
 QString shown(char const* relativePath)
 {
@@ -64,6 +102,9 @@ private slots:
 
     void tableShowsFinishedHalfDoneAndNotStartedLearners();
     void collectionGivenWithFromIsReadToo();
+    void csvWithAnswersHoldsTheirTextsAtTheEnd();
+    void csvReadsAsTheSameCellsInLibreOffice_data();
+    void csvReadsAsTheSameCellsInLibreOffice();
     void pageShowsEveryAnswerAsText();
     void brokenAndMisplacedSolutionFilesGiveNotes();
     void hostileFilesGiveNotesAndNothingOutsideIsRead();
@@ -168,6 +209,86 @@ void TestOrganiserReport::collectionGivenWithFromIsReadToo()
         QStringLiteral("Иванова Мария;Конфликты;завершён;2;2;0"));
     QCOMPARE(lines.at(3).section(QLatin1Char(';'), 1, 6),
         QStringLiteral("Сидоров Семён;Конфликты;завершён;2;2;0"));
+}
+
+void TestOrganiserReport::csvWithAnswersHoldsTheirTextsAtTheEnd()
+{
+    QString const csv = m_training->filePath(QStringLiteral("report.csv"));
+
+    ToolRun const run = runOrganiser(
+        { QStringLiteral("report"), QStringLiteral("--csv"), csv, QStringLiteral("--answers") },
+        m_training->path());
+
+    QCOMPARE(run.exitCode, 0);
+    QStringList const lines = QString::fromUtf8(fileBytes(csv)).split(QStringLiteral("\r\n"));
+    QVERIFY2(
+        lines.at(0).endsWith(QStringLiteral(";Не зачтено;Кейс 1;Ответ на кейс 1;Кейс 2;Ответ на кейс 2")),
+        qPrintable(lines.at(0)));
+    // The earlier columns keep their places; markup is text; a comma is quoted; a draft is marked.
+    QCOMPARE(lines.at(1).section(QLatin1Char(';'), 11),
+        QStringLiteral("Ссора;Мой ответ на ссору;Насмешка;") + markup);
+    QCOMPARE(lines.at(2).section(QLatin1Char(';'), 11),
+        QStringLiteral("Ссора;Петров о ссоре;Насмешка;\"(черновик) Петров, черновик\""));
+    QCOMPARE(lines.at(3).section(QLatin1Char(';'), 1, 2), QStringLiteral("Сидоров Семён;Конфликты"));
+    QCOMPARE(lines.at(3).section(QLatin1Char(';'), 11), QStringLiteral("Ссора;;Насмешка;"));
+}
+
+void TestOrganiserReport::csvReadsAsTheSameCellsInLibreOffice_data()
+{
+    // LibreOffice's own field separator codes, as its import dialog would be set.
+    QTest::addColumn<QString>("separators");
+    QTest::newRow("a reader that splits on semicolons") << QStringLiteral("59");
+    QTest::newRow("a reader that splits on commas and semicolons") << QStringLiteral("44/59");
+}
+
+void TestOrganiserReport::csvReadsAsTheSameCellsInLibreOffice()
+{
+    QFETCH(QString, separators);
+    QString const soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        QSKIP("LibreOffice (soffice) is not installed: how it reads the table is not tried here");
+    // A learner whose name and answer hold a comma, a quote and a line break.
+    Solution const herSolution = m_training->addSolution(m_training->sharedPath(),
+        QStringLiteral("Кузнецова, \"Аня\""), m_section, { { m_a, { FinalVersion, QString() } } });
+    QVERIFY(writeFile(herSolution.dir().absoluteFilePath(m_a.answerFileName),
+        QStringLiteral("<html><body><p>Строка один.</p><p>Строка два; и три, с запятой</p></body></html>")
+            .toUtf8()));
+    QString const csv = m_training->filePath(QStringLiteral("report.csv"));
+    QCOMPARE(
+        runOrganiser({ QStringLiteral("report"), QStringLiteral("--csv"), csv, QStringLiteral("--answers") },
+            m_training->path())
+            .exitCode,
+        0);
+    QTemporaryDir profile;
+    QString const out = m_training->filePath(QStringLiteral("converted"));
+    QProcess office;
+    office.start(soffice,
+        { QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile.path()).toString(),
+            QStringLiteral("--headless"),
+            QStringLiteral("--infilter=CSV:") + separators + QStringLiteral(",34,76,1"),
+            QStringLiteral("--convert-to"), QStringLiteral("csv:Text - txt - csv (StarCalc):9,34,76,1"),
+            QStringLiteral("--outdir"), out, csv });
+    QVERIFY(office.waitForFinished(120000));
+
+    QList<QStringList> const cells
+        = tabSeparatedCells(QString::fromUtf8(fileBytes(out + QStringLiteral("/report.csv"))));
+    QList<QStringList> expected;
+    for (QString const& line :
+        QString::fromUtf8(fileBytes(csv).mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+        if (!line.contains(QLatin1Char('"')))
+            expected.append(line.split(QLatin1Char(';')));
+    QCOMPARE(cells.size(), 6);
+    QCOMPARE(cells.first(), expected.first());
+    // The time of the last change is read as a time, which LibreOffice writes back with seconds.
+    QStringList first = cells.at(1);
+    QCOMPARE(first.value(7), expected.at(1).value(7) + QStringLiteral(":00"));
+    first[7] = expected.at(1).value(7);
+    QCOMPARE(first, expected.at(1));
+    QStringList const hers = *std::find_if(cells.cbegin(), cells.cend(),
+        [](QStringList const& row) { return row.value(1).startsWith(QStringLiteral("Кузнецова")); });
+    QCOMPARE(hers.value(1), QStringLiteral("Кузнецова, \"Аня\""));
+    QCOMPARE(hers.value(12), QStringLiteral("Строка один.\nСтрока два; и три, с запятой"));
+    QCOMPARE(hers.size(), cells.first().size());
 }
 
 void TestOrganiserReport::pageShowsEveryAnswerAsText()

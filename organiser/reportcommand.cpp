@@ -135,6 +135,7 @@ int runReport(ReportOptions const& options)
         table.addFolder(QFileInfo(folder).absoluteFilePath());
 
     Report report = buildReport(sections, training.groupsFile(), table);
+    report.trainingFolder = training.folder;
     ReviewStore store(options.reviewsFolder.isEmpty() ? ReviewStore::defaultFolder(training.folder)
                                                       : options.reviewsFolder);
     QString storeProblem;

@@ -8,6 +8,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -106,6 +107,7 @@ private slots:
     void csvReadsAsTheSameCellsInLibreOffice_data();
     void csvReadsAsTheSameCellsInLibreOffice();
     void pageShowsEveryAnswerAsText();
+    void pageKeepsTheSectionsFormattingAndShowsEachCaseWithEveryAnswer();
     void brokenAndMisplacedSolutionFilesGiveNotes();
     void hostileFilesGiveNotesAndNothingOutsideIsRead();
     void unusableSolutionFileGivesItsLine_data();
@@ -327,6 +329,52 @@ void TestOrganiserReport::pageShowsEveryAnswerAsText()
     QVERIFY(!lines.contains(QStringLiteral("Сидоров Семён — Конфликты")));
 }
 
+void TestOrganiserReport::pageKeepsTheSectionsFormattingAndShowsEachCaseWithEveryAnswer()
+{
+    QString const sectionFolder = m_training->filePath(QStringLiteral("sections/s1/"));
+    QVERIFY(writeFile(sectionFolder + m_a.answerFileName,
+        "<html><head><title>t</title><script>steal()</script></head><body><h2 align=\"center\">Совет</h2>"
+        "<ol><li>Первое</li><li>Второе</li></ol><p><span style=\" font-style:italic;\">курсив</span></p>"
+        "<img src=\"http://example.org/track.png\"></body></html>"));
+    QVERIFY(writeFile(sectionFolder + m_a.questionFileName,
+        "<html><body><p>Что сделать <b>сначала</b>?</p></body></html>"));
+    QString const html = m_training->filePath(QStringLiteral("report.html"));
+
+    ToolRun const run
+        = runOrganiser({ QStringLiteral("report"), QStringLiteral("--html"), html }, m_training->path());
+
+    QCOMPARE(run.exitCode, 0);
+    QString const page = QString::fromUtf8(fileBytes(html));
+    QVERIFY2(page.contains(
+                 QStringLiteral("<h2>Совет</h2><ol><li>Первое</li><li>Второе</li></ol><p><i>курсив</i></p>")),
+        qPrintable(page));
+    QVERIFY(page.contains(QStringLiteral("<p>Что сделать <b>сначала</b>?</p>")));
+    QVERIFY(!page.contains(QStringLiteral("steal()")));
+    QVERIFY(!page.contains(QStringLiteral("example.org")));
+    // The overview links each learner who started to their answers, and every link has its target.
+    QVERIFY2(
+        page.contains(QStringLiteral("<td><a href=\"#learner-1\">Иванова Мария</a></td>")), qPrintable(page));
+    QVERIFY(page.contains(QStringLiteral("<td>Сидоров Семён</td>")));
+    QRegularExpression const link(QStringLiteral("href=\"#([^\"]+)\""));
+    int links = 0;
+    for (auto it = link.globalMatch(page); it.hasNext(); ++links) {
+        QString const target = it.next().captured(1);
+        QVERIFY2(page.contains(QStringLiteral("id=\"") + target + QLatin1Char('"')), qPrintable(target));
+    }
+    QVERIFY(links >= 3 + 2 * 3);
+    // The view by case: the question, the mentor's answer, then every learner's answer to it.
+    int const byCase = page.indexOf(QStringLiteral("id=\"case-1-1\""));
+    int const nextCase = page.indexOf(QStringLiteral("id=\"case-1-2\""));
+    QVERIFY(byCase > page.indexOf(QStringLiteral("По кейсам")) && nextCase > byCase);
+    QString const caseView = page.mid(byCase, nextCase - byCase);
+    for (QString const& expected : { QStringLiteral("Конфликты — Ссора"), QStringLiteral("<b>сначала</b>"),
+             QStringLiteral("<i>курсив</i>"), QStringLiteral("Мой ответ на ссору"),
+             QStringLiteral("Петров о ссоре"), QStringLiteral("Гость, черновик"),
+             QStringLiteral("Ответ ученика (черновик, ещё не введён)") })
+        QVERIFY2(caseView.contains(expected), qPrintable(expected + QLatin1Char('\n') + caseView));
+    QVERIFY(!caseView.contains(QStringLiteral("Петров, черновик")));
+}
+
 void TestOrganiserReport::brokenAndMisplacedSolutionFilesGiveNotes()
 {
     QString const shared = m_training->sharedPath();
@@ -515,7 +563,7 @@ void TestOrganiserReport::answersSharingADocumentAreLeftOutWithANote()
     document.setHtml(QString::fromUtf8(fileBytes(html)));
     QString const page = document.toPlainText();
     QVERIFY2(note.isEmpty() ? !page.contains(QStringLiteral("Замечания"))
-                            : page.contains(QDir::toNativeSeparators(m_training->filePath(solutionFile))
+                            : page.contains(QStringLiteral("\n") + QDir::toNativeSeparators(solutionFile)
                                 + QStringLiteral(": ") + note),
         qPrintable(page));
     QVERIFY2(

@@ -263,7 +263,9 @@ private:
             return { Outcome::AlreadyCollected, alreadyCollected.arg(incoming.userName, sectionName) };
         if (!putNewerInPlace(held, incoming, conflicts) || !held.merge(incoming, DocumentTransfer::Move))
             return refusal(writeFailed);
-        stampHandInTime(held, writtenAt.isValid() && writtenAt > heldTime ? writtenAt : heldTime);
+        // Without a manifest the time of the taken answers is unknown: the collect's own stays.
+        if (writtenAt.isValid())
+            stampHandInTime(held, incomingIsNewer ? writtenAt : heldTime);
         if (conflicts.isEmpty())
             return { Outcome::NewerTaken, newerTaken.arg(incoming.userName, sectionName).arg(taken) };
         findKeptBeside(held, conflicts);

@@ -212,8 +212,8 @@ void checkInvisibleCharacters(
     }
 }
 
-// The key and the first sequence of each value's backslashes in a string of the JSON `bytes` that JSON does
-// not know ("\s" of "C:\school"): Qt's reader drops such a backslash without a word.
+// For each value of the JSON `bytes` with a backslash that JSON does not know ("\s" of
+// "C:\school"), its key and the first such sequence: Qt's reader drops the backslash silently.
 QList<QPair<QString, QString>> unknownEscapes(QByteArray const& bytes)
 {
     QList<QPair<QString, QString>> found;

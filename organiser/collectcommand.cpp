@@ -2,6 +2,7 @@
 
 #include "archive.h"
 #include "console.h"
+#include "enteredconflict.h"
 #include "fileutils.h"
 #include "handin.h"
 #include "listing.h"
@@ -9,6 +10,7 @@
 #include "solution.h"
 #include "validators.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -28,6 +30,15 @@ QString const resultLine = QStringLiteral("%1: %2");
 QString const newHandIn = QStringLiteral("новый: «%1», раздел «%2», ответов: %3");
 QString const alreadyCollected = QStringLiteral("уже собран: «%1», раздел «%2», ничего не изменено");
 QString const newerTaken = QStringLiteral("взяты более новые ответы: «%1», раздел «%2», ответов взято: %3");
+QString const enteredDiffer = QStringLiteral(
+    "введённые ответы разошлись с уже собранными: «%1», раздел «%2»; сохранены оба текста: %3");
+QString const incomingInPlace
+    = QStringLiteral("«%1»: на месте — текст из архива (он новее), прежний — рядом: «%2»");
+QString const heldInPlace
+    = QStringLiteral("«%1»: на месте — прежний текст (он новее), текст из архива — рядом: «%2»");
+QString const heldInPlaceUntimed = QStringLiteral(
+    "«%1»: на месте — прежний текст (у архива нет описи со временем), текст из архива — рядом: «%2»");
+QString const othersTaken = QStringLiteral("; взяты более новые ответы: %1");
 QString const refused = QStringLiteral("отказано: %1");
 QString const withoutManifest = QStringLiteral(" (без описи: архив из прежней версии программы, не сверен)");
 QString const summary
@@ -192,6 +203,7 @@ private:
 
         QString sectionName = QFileInfo(incoming.fileName).baseName();
         QString note;
+        QDateTime writtenAt;
         QString const manifestPath = QDir(folder).absoluteFilePath(handInManifestFileName());
         if (QFileInfo::exists(manifestPath)) {
             if (!readRecordForCheck(manifestPath, object, problem))
@@ -202,33 +214,24 @@ private:
                 return refusal(manifestMismatch.arg(mismatches.join(QStringLiteral("; "))));
             if (!manifest.sectionName.isEmpty())
                 sectionName = manifest.sectionName;
+            writtenAt = manifest.writtenAt;
         } else {
             note = withoutManifest;
         }
-        Result result = file(incoming, sectionName);
+        Result result = file(incoming, sectionName, writtenAt);
         if (result.outcome != Outcome::Refused)
             result.text += note;
         return result;
     }
 
-    Result file(Solution const& incoming, QString const& sectionName)
+    Result file(Solution const& incoming, QString const& sectionName, QDateTime const& writtenAt)
     {
         QString const userFolder = pathInside(QDir(m_into), incoming.userName);
         if (userFolder.isNull() || !QDir().mkpath(userFolder))
             return refusal(writeFailed);
         Solution held = collectedSolution(userFolder, incoming);
-        if (held.isValid()) {
-            // A merge would leave such an answer out; the archive is broken and said to be.
-            QString const foreign = held.documentOfAnotherCase(incoming);
-            if (!foreign.isNull())
-                return refusal(documentOfAnotherCase.arg(foreign));
-            int const taken = held.answersToTakeFrom(incoming);
-            if (taken == 0)
-                return { Outcome::AlreadyCollected, alreadyCollected.arg(incoming.userName, sectionName) };
-            if (!held.merge(incoming, DocumentTransfer::Move))
-                return refusal(writeFailed);
-            return { Outcome::NewerTaken, newerTaken.arg(incoming.userName, sectionName).arg(taken) };
-        }
+        if (held.isValid())
+            return fileOver(held, incoming, sectionName, writtenAt);
         QString const folder = getNewDir(userFolder, QFileInfo(incoming.fileName).baseName());
         if (folder.isEmpty())
             return refusal(writeFailed);
@@ -239,7 +242,63 @@ private:
             QDir(folder).removeRecursively();
             return refusal(writeFailed);
         }
+        stampHandInTime(collected, writtenAt);
         return { Outcome::New, newHandIn.arg(incoming.userName, sectionName).arg(collected.answers.size()) };
+    }
+
+    Result fileOver(
+        Solution& held, Solution const& incoming, QString const& sectionName, QDateTime const& writtenAt)
+    {
+        // A merge would leave such an answer out; the archive is broken and said to be.
+        QString const foreign = held.documentOfAnotherCase(incoming);
+        if (!foreign.isNull())
+            return refusal(documentOfAnotherCase.arg(foreign));
+        // The held solution file bears the time of the hand-in it was collected from.
+        QDateTime const heldTime = QFileInfo(held.dir().absoluteFilePath(held.fileName)).lastModified();
+        bool const incomingIsNewer = writtenAt.isValid() && writtenAt > heldTime;
+        QList<EnteredConflict> conflicts = findEnteredConflicts(held, incoming, incomingIsNewer);
+        // Each conflict counts once as a text to keep beside.
+        int const taken = held.answersToTakeFrom(incoming) - conflicts.size();
+        if (taken <= 0 && conflicts.isEmpty())
+            return { Outcome::AlreadyCollected, alreadyCollected.arg(incoming.userName, sectionName) };
+        if (!putNewerInPlace(held, incoming, conflicts) || !held.merge(incoming, DocumentTransfer::Move))
+            return refusal(writeFailed);
+        // Without a manifest the time of the taken answers is unknown: the collect's own stays.
+        if (writtenAt.isValid())
+            stampHandInTime(held, incomingIsNewer ? writtenAt : heldTime);
+        if (conflicts.isEmpty())
+            return { Outcome::NewerTaken, newerTaken.arg(incoming.userName, sectionName).arg(taken) };
+        findKeptBeside(held, conflicts);
+        QString text
+            = enteredDiffer.arg(incoming.userName, sectionName, conflictTexts(held, conflicts, writtenAt));
+        if (taken > 0)
+            text += othersTaken.arg(taken);
+        return { Outcome::NewerTaken, text };
+    }
+
+    QString conflictTexts(
+        Solution const& held, QList<EnteredConflict> const& conflicts, QDateTime const& writtenAt) const
+    {
+        QStringList texts;
+        for (EnteredConflict const& conflict : conflicts) {
+            QString const& pattern = conflict.incomingIsNewer
+                ? incomingInPlace
+                : (writtenAt.isValid() ? heldInPlace : heldInPlaceUntimed);
+            QString const kept = shownPath(held.dir().absoluteFilePath(conflict.keptBeside), m_into);
+            texts.append(pattern.arg(conflict.held.fileName, kept));
+        }
+        return texts.join(QStringLiteral("; "));
+    }
+
+    // The solution file of a collected hand-in bears the time the learner wrote it, as the
+    // manifest says, so that report shows that time rather than the collect's.
+    static void stampHandInTime(Solution const& solution, QDateTime const& time)
+    {
+        if (!time.isValid())
+            return;
+        QFile file(solution.dir().absoluteFilePath(solution.fileName));
+        if (file.open(QIODevice::ReadWrite))
+            file.setFileTime(time, QFileDevice::FileModificationTime);
     }
 
     QString const m_into;

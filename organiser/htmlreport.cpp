@@ -1,11 +1,13 @@
 #include "htmlreport.h"
 
 #include "boundedfile.h"
+#include "console.h"
 #include "fileutils.h"
 #include "htmltext.h"
 #include "outputfile.h"
 #include "recordcheck.h"
 #include "reviewreport.h"
+#include "safehtml.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -26,6 +28,12 @@ QString const learnerSummary
 QString const learnerAnswer = QStringLiteral("Ответ ученика");
 QString const interimAnswer = QStringLiteral("Ответ ученика (черновик, ещё не введён)");
 QString const mentorAnswer = QStringLiteral("Ответ наставника");
+QString const questionLabel = QStringLiteral("Вопрос");
+QString const byCaseHeading = QStringLiteral("По кейсам");
+QString const caseHeading = QStringLiteral("%1 — %2");
+QString const answersOfLearners = QStringLiteral("Ответы учеников");
+QString const noLearnerAnswered = QStringLiteral("Никто из учеников ещё не начинал этот раздел.");
+QString const toCase = QStringLiteral("все ответы на этот кейс");
 QString const noAnswer = QStringLiteral("Ответа нет.");
 QString const noGroup = QStringLiteral("без группы");
 QString const unnamedCase = QStringLiteral("Кейс без названия");
@@ -58,7 +66,10 @@ QString const style = QStringLiteral(
     "div.case { margin: 1em 0 1.5em 1em; page-break-inside: avoid; }\n"
     "div.text { margin-left: 1em; }\n"
     "p.missing { color: #666; font-style: italic; }\n"
-    "@media print { div.learner { page-break-before: always; } }\n");
+    "div.bycase { margin-top: 2em; }\n"
+    "div.bycase div.learnerAnswer { margin: 0.5em 0 1em 1em; }\n"
+    "p.links { font-size: 10pt; }\n"
+    "@media print { div.learner, div.bycase { page-break-before: always; } p.links { display: none; } }\n");
 
 QString escaped(QString const& text)
 {
@@ -95,6 +106,21 @@ QString documentText(QString const& folder, QString const& name)
     return text.isEmpty() ? missing(documentEmpty) : paragraphs(text);
 }
 
+// A section's document (question, mentor's answer) with its formatting, sanitized; a line saying
+// why there is none otherwise.
+QString formattedDocument(QString const& folder, QString const& name)
+{
+    QString const path = pathInside(QDir(folder), name);
+    if (path.isNull())
+        return missing(documentLeadsOut);
+    QString problem;
+    QByteArray const bytes = readFileForCheck(path, MaxDocumentFileSize, problem);
+    if (bytes.isNull())
+        return missing(documentUnreadable.arg(problem));
+    QString const html = decodeHtml(bytes);
+    return plainTextOfHtml(html).isEmpty() ? missing(documentEmpty) : sanitizedHtml(html);
+}
+
 QString cell(QString const& text, bool number = false)
 {
     return (number ? QStringLiteral("<td class=\"number\">") : QStringLiteral("<td>")) + escaped(text)
@@ -118,13 +144,36 @@ public:
             + QStringLiteral("</h1>\n<p>")
             + escaped(madeAt.arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"))))
             + QStringLiteral("</p>\n"));
+        nameAnchors();
         writeOverview();
         writeAnswers();
+        writeByCase();
         writeNotes();
         m_file.write(QStringLiteral("</body>\n</html>\n"));
     }
 
 private:
+    // Each learner's work on a section gets an anchor, in the order of the rows, for the links.
+    void nameAnchors()
+    {
+        for (ReportRow const& row : m_report.rows)
+            if (row.work != nullptr && !m_anchors.contains(row.work))
+                m_anchors.insert(row.work, QStringLiteral("learner-%1").arg(m_anchors.size() + 1));
+    }
+
+    QString learnerLink(ReportRow const& row) const
+    {
+        if (row.work == nullptr)
+            return escaped(row.userName);
+        return QStringLiteral("<a href=\"#") + m_anchors.value(row.work) + QStringLiteral("\">")
+            + escaped(row.userName) + QStringLiteral("</a>");
+    }
+
+    static QString caseAnchor(int sectionIndex, int caseIndex)
+    {
+        return QStringLiteral("case-%1-%2").arg(sectionIndex + 1).arg(caseIndex + 1);
+    }
+
     void writeOverview()
     {
         QString html = QStringLiteral("<h2>") + escaped(overviewHeading)
@@ -134,7 +183,8 @@ private:
         m_file.write(html + QStringLiteral("</tr></thead>\n<tbody>\n"));
         for (ReportRow const& row : m_report.rows)
             m_file.write(QStringLiteral("<tr>") + cell(row.groupName.isEmpty() ? noGroup : row.groupName)
-                + cell(row.userName) + cell(m_report.sections.at(row.sectionIndex).name) + cell(stateOf(row))
+                + QStringLiteral("<td>") + learnerLink(row) + QStringLiteral("</td>")
+                + cell(m_report.sections.at(row.sectionIndex).name) + cell(stateOf(row))
                 + cell(QStringLiteral("%1 из %2").arg(row.entered).arg(row.cases), true)
                 + cell(QString::number(row.interim), true) + cell(lastChangeOf(row)) + reviewCells(row)
                 + QStringLiteral("</tr>\n"));
@@ -166,13 +216,16 @@ private:
     {
         Section const& section = m_report.sections.at(row.sectionIndex);
         LearnerWork const& work = *row.work;
-        m_file.write(QStringLiteral("<div class=\"learner\">\n<h3>")
-            + escaped(learnerHeading.arg(row.userName, section.name)) + QStringLiteral("</h3>\n<p>")
+        m_file.write(QStringLiteral("<div class=\"learner\" id=\"") + m_anchors.value(row.work)
+            + QStringLiteral("\">\n<h3>") + escaped(learnerHeading.arg(row.userName, section.name))
+            + QStringLiteral("</h3>\n<p>")
             + escaped(learnerSummary.arg(row.entered).arg(row.cases).arg(row.interim).arg(lastChangeOf(row)))
             + QStringLiteral("</p>\n"));
-        for (Case const& c : section.cases)
-            writeCase(c.name.trimmed().isEmpty() ? unnamedCase : c.name, c.id, work, work.answerTo(c.id),
-                mentorText(section, c), row.reviews.value(c.id));
+        for (int i = 0; i < section.cases.size(); ++i) {
+            Case const& c = section.cases.at(i);
+            writeCase(caseName(c), c.id, work, work.answerTo(c.id), mentorText(section, c),
+                row.reviews.value(c.id), questionText(section, c), caseAnchor(row.sectionIndex, i));
+        }
         QList<Answer> const outside = answersOutside(work, section);
         if (!outside.isEmpty()) {
             m_file.write(QStringLiteral("<h4>") + escaped(outsideHeading) + QStringLiteral("</h4>\n"));
@@ -182,21 +235,77 @@ private:
         m_file.write(QStringLiteral("</div>\n"));
     }
 
+    static QString caseName(Case const& c) { return c.name.trimmed().isEmpty() ? unnamedCase : c.name; }
+
+    static QString labelled(QString const& label, QString const& html)
+    {
+        return QStringLiteral("<p><b>") + escaped(label) + QStringLiteral("</b></p>\n<div class=\"text\">")
+            + html + QStringLiteral("</div>\n");
+    }
+
+    static QString learnerAnswerHtml(LearnerWork const& work, QUuid const& caseId, Answer const& answer)
+    {
+        return labelled(answer.isFinal() || !answer.isValid() ? learnerAnswer : interimAnswer,
+            answer.isValid() ? documentText(work.documentFolder(answer.caseId), answer.fileName)
+                             : missing(withoutAnswer(work, caseId)));
+    }
+
     void writeCase(QString const& name, QUuid const& caseId, LearnerWork const& work, Answer const& answer,
-        QString const& mentor, FeedbackEntry const& review = FeedbackEntry())
+        QString const& mentor, FeedbackEntry const& review = FeedbackEntry(),
+        QString const& question = QString(), QString const& byCaseAnchor = QString())
     {
         QString html
             = QStringLiteral("<div class=\"case\">\n<h4>") + escaped(name) + QStringLiteral("</h4>\n");
-        html += QStringLiteral("<p><b>")
-            + escaped(answer.isFinal() || !answer.isValid() ? learnerAnswer : interimAnswer)
-            + QStringLiteral("</b></p>\n<div class=\"text\">");
-        html += answer.isValid() ? documentText(work.documentFolder(answer.caseId), answer.fileName)
-                                 : missing(withoutAnswer(work, caseId));
-        html += QStringLiteral("</div>\n") + reviewHtml(review);
+        if (!byCaseAnchor.isEmpty())
+            html += QStringLiteral("<p class=\"links\"><a href=\"#") + byCaseAnchor + QStringLiteral("\">")
+                + escaped(toCase) + QStringLiteral("</a></p>\n");
+        if (!question.isNull())
+            html += labelled(questionLabel, question);
+        html += learnerAnswerHtml(work, caseId, answer) + reviewHtml(review);
         if (!mentor.isNull())
-            html += QStringLiteral("<p><b>") + escaped(mentorAnswer)
-                + QStringLiteral("</b></p>\n<div class=\"text\">") + mentor + QStringLiteral("</div>\n");
+            html += labelled(mentorAnswer, mentor);
         m_file.write(html + QStringLiteral("</div>\n"));
+    }
+
+    // Every case of every section with its question, the mentor's answer and each learner's answer.
+    void writeByCase()
+    {
+        m_file.write(QStringLiteral("<h2>") + escaped(byCaseHeading) + QStringLiteral("</h2>\n"));
+        for (int s = 0; s < m_report.sections.size(); ++s) {
+            Section const& section = m_report.sections.at(s);
+            QList<ReportRow const*> const learners = learnersOf(s);
+            for (int i = 0; i < section.cases.size(); ++i) {
+                Case const& c = section.cases.at(i);
+                QString html = QStringLiteral("<div class=\"bycase\" id=\"") + caseAnchor(s, i)
+                    + QStringLiteral("\">\n<h3>") + escaped(caseHeading.arg(section.name, caseName(c)))
+                    + QStringLiteral("</h3>\n") + labelled(questionLabel, questionText(section, c))
+                    + labelled(mentorAnswer, mentorText(section, c)) + QStringLiteral("<h4>")
+                    + escaped(answersOfLearners) + QStringLiteral("</h4>\n");
+                if (learners.isEmpty())
+                    html += missing(noLearnerAnswered);
+                m_file.write(html);
+                // An answer at a time: the documents are read only while the page is written.
+                for (ReportRow const* row : learners)
+                    m_file.write(QStringLiteral("<div class=\"learnerAnswer\"><p><b>") + learnerLink(*row)
+                        + QStringLiteral("</b></p>\n")
+                        + learnerAnswerHtml(*row->work, c.id, row->work->answerTo(c.id))
+                        + reviewHtml(row->reviews.value(c.id)) + QStringLiteral("</div>\n"));
+                m_file.write(QStringLiteral("</div>\n"));
+            }
+        }
+    }
+
+    // The rows of the learners who started the section, each learner's work once.
+    QList<ReportRow const*> learnersOf(int sectionIndex) const
+    {
+        QList<ReportRow const*> rows;
+        QSet<LearnerWork const*> seen;
+        for (ReportRow const& row : m_report.rows)
+            if (row.sectionIndex == sectionIndex && row.work != nullptr && !seen.contains(row.work)) {
+                seen.insert(row.work);
+                rows.append(&row);
+            }
+        return rows;
     }
 
     // An ISO time of the files as the page shows times; as written when it does not read.
@@ -238,8 +347,17 @@ private:
     {
         QString const key = section.filePath + QLatin1Char('\n') + c.answerFileName;
         if (!m_mentorTexts.contains(key))
-            m_mentorTexts.insert(key, documentText(section.dir().absolutePath(), c.answerFileName));
+            m_mentorTexts.insert(key, formattedDocument(section.dir().absolutePath(), c.answerFileName));
         return m_mentorTexts.value(key);
+    }
+
+    // The same for the questions.
+    QString questionText(Section const& section, Case const& c)
+    {
+        QString const key = section.filePath + QLatin1Char('\n') + c.questionFileName;
+        if (!m_questionTexts.contains(key))
+            m_questionTexts.insert(key, formattedDocument(section.dir().absolutePath(), c.questionFileName));
+        return m_questionTexts.value(key);
     }
 
     void writeNotes()
@@ -249,7 +367,7 @@ private:
         m_file.write(QStringLiteral("<h2>") + escaped(notesHeading) + QStringLiteral("</h2>\n<ul>\n"));
         // A note at a time: one string of them all would grow quadratically (see paragraphs).
         for (Note const& note : m_report.notes)
-            m_file.write(QStringLiteral("<li>") + escaped(QDir::toNativeSeparators(note.filePath))
+            m_file.write(QStringLiteral("<li>") + escaped(shownPath(note.filePath, m_report.trainingFolder))
                 + QStringLiteral(": ") + escaped(note.text) + QStringLiteral("</li>\n"));
         m_file.write(QStringLiteral("</ul>\n"));
     }
@@ -257,6 +375,8 @@ private:
     Report const& m_report;
     OutputFile& m_file;
     QHash<QString, QString> m_mentorTexts;
+    QHash<QString, QString> m_questionTexts;
+    QHash<LearnerWork const*, QString> m_anchors;
 };
 
 } // namespace

@@ -22,7 +22,8 @@ QString const versionLine = QStringLiteral("praxel-organiser %1");
 QString const helpText = QStringLiteral(
     "Использование:\n"
     "  praxel-organiser check [ОБУЧЕНИЕ]\n"
-    "  praxel-organiser report [ОБУЧЕНИЕ] [--from ПАПКА]... [--csv ФАЙЛ] [--html ФАЙЛ] [--reviews ПАПКА]\n"
+    "  praxel-organiser report [ОБУЧЕНИЕ] [--from ПАПКА]... [--csv ФАЙЛ [--answers]] [--html ФАЙЛ]\n"
+    "                          [--reviews ПАПКА]\n"
     "  praxel-organiser send-reviews [ОБУЧЕНИЕ] [--reviews ПАПКА]\n"
     "  praxel-organiser collect АРХИВ_ИЛИ_ПАПКА... --into ПАПКА\n"
     "  praxel-organiser init ПАПКА\n"
@@ -36,6 +37,7 @@ QString const helpText = QStringLiteral(
     "  report   показать успехи учеников по разделам (по группам): введённые ответы, черновики,\n"
     "           время последнего изменения; читает общую папку для ответов и папки --from\n"
     "           --csv ФАЙЛ   записать таблицу для электронной таблицы (UTF-8 с меткой порядка байтов)\n"
+    "           --answers    добавить в таблицу --csv тексты ответов учеников (простым текстом)\n"
     "           --html ФАЙЛ  записать страницу со сводкой и ответами учеников и наставника\n"
     "           --from ПАПКА прочитать ещё и эту папку с решениями (например, собранную collect)\n"
     "           --reviews ПАПКА  хранилище отзывов наставника (по умолчанию ОБУЧЕНИЕ/Отзывы): сколько\n"
@@ -61,14 +63,15 @@ QString const noInto = QStringLiteral("Команде collect нужна пап�
 QString const noInitFolder = QStringLiteral("Команде init нужна папка нового обучения");
 QString const seeHelp = QStringLiteral("Подробнее: praxel-organiser --help");
 
-// The arguments of one command: positional ones, and the values of the options it knows.
+// The arguments of one command: positional ones, and the values of the options it knows (a flag
+// without a value has one empty value).
 struct Arguments {
     QStringList positional;
     QMap<QString, QStringList> values;
     QString error;
 };
 
-Arguments parse(QStringList const& arguments, QStringList const& options)
+Arguments parse(QStringList const& arguments, QStringList const& options, QStringList const& flags = {})
 {
     Arguments parsed;
     for (int i = 0; i < arguments.size(); ++i) {
@@ -79,6 +82,10 @@ Arguments parse(QStringList const& arguments, QStringList const& options)
         }
         if (!argument.startsWith(QLatin1String("--"))) {
             parsed.positional.append(argument);
+            continue;
+        }
+        if (flags.contains(argument)) {
+            parsed.values[argument].append(QString());
             continue;
         }
         int const equals = argument.indexOf(QLatin1Char('='));
@@ -134,12 +141,14 @@ int report(QStringList const& rest)
 {
     Arguments const arguments = parse(rest,
         { QStringLiteral("--csv"), QStringLiteral("--html"), QStringLiteral("--from"),
-            QStringLiteral("--reviews") });
+            QStringLiteral("--reviews") },
+        { QStringLiteral("--answers") });
     if (!arguments.error.isEmpty())
         return badUsage(arguments.error);
     if (arguments.positional.size() > 1)
         return badUsage(tooManyArguments.arg(arguments.positional.at(1)));
     ReportOptions options;
+    options.csvAnswers = arguments.values.contains(QStringLiteral("--answers"));
     options.training = arguments.positional.value(0);
     options.from = arguments.values.value(QStringLiteral("--from"));
     options.csvFile = lastValue(arguments, QStringLiteral("--csv"));

@@ -4,6 +4,7 @@
 #include "recordcheck.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 
@@ -14,8 +15,10 @@ namespace {
 QString const finishedState = QStringLiteral("завершён");
 QString const startedState = QStringLiteral("начат");
 QString const notStartedState = QStringLiteral("не начат");
-QString const unknownSection
-    = QStringLiteral("решение пользователя «%1» к разделу %2, которого нет среди разделов обучения");
+QString const unknownSection = QStringLiteral(
+    "решение пользователя «%1» к разделу «%2» (так названа папка решения; идентификатор раздела %3), "
+    "которого нет среди разделов обучения");
+QString const goneSectionName = QStringLiteral("%1 (идентификатор %2)");
 QString const timeFormat = QStringLiteral("yyyy-MM-dd HH:mm");
 QString const sharedDocumentNote
     = QStringLiteral("%1 называют один документ «%2»: чей в нём текст, не узнать, "
@@ -102,7 +105,10 @@ void addOtherTextNotes(
             if (c != section->cases.cend())
                 caseName = oneCase.arg(quotedName.arg(c->name.trimmed().isEmpty() ? unnamedCase : c->name));
         }
-        QString const sectionName = section != nullptr ? section->name : work.sectionId.toString();
+        // A section that is gone is named by its solution folder, which bears its file's name.
+        QString const sectionName = section != nullptr
+            ? section->name
+            : goneSectionName.arg(QFileInfo(work.firstFolder).fileName(), work.sectionId.toString());
         notes.append({ other.filePath,
             otherTextNote.arg(work.userName, caseName, sectionName, other.answer.fileName) });
     }
@@ -175,8 +181,9 @@ Report buildReport(QList<Section> const& sections, QString const& groupsFile, Pr
     for (LearnerWork const& work : table.works()) {
         Section const* const section = sectionOfId.value(work.sectionId, nullptr);
         if (section == nullptr)
-            report.notes.append(
-                { work.firstFile, unknownSection.arg(work.userName, work.sectionId.toString()) });
+            report.notes.append({ work.firstFile,
+                unknownSection.arg(
+                    work.userName, QFileInfo(work.firstFolder).fileName(), work.sectionId.toString()) });
         for (UntrustedAnswers const& untrusted : work.untrusted)
             report.notes.append(untrustedNote(untrusted, section));
         addOtherTextNotes(report.notes, work, section, table);

@@ -31,6 +31,8 @@ struct ReportRow {
 // What report shows: the sections, the overview rows (by group, then learners without one) and
 // the notes on files that could not be used.
 struct Report {
+    // The training folder, against which the page shows the notes' paths.
+    QString trainingFolder;
     QList<Section> sections;
     QList<ReportRow> rows;
     QList<Note> notes;

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -94,7 +95,8 @@ void printNotes(QList<Note> const& notes, QString const& base)
         printLine(noteLine.arg(shownPath(note.filePath, base), note.text));
 }
 
-bool writeFile(bool (*writer)(Report const&, QString const&), Report const& report, QString const& path)
+bool writeFile(std::function<bool(Report const&, QString const&)> const& writer, Report const& report,
+    QString const& path)
 {
     if (path.isEmpty())
         return true;
@@ -133,6 +135,7 @@ int runReport(ReportOptions const& options)
         table.addFolder(QFileInfo(folder).absoluteFilePath());
 
     Report report = buildReport(sections, training.groupsFile(), table);
+    report.trainingFolder = training.folder;
     ReviewStore store(options.reviewsFolder.isEmpty() ? ReviewStore::defaultFolder(training.folder)
                                                       : options.reviewsFolder);
     QString storeProblem;
@@ -143,7 +146,11 @@ int runReport(ReportOptions const& options)
     printLine(heading.arg(QDir::toNativeSeparators(training.folder)));
     printTable(report);
     printNotes(report.notes, training.folder);
-    bool const csvWritten = writeFile(writeCsvReport, report, options.csvFile);
+    bool const withAnswers = options.csvAnswers;
+    auto const csvWriter = [withAnswers](Report const& written, QString const& path) {
+        return writeCsvReport(written, path, withAnswers);
+    };
+    bool const csvWritten = writeFile(csvWriter, report, options.csvFile);
     bool const htmlWritten = writeFile(writeHtmlReport, report, options.htmlFile);
     return report.notes.isEmpty() && csvWritten && htmlWritten ? AllWell : ProblemsFound;
 }

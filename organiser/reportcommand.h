@@ -10,11 +10,14 @@ struct ReportOptions {
     QStringList from;
     // The files to write; none when empty.
     QString csvFile;
+    // Whether the table holds the texts of the answers too.
+    bool csvAnswers = false;
     QString htmlFile;
     // The organiser's review store; "<training>/Отзывы" when empty.
     QString reviewsFolder;
 };
 
-// `report [TRAINING] [--from FOLDER]... [--csv FILE] [--html FILE] [--reviews FOLDER]`: each learner's
-// progress in each section, printed, and written as a table and a page when asked. Gives an ExitStatus.
+// `report [TRAINING] [--from FOLDER]... [--csv FILE [--answers]] [--html FILE] [--reviews FOLDER]`: each
+// learner's progress in each section, printed, and written as a table and a page when asked. Gives an
+// ExitStatus.
 int runReport(ReportOptions const& options);

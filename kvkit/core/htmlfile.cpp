@@ -83,10 +83,17 @@ QString documentText(QByteArray const& bytes)
     // the usual fallback, cannot hold the Cyrillic documents of this system.
     QTextCodec* const codec = QTextCodec::codecForHtml(bytes, QTextCodec::codecForName("UTF-8"));
     QString const text = codec->toUnicode(bytes);
-    return mightBeHtml(text) && fitsLayoutLimits(text) ? text : QString();
+    return documentRefusal(text) == DocumentRefusal::None ? text : QString();
 }
 
 } // namespace
+
+DocumentRefusal documentRefusal(QString const& text)
+{
+    if (!mightBeHtml(text))
+        return DocumentRefusal::NoMarkup;
+    return fitsLayoutLimits(text) ? DocumentRefusal::None : DocumentRefusal::TooComplex;
+}
 
 QString readHTML(QString const& fileName)
 {

@@ -5,7 +5,21 @@
 #include <QByteArray>
 #include <QString>
 
+class QByteArray;
 class QDir;
+
+// Why the client would not show a document that reads.
+enum class DocumentRefusal {
+    None,
+    // Plain text: no document type, "&lt;" or known tag before the first line break.
+    NoMarkup,
+    // Beyond what the text layout can take (layoutlimits.h).
+    TooComplex,
+};
+
+// What readHTML decides about the decoded text of a document: the one test that the client's
+// view, the section editor and the organiser's check share.
+KVKIT_EXPORT DocumentRefusal documentRefusal(QString const& text);
 
 // The text of the HTML document in `fileName`, decoded by its byte-order mark or charset
 // declaration (UTF-8 when it has neither). A null string when the file is no regular file of at

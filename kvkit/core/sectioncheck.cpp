@@ -4,8 +4,8 @@
 #include "case.h"
 #include "feedback.h"
 #include "fileutils.h"
+#include "htmlfile.h"
 #include "htmltext.h"
-#include "layoutlimits.h"
 #include "listing.h"
 #include "pathnames.h"
 #include "recordcheck.h"
@@ -23,7 +23,10 @@ namespace {
 
 QString const noSectionId = QStringLiteral("у раздела нет идентификатора \"id\" (или это не UUID)");
 QString const noSectionName = QStringLiteral("у раздела нет названия \"name\"");
-QString const sameSectionId = QStringLiteral("идентификатор раздела %1 уже есть у раздела в файле %2");
+QString const sameSectionId = QStringLiteral(
+    "идентификатор раздела %1 уже есть у раздела в файле %2; ответы учеников двух разделов "
+    "смешаются — откройте в редакторе разделов тот из них, на который ученики ещё не отвечали: "
+    "редактор предложит дать ему новый идентификатор");
 QString const caseNotAnObject = QStringLiteral("кейс %1: запись не объект JSON");
 QString const caseWithoutName = QStringLiteral("кейс %1: нет названия");
 QString const caseWithoutId = QStringLiteral("кейс %1: нет идентификатора (или это не UUID)");
@@ -35,6 +38,9 @@ QString const fileUnusable = QStringLiteral("%1: %2 не читается: %3");
 QString const documentEmpty = QStringLiteral("%1: %2 пуст");
 QString const documentTooComplex = QStringLiteral(
     "%1: %2 слишком сложен для показа (вложенность или число элементов), программа его не покажет");
+QString const documentWithoutMarkup = QStringLiteral(
+    "%1: %2 — простой текст без HTML-разметки, программа ученика его не покажет; сохраните его "
+    "как HTML (например, в редакторе разделов) или начните с <html><body>");
 QString const pictureUndecodable = QStringLiteral("%1: %2 не распознаётся как PNG, JPEG, GIF или BMP");
 QString const questionDocument = QStringLiteral("документ вопроса");
 QString const answerDocument = QStringLiteral("документ ответа наставника");
@@ -230,9 +236,13 @@ private:
         if (bytes.isNull())
             return;
         QString const html = decodeHtml(bytes);
+        // An empty document is told as empty, not as plain text.
+        DocumentRefusal const refusal = documentRefusal(html);
         if (!htmlShowsSomething(html))
             add(pathInside(folder, name), documentEmpty.arg(label, what));
-        else if (!fitsLayoutLimits(html))
+        else if (refusal == DocumentRefusal::NoMarkup)
+            add(pathInside(folder, name), documentWithoutMarkup.arg(label, what));
+        else if (refusal == DocumentRefusal::TooComplex)
             add(pathInside(folder, name), documentTooComplex.arg(label, what));
     }
 

@@ -66,6 +66,11 @@ QString loginTypeName(int type)
     return loginTypeTable.nameOf(type);
 }
 
+QStringList loginTypeNames()
+{
+    return loginTypeTable.names;
+}
+
 LoginType loginTypeFromName(QString const& name)
 {
     return static_cast<LoginType>(loginTypeTable.valueOf(name, FirstNameAndSurname));

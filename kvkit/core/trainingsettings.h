@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 
 enum LoginType : int {
@@ -21,6 +22,8 @@ enum AnswerType : int {
 
 // The stored name of a login type ("Login", ...); empty for a value without a name.
 KVKIT_EXPORT QString loginTypeName(int type);
+// The stored names of all login types, in the order of the enumeration.
+KVKIT_EXPORT QStringList loginTypeNames();
 // The login type stored under `name` (exact match), or FirstNameAndSurname for any other text.
 KVKIT_EXPORT LoginType loginTypeFromName(QString const& name);
 

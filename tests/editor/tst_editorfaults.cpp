@@ -166,7 +166,8 @@ void TestEditorFaults::sectionFilesThatDoNotOpenAreListedWithTheReason_data()
     QTest::newRow("a comma missing between two members")
         << QByteArray(
                "{\n    \"id\": \"{5b0c1b9e-4f7e-4d1e-9a53-0d4a2c8f7e11}\"\n    \"name\": \"Раздел\"\n}")
-        << QStringLiteral("ошибка JSON (строка 3, столбец 6): объект не закрыт");
+        << QStringLiteral(
+               "ошибка JSON (строка 2, столбец 51): нет запятой после значения — поставьте «,» после него");
     QTest::newRow("a bracket left open after Cyrillic text")
         << QByteArray("{ \"name\": \"Раздел\",\n  \"cases\": [ { \"name\": \"Кейс\" }\n}")
         << QStringLiteral("ошибка JSON (строка 3, столбец 2): массив не закрыт");

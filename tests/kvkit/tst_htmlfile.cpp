@@ -138,6 +138,8 @@ void TestHtmlFile::readTellsMarkupAsQtDoes()
     QString const path = dir.filePath(QStringLiteral("doc.html"));
     QVERIFY(writeFile(path, text.toUtf8()));
     QCOMPARE(!readHTML(path).isNull(), markup);
+    // The organiser's check names the document by the same decision.
+    QCOMPARE(documentRefusal(text) == DocumentRefusal::NoMarkup, !markup);
 }
 
 void TestHtmlFile::readTakesOnlyRegularFilesWithinTheCap_data()

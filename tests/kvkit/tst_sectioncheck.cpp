@@ -128,9 +128,13 @@ void TestSectionCheck::sectionIdsAreUniqueAcrossTheFolder()
 
     QCOMPARE(problems.size(), 1);
     QCOMPARE(problems.first().filePath, second.filePath);
-    QCOMPARE(problems.first().text,
-        QStringLiteral("идентификатор раздела %1 уже есть у раздела в файле %2")
-            .arg(first.id.toString(), QDir::toNativeSeparators(first.filePath)));
+    QString const text = problems.first().text;
+    QVERIFY2(text.startsWith(QStringLiteral("идентификатор раздела %1 уже есть у раздела в файле %2; ")
+                                 .arg(first.id.toString(), QDir::toNativeSeparators(first.filePath))),
+        qPrintable(text));
+    // The way to mend it, too.
+    QVERIFY2(
+        text.endsWith(QStringLiteral("редактор предложит дать ему новый идентификатор")), qPrintable(text));
 }
 
 void TestSectionCheck::eachDocumentHasANameOfItsOwn_data()

@@ -7,6 +7,9 @@
 #include <QTest>
 
 #include <QProcess>
+#include <QTextCodec>
+
+#include "group.h"
 
 #ifdef Q_OS_WIN
 #include <QVector>
@@ -116,6 +119,9 @@ private slots:
 
 private:
     void arrange(QString const& fault);
+    bool arrangeSettingsOrGroups(QString const& fault);
+    QByteArray settingsWith(QByteArray const& members) const;
+    QByteArray firstGroupId() const;
     void changeSection(std::function<void(Section&)> const& change);
 
     std::unique_ptr<TrainingFixture> m_training;
@@ -266,9 +272,69 @@ void TestOrganiserCheck::arrange(QString const& fault)
         changeSection([](Section& s) { s.cases[1].answerFileName = QStringLiteral("s1.kvsol"); });
     } else if (fault == QLatin1String("total document missing")) {
         changeSection([](Section& s) { s.totalFileName = QStringLiteral("s1 Итоги.html"); });
-    } else {
+    } else if (fault == QLatin1String("document of plain text")) {
+        QVERIFY(writeFile(sectionFolder + first.questionFileName, "Просто строка текста без разметки"));
+    } else if (!arrangeSettingsOrGroups(fault)) {
         QFAIL("unknown fault");
     }
+}
+
+QByteArray TestOrganiserCheck::settingsWith(QByteArray const& members) const
+{
+    return "{\n    \"sectionsPath\": \"sections\",\n    \"solutionsPath\": \"shared/solutions\",\n"
+           "    \"groupsPath\": \"shared/Groups.json\",\n"
+        + members + "\n}\n";
+}
+
+QByteArray TestOrganiserCheck::firstGroupId() const
+{
+    return Group::load(m_training->filePath(QStringLiteral("shared/Groups.json")))
+        .value(0)
+        .id.toString()
+        .toUtf8();
+}
+
+bool TestOrganiserCheck::arrangeSettingsOrGroups(QString const& fault)
+{
+    QString const settingsFile = m_training->filePath(QStringLiteral("Settings.json"));
+    QString const groupsFile = m_training->filePath(QStringLiteral("shared/Groups.json"));
+    QByteArray settings;
+    if (fault == QLatin1String("unknown login type")) {
+        settings = settingsWith("    \"loginType\": \"Group\"");
+    } else if (fault == QLatin1String("custom group missing")) {
+        settings = settingsWith("    \"areAllGroupsAllowed\": false,\n    \"customGroups\": [\""
+            + firstGroupId() + "\", \"{0b7c4d2e-1a3f-4e5b-8c6d-7e8f9a0b1c2d}\"]");
+    } else if (fault == QLatin1String("no group offered")) {
+        settings = settingsWith("    \"areAllGroupsAllowed\": false,\n    \"customGroups\": []");
+    } else if (fault == QLatin1String("only from group without groups")) {
+        m_training->writeGroups({});
+    } else if (fault == QLatin1String("same name twice")) {
+        writeFile(groupsFile, R"({"groups": [{"id": "{8c3a5d0e-2b1f-4c55-9a1e-0d7f3b6a4e21}", "name": "9 А",
+            "userNames": ["Иванова Мария", "Петров Иван", "Иванова Мария"]}]})");
+    } else if (fault == QLatin1String("name with yo")) {
+        m_training->writeGroups({ { QStringLiteral("9 А"), { QStringLiteral("Фёдорова Алёна") } } });
+    } else if (fault == QLatin1String("settings break at a missing comma")) {
+        settings = "{\n    \"sectionsPath\": \"sections\"\n    \"solutionsPath\": \"shared/solutions\"\n}\n";
+    } else if (fault == QLatin1String("groups break at a missing comma")) {
+        writeFile(groupsFile, R"({"groups": [
+    {"id": "{8c3a5d0e-2b1f-4c55-9a1e-0d7f3b6a4e21}", "name": "9 А", "userNames": ["Иванова Мария"]}
+    {"id": "{5d1e2f3a-4b5c-4d6e-8f70-8192a3b4c5d6}", "name": "9 Б", "userNames": []}
+]})");
+    } else if (fault == QLatin1String("groups break in windows-1251")) {
+        QString const text = QStringLiteral(
+            "{\"groups\": [{\"id\": \"{8c3a5d0e-2b1f-4c55-9a1e-0d7f3b6a4e21}\", \"name\": \"9 А\", "
+            "\"userNames\": [\"Иванова Мария\"]}]}");
+        writeFile(groupsFile, QTextCodec::codecForName("windows-1251")->fromUnicode(text));
+    } else if (fault == QLatin1String("windows path with a tab")) {
+        settings = R"({"sectionsPath": "sections", "solutionsPath": "\\school-server\training"})";
+    } else if (fault == QLatin1String("windows path with a lost backslash")) {
+        settings = R"({"sectionsPath": "C:\school\sections", "solutionsPath": "shared/solutions"})";
+    } else {
+        return false;
+    }
+    if (!settings.isEmpty())
+        writeFile(settingsFile, settings);
+    return true;
 }
 
 void TestOrganiserCheck::eachProblemIsNamedWithItsFile_data()
@@ -338,6 +404,63 @@ void TestOrganiserCheck::eachProblemIsNamedWithItsFile_data()
                "кейс 2: документ ответа наставника «s1.kvsol» назван так же, как файл решения этого "
                "раздела; ответ ученика на этот кейс запишется поверх файла решения — дайте документу "
                "другое имя");
+    QTest::newRow("a document of plain text that the client would not show")
+        << "document of plain text" << QStringLiteral("sections/s1/s1 Кейс1 Вопрос.html")
+        << QStringLiteral("кейс 1: документ вопроса — простой текст без HTML-разметки, программа ученика "
+                          "его не покажет; сохраните его как HTML");
+    QTest::newRow("an unknown login type with the valid ones")
+        << "unknown login type" << settings
+        << QStringLiteral("\"loginType\": \"Group\" — такого способа входа нет, программа ученика молча "
+                          "возьмёт \"FirstNameAndSurname\"; допустимые значения: \"Login\", "
+                          "\"FirstNameAndSurname\", \"OnlyFromGroup\"");
+    QTest::newRow("an offered group that the groups file lacks")
+        << "custom group missing" << settings
+        << QStringLiteral(
+               "\"customGroups\": группы {0b7c4d2e-1a3f-4e5b-8c6d-7e8f9a0b1c2d} нет в файле групп ")
+            + QDir::toNativeSeparators(groups)
+            + QStringLiteral(
+                ", в списке её не будет — уберите этот идентификатор или добавьте группу в файл групп");
+    QTest::newRow("groups configured but none offered, so no list is shown")
+        << "no group offered" << settings
+        << QStringLiteral("страница входа не покажет списка групп, и ученики будут вводить имена сами — "
+                          "впишите идентификаторы групп в \"customGroups\" или поставьте "
+                          "\"areAllGroupsAllowed\": true");
+    QTest::newRow("login only from a group with no group in the file")
+        << "only from group without groups" << settings
+        << QStringLiteral("вход только по группам (\"OnlyFromGroup\"), но в файле групп нет ни одной группы");
+    QTest::newRow("the same name twice in one group")
+        << "same name twice" << groups
+        << QStringLiteral("группа «9 А»: имя «Иванова Мария» записано 2 раза; в списке оно будет одно");
+    QTest::newRow("a name with the letter that the login form cannot type")
+        << "name with yo" << groups
+        << QStringLiteral("группа «9 А»: в имени «Фёдорова Алёна» есть буква «ё», которую на странице входа "
+                          "нельзя ввести; ученик, который введёт имя сам, а не выберет его из списка, станет "
+                          "вторым учеником — замените «ё» на «е»");
+    QTest::newRow("a section id used twice says how to give one a new id")
+        << "two sections, one id" << QStringLiteral("sections/s3/s3.kvs")
+        << QStringLiteral("редактор предложит дать ему новый идентификатор");
+    QTest::newRow("a missing comma in the settings is shown at the end of its line")
+        << "settings break at a missing comma" << settings
+        << QStringLiteral("настройки не читаются: ошибка JSON (строка 2, столбец 31): нет запятой после "
+                          "значения — поставьте «,» после него");
+    QTest::newRow("a missing comma between two groups is shown after the first one")
+        << "groups break at a missing comma" << groups
+        << QStringLiteral("файл групп не читается: ошибка JSON (строка 2, столбец 100): нет запятой после "
+                          "значения — поставьте «,» после него");
+    QTest::newRow("a groups file in windows-1251 is to be saved as UTF-8")
+        << "groups break in windows-1251" << groups
+        << QStringLiteral("недопустимый UTF-8 в строке; файл сохранён не в кодировке UTF-8 (похоже, в "
+                          "windows-1251) — сохраните его как UTF-8");
+    QTest::newRow("a windows path whose backslash became a tab")
+        << "windows path with a tab" << settings
+        << QStringLiteral("\"solutionsPath\": в значении «\\school-server\\x09raining» невидимый символ "
+                          "(табуляция) — в JSON обратная косая черта начинает escape-последовательность, и "
+                          "«\\t» стала этим символом; пишите пути через «/» (//school-server/training) или "
+                          "удваивайте каждую «\\» («\\\\\\\\school-server\\\\training»)");
+    QTest::newRow("a windows path whose backslash JSON dropped")
+        << "windows path with a lost backslash" << settings
+        << QStringLiteral("\"sectionsPath\": «\\s» в JSON — не escape-последовательность, и обратная косая "
+                          "черта из значения пропала; пишите пути через «/»");
     QTest::newRow("a total document named but missing")
         << "total document missing" << section
         << QStringLiteral("итоговый документ «s1 Итоги.html» не найден");

@@ -102,6 +102,9 @@ private slots:
     void sameArchiveTwiceChangesNothing();
     void newerAnswersAreTakenAndEnteredOnesKept();
     void archiveWithoutManifestIsCollectedWithANote();
+    void reportOfCollectedHandInsShowsWhenTheyWereWritten();
+    void differingEnteredAnswersAreBothKept_data();
+    void differingEnteredAnswersAreBothKept();
     void foldersOfArchivesAreCollectedInNameOrder();
     void badArchivesAreRefusedWithTheReason_data();
     void badArchivesAreRefusedWithTheReason();
@@ -119,6 +122,9 @@ private:
     // The learner's solution in a folder of its own, packed as the client packs it.
     QString handIn(
         QString const& name, QString const& userName, Answers const& answers, bool withManifest = true);
+    // The same with the manifest's time set to `writtenAt`.
+    QString handInWrittenAt(
+        QString const& name, QString const& userName, Answers const& answers, QDateTime const& writtenAt);
     ToolRun collect(QStringList const& archives);
     QString line(QString const& archive, QString const& text) const;
     Solution collected(QString const& userName) const;
@@ -160,6 +166,21 @@ QString TestOrganiserCollect::handIn(
     bool const packed
         = withManifest ? packHandIn(solution, m_section.name, archive) : compress(solution.dirPath, archive);
     return packed ? archive : QString();
+}
+
+QString TestOrganiserCollect::handInWrittenAt(
+    QString const& name, QString const& userName, Answers const& answers, QDateTime const& writtenAt)
+{
+    QString const root = m_training->filePath(QStringLiteral("learners/") + name);
+    Solution const solution = m_training->addSolution(root, userName, m_section, answers);
+    HandInManifest manifest = HandInManifest::describe(solution, m_section.name);
+    manifest.writtenAt = writtenAt;
+    // The learner's folder is this test's own: the manifest may lie in it.
+    if (!writeJSON(solution.dir().absoluteFilePath(handInManifestFileName()), manifest.toJson()))
+        return QString();
+    QString const archive = m_training->filePath(QStringLiteral("handins/") + name + QStringLiteral(".zip"));
+    QDir().mkpath(QFileInfo(archive).path());
+    return compress(solution.dirPath, archive) ? archive : QString();
 }
 
 ToolRun TestOrganiserCollect::collect(QStringList const& archives)
@@ -263,6 +284,85 @@ void TestOrganiserCollect::archiveWithoutManifestIsCollectedWithANote()
                 "новый: «Сидоров Семён», раздел «s1», ответов: 1 (без описи: архив из прежней версии "
                 "программы, не сверен)")));
     QCOMPARE(collected(QStringLiteral("Сидоров Семён")).finalAnswersNum(), 1);
+}
+
+void TestOrganiserCollect::reportOfCollectedHandInsShowsWhenTheyWereWritten()
+{
+    QDateTime const written(QDate(2024, 5, 14), QTime(10, 42), Qt::UTC);
+    QString const user = QStringLiteral("Иванова Мария");
+    QString const first = handInWrittenAt(
+        QStringLiteral("1"), user, { { m_a, { FinalVersion, QStringLiteral("Ответ А") } } }, written);
+    QString const second = handInWrittenAt(QStringLiteral("2"), user,
+        { { m_a, { FinalVersion, QStringLiteral("Ответ А") } },
+            { m_b, { 1, QStringLiteral("Черновик Б") } } },
+        written.addDays(1));
+    QCOMPARE(collect({ first }).exitCode, 0);
+    QString const shown = written.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+
+    ToolRun const report
+        = runOrganiser({ QStringLiteral("report"), QStringLiteral("--from"), m_into }, m_training->path());
+    QVERIFY2(
+        report.output.contains(QStringLiteral("1 из 2   0           ") + shown), qPrintable(report.output));
+
+    // A later hand-in merged in brings its own time.
+    QCOMPARE(collect({ second }).exitCode, 0);
+    ToolRun const later
+        = runOrganiser({ QStringLiteral("report"), QStringLiteral("--from"), m_into }, m_training->path());
+    QString const laterShown = written.addDays(1).toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    QVERIFY2(later.output.contains(QStringLiteral("1 из 2   1           ") + laterShown),
+        qPrintable(later.output));
+}
+
+void TestOrganiserCollect::differingEnteredAnswersAreBothKept_data()
+{
+    QTest::addColumn<int>("secondLaterByDays");
+    QTest::addColumn<QString>("inPlace");
+    QTest::addColumn<QString>("beside");
+    QTest::addColumn<QString>("text");
+    QString const differ = QStringLiteral(
+        "введённые ответы разошлись с уже собранными: «Иванова Мария», раздел «Конфликты»; сохранены оба "
+        "текста: «s1 Кейс1 Ответ.html»: ");
+    QString const besideFile
+        = QDir::toNativeSeparators(QStringLiteral("Иванова Мария/s1/s1 Кейс1 Ответ (другой текст).html"));
+    QTest::newRow("a newer hand-in's text takes the place, the held one goes beside")
+        << 1 << QStringLiteral("Второй текст") << QStringLiteral("Первый текст")
+        << differ + QStringLiteral("на месте — текст из архива (он новее), прежний — рядом: «") + besideFile
+            + QStringLiteral("»");
+    QTest::newRow("an older hand-in's text goes beside the held one")
+        << -1 << QStringLiteral("Первый текст") << QStringLiteral("Второй текст")
+        << differ + QStringLiteral("на месте — прежний текст (он новее), текст из архива — рядом: «")
+            + besideFile + QStringLiteral("»");
+}
+
+void TestOrganiserCollect::differingEnteredAnswersAreBothKept()
+{
+    QFETCH(int, secondLaterByDays);
+    QFETCH(QString, inPlace);
+    QFETCH(QString, beside);
+    QFETCH(QString, text);
+    QDateTime const written(QDate(2024, 5, 14), QTime(10, 42), Qt::UTC);
+    QString const user = QStringLiteral("Иванова Мария");
+    QString const first = handInWrittenAt(
+        QStringLiteral("1"), user, { { m_a, { FinalVersion, QStringLiteral("Первый текст") } } }, written);
+    QString const second = handInWrittenAt(QStringLiteral("2"), user,
+        { { m_a, { FinalVersion, QStringLiteral("Второй текст") } } }, written.addDays(secondLaterByDays));
+    QCOMPARE(collect({ first }).exitCode, 0);
+
+    ToolRun const run = collect({ second });
+
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.lines(),
+        (QStringList { line(second, text),
+            QStringLiteral("Архивов: 1, новых: 0, уже собранных: 0, обновлённых: 1, отказано: 0.") }));
+    QString const folder = m_into + QStringLiteral("/Иванова Мария/s1/");
+    QCOMPARE(fileBytes(folder + m_a.answerFileName), htmlDocument(inPlace));
+    QCOMPARE(fileBytes(folder + QStringLiteral("s1 Кейс1 Ответ (другой текст).html")), htmlDocument(beside));
+    // Both texts are held now: either archive again changes nothing.
+    QStringList const before = contentsBelow(m_into);
+    ToolRun const again = collect({ first, second });
+    QCOMPARE(again.lines().last(),
+        QStringLiteral("Архивов: 2, новых: 0, уже собранных: 2, обновлённых: 0, отказано: 0."));
+    QCOMPARE(contentsBelow(m_into), before);
 }
 
 void TestOrganiserCollect::foldersOfArchivesAreCollectedInNameOrder()

@@ -7,9 +7,15 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
+#include <QUrl>
+
+#include <algorithm>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -47,6 +53,39 @@ QStringList snapshot(QString const& folder)
     return entries;
 }
 
+// The rows of a table that LibreOffice wrote with tabs between the fields and every text quoted.
+QList<QStringList> tabSeparatedCells(QString const& text)
+{
+    QList<QStringList> rows;
+    QStringList row;
+    QString field;
+    bool quoted = false;
+    for (int i = 0; i < text.size(); ++i) {
+        QChar const c = text.at(i);
+        if (quoted) {
+            if (c == QLatin1Char('"') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('"'))
+                field += text.at(++i);
+            else if (c == QLatin1Char('"'))
+                quoted = false;
+            else
+                field += c;
+        } else if (c == QLatin1Char('"')) {
+            quoted = true;
+        } else if (c == QLatin1Char('\t')) {
+            row.append(field);
+            field.clear();
+        } else if (c == QLatin1Char('\n')) {
+            row.append(field);
+            rows.append(row);
+            row.clear();
+            field.clear();
+        } else if (c != QLatin1Char('\r')) {
+            field += c;
+        }
+    }
+    return rows;
+}
+
 // A path inside the training folder as the tool shows it: with the system's separators.
 QString shown(char const* relativePath)
 {
@@ -64,7 +103,11 @@ private slots:
 
     void tableShowsFinishedHalfDoneAndNotStartedLearners();
     void collectionGivenWithFromIsReadToo();
+    void csvWithAnswersHoldsTheirTextsAtTheEnd();
+    void csvReadsAsTheSameCellsInLibreOffice_data();
+    void csvReadsAsTheSameCellsInLibreOffice();
     void pageShowsEveryAnswerAsText();
+    void pageKeepsTheSectionsFormattingAndShowsEachCaseWithEveryAnswer();
     void brokenAndMisplacedSolutionFilesGiveNotes();
     void hostileFilesGiveNotesAndNothingOutsideIsRead();
     void unusableSolutionFileGivesItsLine_data();
@@ -170,6 +213,86 @@ void TestOrganiserReport::collectionGivenWithFromIsReadToo()
         QStringLiteral("Сидоров Семён;Конфликты;завершён;2;2;0"));
 }
 
+void TestOrganiserReport::csvWithAnswersHoldsTheirTextsAtTheEnd()
+{
+    QString const csv = m_training->filePath(QStringLiteral("report.csv"));
+
+    ToolRun const run = runOrganiser(
+        { QStringLiteral("report"), QStringLiteral("--csv"), csv, QStringLiteral("--answers") },
+        m_training->path());
+
+    QCOMPARE(run.exitCode, 0);
+    QStringList const lines = QString::fromUtf8(fileBytes(csv)).split(QStringLiteral("\r\n"));
+    QVERIFY2(
+        lines.at(0).endsWith(QStringLiteral(";Не зачтено;Кейс 1;Ответ на кейс 1;Кейс 2;Ответ на кейс 2")),
+        qPrintable(lines.at(0)));
+    // The earlier columns keep their places; markup is text; a comma is quoted; a draft is marked.
+    QCOMPARE(lines.at(1).section(QLatin1Char(';'), 11),
+        QStringLiteral("Ссора;Мой ответ на ссору;Насмешка;") + markup);
+    QCOMPARE(lines.at(2).section(QLatin1Char(';'), 11),
+        QStringLiteral("Ссора;Петров о ссоре;Насмешка;\"(черновик) Петров, черновик\""));
+    QCOMPARE(lines.at(3).section(QLatin1Char(';'), 1, 2), QStringLiteral("Сидоров Семён;Конфликты"));
+    QCOMPARE(lines.at(3).section(QLatin1Char(';'), 11), QStringLiteral("Ссора;;Насмешка;"));
+}
+
+void TestOrganiserReport::csvReadsAsTheSameCellsInLibreOffice_data()
+{
+    // LibreOffice's own field separator codes, as its import dialog would be set.
+    QTest::addColumn<QString>("separators");
+    QTest::newRow("a reader that splits on semicolons") << QStringLiteral("59");
+    QTest::newRow("a reader that splits on commas and semicolons") << QStringLiteral("44/59");
+}
+
+void TestOrganiserReport::csvReadsAsTheSameCellsInLibreOffice()
+{
+    QFETCH(QString, separators);
+    QString const soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        QSKIP("LibreOffice (soffice) is not installed: how it reads the table is not tried here");
+    // A learner whose name and answer hold a comma, a quote and a line break.
+    Solution const herSolution = m_training->addSolution(m_training->sharedPath(),
+        QStringLiteral("Кузнецова, \"Аня\""), m_section, { { m_a, { FinalVersion, QString() } } });
+    QVERIFY(writeFile(herSolution.dir().absoluteFilePath(m_a.answerFileName),
+        QStringLiteral("<html><body><p>Строка один.</p><p>Строка два; и три, с запятой</p></body></html>")
+            .toUtf8()));
+    QString const csv = m_training->filePath(QStringLiteral("report.csv"));
+    QCOMPARE(
+        runOrganiser({ QStringLiteral("report"), QStringLiteral("--csv"), csv, QStringLiteral("--answers") },
+            m_training->path())
+            .exitCode,
+        0);
+    QTemporaryDir profile;
+    QString const out = m_training->filePath(QStringLiteral("converted"));
+    QProcess office;
+    office.start(soffice,
+        { QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile.path()).toString(),
+            QStringLiteral("--headless"),
+            QStringLiteral("--infilter=CSV:") + separators + QStringLiteral(",34,76,1"),
+            QStringLiteral("--convert-to"), QStringLiteral("csv:Text - txt - csv (StarCalc):9,34,76,1"),
+            QStringLiteral("--outdir"), out, csv });
+    QVERIFY(office.waitForFinished(120000));
+
+    QList<QStringList> const cells
+        = tabSeparatedCells(QString::fromUtf8(fileBytes(out + QStringLiteral("/report.csv"))));
+    QList<QStringList> expected;
+    for (QString const& line :
+        QString::fromUtf8(fileBytes(csv).mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+        if (!line.contains(QLatin1Char('"')))
+            expected.append(line.split(QLatin1Char(';')));
+    QCOMPARE(cells.size(), 6);
+    QCOMPARE(cells.first(), expected.first());
+    // The time of the last change is read as a time, which LibreOffice writes back with seconds.
+    QStringList first = cells.at(1);
+    QCOMPARE(first.value(7), expected.at(1).value(7) + QStringLiteral(":00"));
+    first[7] = expected.at(1).value(7);
+    QCOMPARE(first, expected.at(1));
+    QStringList const hers = *std::find_if(cells.cbegin(), cells.cend(),
+        [](QStringList const& row) { return row.value(1).startsWith(QStringLiteral("Кузнецова")); });
+    QCOMPARE(hers.value(1), QStringLiteral("Кузнецова, \"Аня\""));
+    QCOMPARE(hers.value(12), QStringLiteral("Строка один.\nСтрока два; и три, с запятой"));
+    QCOMPARE(hers.size(), cells.first().size());
+}
+
 void TestOrganiserReport::pageShowsEveryAnswerAsText()
 {
     // A hostile learner's document with live markup of its own.
@@ -204,6 +327,52 @@ void TestOrganiserReport::pageShowsEveryAnswerAsText()
     // The learner who has not started is in the overview and has no answers section.
     QVERIFY(page.contains(QStringLiteral("<td>Сидоров Семён</td>")));
     QVERIFY(!lines.contains(QStringLiteral("Сидоров Семён — Конфликты")));
+}
+
+void TestOrganiserReport::pageKeepsTheSectionsFormattingAndShowsEachCaseWithEveryAnswer()
+{
+    QString const sectionFolder = m_training->filePath(QStringLiteral("sections/s1/"));
+    QVERIFY(writeFile(sectionFolder + m_a.answerFileName,
+        "<html><head><title>t</title><script>steal()</script></head><body><h2 align=\"center\">Совет</h2>"
+        "<ol><li>Первое</li><li>Второе</li></ol><p><span style=\" font-style:italic;\">курсив</span></p>"
+        "<img src=\"http://example.org/track.png\"></body></html>"));
+    QVERIFY(writeFile(sectionFolder + m_a.questionFileName,
+        "<html><body><p>Что сделать <b>сначала</b>?</p></body></html>"));
+    QString const html = m_training->filePath(QStringLiteral("report.html"));
+
+    ToolRun const run
+        = runOrganiser({ QStringLiteral("report"), QStringLiteral("--html"), html }, m_training->path());
+
+    QCOMPARE(run.exitCode, 0);
+    QString const page = QString::fromUtf8(fileBytes(html));
+    QVERIFY2(page.contains(
+                 QStringLiteral("<h2>Совет</h2><ol><li>Первое</li><li>Второе</li></ol><p><i>курсив</i></p>")),
+        qPrintable(page));
+    QVERIFY(page.contains(QStringLiteral("<p>Что сделать <b>сначала</b>?</p>")));
+    QVERIFY(!page.contains(QStringLiteral("steal()")));
+    QVERIFY(!page.contains(QStringLiteral("example.org")));
+    // The overview links each learner who started to their answers, and every link has its target.
+    QVERIFY2(
+        page.contains(QStringLiteral("<td><a href=\"#learner-1\">Иванова Мария</a></td>")), qPrintable(page));
+    QVERIFY(page.contains(QStringLiteral("<td>Сидоров Семён</td>")));
+    QRegularExpression const link(QStringLiteral("href=\"#([^\"]+)\""));
+    int links = 0;
+    for (auto it = link.globalMatch(page); it.hasNext(); ++links) {
+        QString const target = it.next().captured(1);
+        QVERIFY2(page.contains(QStringLiteral("id=\"") + target + QLatin1Char('"')), qPrintable(target));
+    }
+    QVERIFY(links >= 3 + 2 * 3);
+    // The view by case: the question, the mentor's answer, then every learner's answer to it.
+    int const byCase = page.indexOf(QStringLiteral("id=\"case-1-1\""));
+    int const nextCase = page.indexOf(QStringLiteral("id=\"case-1-2\""));
+    QVERIFY(byCase > page.indexOf(QStringLiteral("По кейсам")) && nextCase > byCase);
+    QString const caseView = page.mid(byCase, nextCase - byCase);
+    for (QString const& expected : { QStringLiteral("Конфликты — Ссора"), QStringLiteral("<b>сначала</b>"),
+             QStringLiteral("<i>курсив</i>"), QStringLiteral("Мой ответ на ссору"),
+             QStringLiteral("Петров о ссоре"), QStringLiteral("Гость, черновик"),
+             QStringLiteral("Ответ ученика (черновик, ещё не введён)") })
+        QVERIFY2(caseView.contains(expected), qPrintable(expected + QLatin1Char('\n') + caseView));
+    QVERIFY(!caseView.contains(QStringLiteral("Петров, черновик")));
 }
 
 void TestOrganiserReport::brokenAndMisplacedSolutionFilesGiveNotes()
@@ -394,7 +563,7 @@ void TestOrganiserReport::answersSharingADocumentAreLeftOutWithANote()
     document.setHtml(QString::fromUtf8(fileBytes(html)));
     QString const page = document.toPlainText();
     QVERIFY2(note.isEmpty() ? !page.contains(QStringLiteral("Замечания"))
-                            : page.contains(QDir::toNativeSeparators(m_training->filePath(solutionFile))
+                            : page.contains(QStringLiteral("\n") + QDir::toNativeSeparators(solutionFile)
                                 + QStringLiteral(": ") + note),
         qPrintable(page));
     QVERIFY2(

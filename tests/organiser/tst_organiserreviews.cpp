@@ -238,8 +238,12 @@ void TestOrganiserReviews::pageShowsEachCommentUnderItsAnswer()
     QCOMPARE(lines.at(review + 1), QStringLiteral("Первый абзац <b>."));
     QCOMPARE(lines.at(review + 2), QStringLiteral("Второй абзац."));
     QCOMPARE(lines.at(review + 3), QStringLiteral("Ответ наставника"));
-    // Only the reviewed answer has a review under it.
-    QCOMPARE(lines.filter(QStringLiteral("Отзыв наставника")).size(), 1);
+    // Only the reviewed answer has a review under it, in the view by learner and in the view by case.
+    QStringList above;
+    for (int i = 1; i < lines.size(); ++i)
+        if (lines.at(i).startsWith(QStringLiteral("Отзыв наставника")))
+            above.append(lines.at(i - 1));
+    QCOMPARE(above, (QStringList { QStringLiteral("Мария о насмешке"), QStringLiteral("Мария о насмешке") }));
 }
 
 void TestOrganiserReviews::forgedFeedbackFileIsNotedWithoutChangingTheCounts()

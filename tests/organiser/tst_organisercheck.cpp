@@ -11,6 +11,11 @@
 
 #include "group.h"
 
+namespace {
+// Stands in a table's expected lines for the usage lines of the tool's help.
+QString const usageMark = QStringLiteral("<usage>");
+} // namespace
+
 #ifdef Q_OS_WIN
 #include <QVector>
 #include <qt_windows.h>
@@ -521,14 +526,7 @@ void TestOrganiserCheck::redirectedStreamsGetUtf8Lines_data()
         << QStringList();
     QTest::newRow("a wrong command in a pipe")
         << QStringList { QStringLiteral("проверка") } << QStringList()
-        << QStringList { QStringLiteral("Неизвестная команда: проверка"), QStringLiteral("Использование:"),
-               QStringLiteral("  praxel-organiser check [ОБУЧЕНИЕ]"),
-               QStringLiteral("  praxel-organiser report [ОБУЧЕНИЕ] [--from ПАПКА]... [--csv ФАЙЛ] [--html "
-                              "ФАЙЛ] [--reviews ПАПКА]"),
-               QStringLiteral("  praxel-organiser send-reviews [ОБУЧЕНИЕ] [--reviews ПАПКА]"),
-               QStringLiteral("  praxel-organiser collect АРХИВ_ИЛИ_ПАПКА... --into ПАПКА"),
-               QStringLiteral("  praxel-organiser init ПАПКА"),
-               QStringLiteral("  praxel-organiser --help | --version | -v"),
+        << QStringList { QStringLiteral("Неизвестная команда: проверка"), usageMark,
                QStringLiteral("Подробнее: praxel-organiser --help") };
 }
 
@@ -543,8 +541,16 @@ void TestOrganiserCheck::redirectedStreamsGetUtf8Lines()
 #else
     QByteArray const lineEnd = "\n";
 #endif
-    // "%1" stands for the training folder.
+    // "%1" stands for the training folder, usageMark for the lines of --help that show the calls.
     QString const training = QDir::toNativeSeparators(m_training->path());
+    int const usageAt = errorLines.indexOf(usageMark);
+    if (usageAt >= 0) {
+        QString const help = runOrganiser({ QStringLiteral("--help") }, m_training->path()).output;
+        errorLines.removeAt(usageAt);
+        QStringList const usage = help.left(help.indexOf(QStringLiteral("\n\n"))).split(QLatin1Char('\n'));
+        for (int i = usage.size() - 1; i >= 0; --i)
+            errorLines.insert(usageAt, usage.at(i));
+    }
     auto const bytesOf = [&lineEnd, &training](QStringList const& lines) {
         QByteArray bytes;
         for (QString const& line : lines)

@@ -5,15 +5,13 @@
 #include "totalpage.h"
 #include "trainingform.h"
 
+#include "contrast.h"
 #include "fixtures.h"
 
 #include <QApplication>
-#include <QHash>
-#include <QImage>
 #include <QLabel>
 #include <QPalette>
 #include <QTest>
-#include <cmath>
 #include <memory>
 
 // The pages' headings and notes are read on the light palette and on a dark one: text and
@@ -22,71 +20,6 @@
 namespace {
 
 double const leastContrast = 4.5;
-
-double channel(double value)
-{
-    return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
-}
-
-double relativeLuminance(QColor const& colour)
-{
-    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF())
-        + 0.0722 * channel(colour.blueF());
-}
-
-double contrast(QColor const& one, QColor const& other)
-{
-    double const lighter = std::max(relativeLuminance(one), relativeLuminance(other));
-    double const darker = std::min(relativeLuminance(one), relativeLuminance(other));
-    return (lighter + 0.05) / (darker + 0.05);
-}
-
-struct ShownColours {
-    QColor background;
-    QColor text;
-};
-
-// The background is the colour most of the label shows; the text is the pixel that stands out
-// from it the most (the inside of a stroke, past the smoothing at its edges).
-ShownColours coloursOf(QLabel* label)
-{
-    QImage const image = label->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    QHash<QRgb, int> counts;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            ++counts[image.pixel(x, y)];
-    ShownColours shown;
-    int most = 0;
-    for (auto it = counts.constBegin(); it != counts.constEnd(); ++it)
-        if (it.value() > most) {
-            most = it.value();
-            shown.background = QColor(it.key());
-        }
-    double best = 0;
-    for (auto it = counts.constBegin(); it != counts.constEnd(); ++it)
-        if (contrast(QColor(it.key()), shown.background) > best) {
-            best = contrast(QColor(it.key()), shown.background);
-            shown.text = QColor(it.key());
-        }
-    return shown;
-}
-
-QPalette darkPalette()
-{
-    QPalette dark;
-    QColor const window(0x2d, 0x2d, 0x2d);
-    QColor const base(0x1e, 0x1e, 0x1e);
-    dark.setColor(QPalette::Window, window);
-    dark.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
-    dark.setColor(QPalette::Base, base);
-    dark.setColor(QPalette::AlternateBase, window);
-    dark.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
-    dark.setColor(QPalette::Button, window);
-    dark.setColor(QPalette::ButtonText, QColor(0xee, 0xee, 0xee));
-    dark.setColor(QPalette::Highlight, QColor(0x3d, 0x6e, 0xa8));
-    dark.setColor(QPalette::HighlightedText, Qt::white);
-    return dark;
-}
 
 } // namespace
 
@@ -191,12 +124,12 @@ void TestPageContrast::labelsKeepTheirContrast()
     text->show();
     QVERIFY(QTest::qWaitForWindowExposed(shown.get()));
 
-    ShownColours const colours = coloursOf(text);
+    ShownColours const colours = shownColours(text);
 
-    QVERIFY2(contrast(colours.text, colours.background) >= leastContrast,
+    QVERIFY2(contrastRatio(colours.text, colours.background) >= leastContrast,
         qPrintable(QStringLiteral("%1 on %2: %3 : 1")
                        .arg(colours.text.name(), colours.background.name())
-                       .arg(contrast(colours.text, colours.background), 0, 'f', 2)));
+                       .arg(contrastRatio(colours.text, colours.background), 0, 'f', 2)));
 }
 
 QTEST_MAIN(TestPageContrast)

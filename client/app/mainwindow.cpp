@@ -16,6 +16,7 @@
 #include "trainingform.h"
 #include "userpreferences.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDebug>
 #include <QDir>
@@ -248,7 +249,11 @@ bool MainWindow::closeTab(QWidget* page)
 void MainWindow::destroyTab(TrainingForm* form)
 {
     openTabs.remove(form->sectionId());
+    bool const heldFocus = form->isAncestorOf(QApplication::focusWidget());
     delete form;
+    // A deleted widget passes its focus on to none: the keys would reach no control at all.
+    if (heldFocus)
+        ui->tabWidget->tabBar()->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::onFormAnswersSent()

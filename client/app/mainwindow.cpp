@@ -28,7 +28,6 @@
 namespace {
 QString const titlePrefix = QStringLiteral("Korvel. Praxel v.");
 QString const sectionsTabTitle = QStringLiteral("Список разделов");
-QString const tabBarName = QStringLiteral("Открытые разделы");
 QString const noSettingsTitle = QStringLiteral("Отсутствует файл с настройками");
 QString const noSettingsText
     = QStringLiteral("Не удалось прочесть файл с настройками. Возможно, приложение установлено не полностью. "
@@ -62,7 +61,6 @@ MainWindow::MainWindow(QWidget* parent)
     connect(sectionsForm->sharedSyncBar(), &SharedSyncBar::requestedWorkWithoutShared, this,
         &MainWindow::onWorkWithoutShared);
     connect(ui->tabWidget, &QTabWidget::tabCloseRequested, this, &MainWindow::closeRequestedTab);
-    ui->tabWidget->tabBar()->setAccessibleName(tabBarName);
     addCloseShortcuts();
 
     // The settings are read only once the window is on screen.

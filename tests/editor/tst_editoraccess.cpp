@@ -6,11 +6,18 @@
 
 #include "accessibletree.h"
 #include "contrast.h"
+#include "htmlfile.h"
+#include "section.h"
+#include "typetext.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPalette>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
+#include <QTextEdit>
 #include <memory>
 
 namespace {
@@ -38,7 +45,48 @@ struct NewSection {
     EditorWindow window;
 };
 
+// More presses than the window has controls: a control not reached by then is not in the order.
+int const mostTabs = 40;
+
+QWidget* focused()
+{
+    return QApplication::focusWidget();
+}
+
+void press(QKeySequence const& keys)
+{
+    QWidget* const target = focused();
+    QVERIFY2(target != nullptr, "nothing has the focus");
+    QVERIFY2(target->isVisible(), qPrintable(target->objectName() + QStringLiteral(" has the focus unseen")));
+    QTest::keySequence(target, keys);
+}
+
+// Presses `keys` until `target` has the focus; false when it never came.
+bool moveFocusTo(QWidget* target, QKeySequence const& keys)
+{
+    for (int presses = 0; presses <= mostTabs && !QTest::currentTestFailed(); ++presses) {
+        if (focused() == target)
+            return true;
+        press(keys);
+    }
+    return false;
+}
+
+QTextEdit* documentEdit(QWidget* window, char const* documentEditor)
+{
+    QWidget* const editor = window->findChild<QWidget*>(QString::fromLatin1(documentEditor));
+    return editor != nullptr ? editor->findChild<QTextEdit*>(QStringLiteral("textEdit")) : nullptr;
+}
+
 } // namespace
+
+#define FOCUS_WITH(keys, target)                                                                             \
+    do {                                                                                                     \
+        QWidget* const wanted = (target);                                                                    \
+        QVERIFY(wanted != nullptr);                                                                          \
+        QVERIFY2(                                                                                            \
+            moveFocusTo(wanted, keys), qPrintable(QStringLiteral("never reaches ") + wanted->objectName())); \
+    } while (false)
 
 #define VERIFY_EVERY_CONTROL_NAMED(root)                                                                     \
     do {                                                                                                     \
@@ -51,6 +99,7 @@ class TestEditorAccess : public QObject {
 
 private slots:
     void windowNamesEveryControl();
+    void caseIsMadeWithTheKeyboardAlone();
     void headingsKeepTheirContrast_data();
     void headingsKeepTheirContrast();
 };
@@ -63,6 +112,39 @@ void TestEditorAccess::windowNamesEveryControl()
     Drive::trigger(&section.window, "addCaseAction");
 
     VERIFY_EVERY_CONTROL_NAMED(&section.window);
+}
+
+// Add a case, name it, write its question and its mentor's answer, save: keys pressed where the
+// focus is, and the focus always on a control that is shown.
+void TestEditorAccess::caseIsMadeWithTheKeyboardAlone()
+{
+    NewSection section;
+    QWidget* const window = &section.window;
+    press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
+    auto* caseName = window->findChild<QLineEdit*>(QStringLiteral("caseNameEdit"));
+    QCOMPARE(focused(), caseName);
+    press(QKeySequence::SelectAll);
+    typeText(focused(), QStringLiteral("Конфликт"));
+
+    QKeySequence const tab(Qt::Key_Tab);
+    FOCUS_WITH(tab, documentEdit(window, "questionEditor"));
+    typeText(focused(), QStringLiteral("Что делать?"));
+    // Back out of the document to its tabs, on to the mentor's answer, and into it.
+    QTabWidget* const documents = window->findChild<QTabWidget*>(QStringLiteral("documentTabs"));
+    FOCUS_WITH(QKeySequence(Qt::SHIFT | Qt::Key_Backtab), documents->tabBar());
+    press(QKeySequence(Qt::Key_Right));
+    QCOMPARE(documents->currentIndex(), 1);
+    FOCUS_WITH(tab, documentEdit(window, "answerEditor"));
+    typeText(focused(), QStringLiteral("Поговорить."));
+    press(QKeySequence::Save);
+
+    Section const saved = Section::findAll(section.place.sectionsPath()).value(0);
+    QCOMPARE(saved.cases.size(), 1);
+    QCOMPARE(saved.cases.first().name, QStringLiteral("Конфликт"));
+    QVERIFY(
+        readHTML(saved.dir(), saved.cases.first().questionFileName).contains(QStringLiteral("Что делать?")));
+    QVERIFY(
+        readHTML(saved.dir(), saved.cases.first().answerFileName).contains(QStringLiteral("Поговорить.")));
 }
 
 void TestEditorAccess::headingsKeepTheirContrast_data()

@@ -30,7 +30,11 @@ void collect(QAccessibleInterface* iface, QWidget* root, int depth, QStringList&
 {
     if (iface == nullptr || !iface->isValid() || depth > maxDepth)
         return;
-    if (iface->state().focusable) {
+    // A widget with a focus proxy hands the focus on: the proxy is the one to be named.
+    auto* const widget = qobject_cast<QWidget*>(iface->object());
+    bool const handsFocusOn = widget != nullptr && widget->focusProxy() != nullptr;
+    QAccessible::State const state = iface->state();
+    if (state.focusable && !state.invisible && !handsFocusOn) {
         QString const role = QString::number(iface->role(), 16);
         if (iface->text(QAccessible::Name).trimmed().isEmpty())
             found.append(QStringLiteral("unnamed 0x%1 %2").arg(role, pathOf(iface, root)));

@@ -7,9 +7,10 @@
 class QAccessibleInterface;
 class QWidget;
 
-// What a screen reader finds wrong under `root` in the accessible tree: every focusable object
+// What a screen reader finds wrong under `root` in the accessible tree: every shown, focusable object
 // without a name, and every one whose role says nothing (a filler, a client area, no role), each
-// as "role path", the path made of the object names up to `root`.
+// as "role path", the path made of the object names up to `root`. A widget whose focus goes to
+// its focus proxy (a tab widget's to its tab bar) is not itself counted.
 QStringList unnamedFocusableObjects(QWidget* root);
 
 // Asks every object of the accessible tree under `root` what a screen reader asks (name, role,

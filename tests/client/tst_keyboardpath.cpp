@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBrowser>
@@ -167,6 +168,7 @@ void TestKeyboardPath::learnerWorksThroughASectionWithTheKeyboardAlone()
     // Ctrl+W closes the section, Ctrl+Q the window.
     press(Qt::Key_W, Qt::ControlModifier);
     QCOMPARE(tabsOf(window)->count(), 1);
+    QCOMPARE(focused(), tabsOf(window)->tabBar());
     press(Qt::Key_Q, Qt::ControlModifier);
     QVERIFY(!window.isVisible());
     QVERIFY(m_answerer->boxes().isEmpty());

@@ -11,6 +11,7 @@
 #include "typetext.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -99,6 +100,7 @@ class TestEditorAccess : public QObject {
 
 private slots:
     void windowNamesEveryControl();
+    void previewNamesEveryControl();
     void caseIsMadeWithTheKeyboardAlone();
     void headingsKeepTheirContrast_data();
     void headingsKeepTheirContrast();
@@ -112,6 +114,17 @@ void TestEditorAccess::windowNamesEveryControl()
     Drive::trigger(&section.window, "addCaseAction");
 
     VERIFY_EVERY_CONTROL_NAMED(&section.window);
+}
+
+void TestEditorAccess::previewNamesEveryControl()
+{
+    NewSection section;
+    Drive::trigger(&section.window, "addCaseAction");
+    Drive::trigger(&section.window, "previewAction");
+    auto* preview = section.window.findChild<QDialog*>(QStringLiteral("PreviewDialog"));
+    QVERIFY(preview != nullptr && preview->isVisible());
+
+    VERIFY_EVERY_CONTROL_NAMED(preview);
 }
 
 // Add a case, name it, write its question and its mentor's answer, save: keys pressed where the

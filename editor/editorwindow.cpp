@@ -30,6 +30,7 @@ EditorWindow::EditorWindow(QWidget* parent)
     ui->caseSplitter->setStretchFactor(0, 1);
     ui->caseSplitter->setStretchFactor(1, 3);
     ui->totalEditor->setPictureAllowed(false);
+    nameDocumentEditors();
     setUpActions();
     connectWidgets();
     connect(draft, &SectionDraft::modificationChanged, this, &EditorWindow::updateTitle);
@@ -41,6 +42,13 @@ EditorWindow::~EditorWindow()
     // The draft, made before the widgets, goes before them.
     detachDocuments();
     delete ui;
+}
+
+// The three editors are alike; a screen reader tells them apart by their tabs' titles.
+void EditorWindow::nameDocumentEditors()
+{
+    for (DocumentEditor* editor : { ui->questionEditor, ui->answerEditor, ui->totalEditor })
+        editor->textEdit()->setAccessibleName(ui->documentTabs->tabText(ui->documentTabs->indexOf(editor)));
 }
 
 void EditorWindow::setUpActions()

@@ -72,6 +72,7 @@ private slots:
     void updateTitle();
 
 private:
+    void nameDocumentEditors();
     void setUpActions();
     void connectWidgets();
     // True when there is nothing unsaved, or the user saved it or let it go.

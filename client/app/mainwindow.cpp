@@ -16,11 +16,13 @@
 #include "trainingform.h"
 #include "userpreferences.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
+#include <QShortcut>
 #include <QTabBar>
 #include <QTimer>
 
@@ -66,6 +68,7 @@ MainWindow::MainWindow(QWidget* parent)
     connect(sectionsForm->sharedSyncBar(), &SharedSyncBar::requestedWorkWithoutShared, this,
         &MainWindow::onWorkWithoutShared);
     connect(ui->tabWidget, &QTabWidget::tabCloseRequested, this, &MainWindow::closeRequestedTab);
+    addCloseShortcuts();
 
     // The settings are read only once the window is on screen.
     QTimer::singleShot(0, this, &MainWindow::loadSettings);
@@ -74,6 +77,22 @@ MainWindow::MainWindow(QWidget* parent)
 MainWindow::~MainWindow()
 {
     delete ui;
+}
+
+// Ctrl+W asks as the tab's close button does, Ctrl+Q as the window's; the list of sections
+// is never closed.
+void MainWindow::addCloseShortcuts()
+{
+    auto* closeSection = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this);
+    connect(closeSection, &QShortcut::activated, this, &MainWindow::closeCurrentTab);
+    auto* closeWindow = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
+    connect(closeWindow, &QShortcut::activated, this, &QWidget::close);
+}
+
+void MainWindow::closeCurrentTab()
+{
+    if (ui->stackedWidget->currentWidget() == ui->mainPage)
+        closeRequestedTab(ui->tabWidget->currentIndex());
 }
 
 void MainWindow::loadSettings()
@@ -196,7 +215,10 @@ void MainWindow::addSectionTab(TrainingForm* form, Section const& section)
 {
     // A tab bar takes "&" for the mark of a shortcut letter; doubled, it is shown as it is.
     QString const title = trim(section.name, tabTitleLength).replace(QLatin1Char('&'), QStringLiteral("&&"));
-    ui->tabWidget->addTab(form, title);
+    int const index = ui->tabWidget->addTab(form, title);
+    // The title is cut; a screen reader and the tooltip give the whole name.
+    ui->tabWidget->setTabToolTip(index, section.name);
+    ui->tabWidget->tabBar()->setAccessibleTabName(index, section.name);
     ui->tabWidget->setCurrentWidget(form);
     openTabs.insert(section.id, form);
     connect(form, &TrainingForm::savedSolution, this, &MainWindow::onSolutionSaved);
@@ -235,7 +257,11 @@ bool MainWindow::closeTab(QWidget* page)
 void MainWindow::destroyTab(TrainingForm* form)
 {
     openTabs.remove(form->sectionId());
+    bool const heldFocus = form->isAncestorOf(QApplication::focusWidget());
     delete form;
+    // A deleted widget passes its focus on to none: the keys would reach no control at all.
+    if (heldFocus)
+        ui->tabWidget->tabBar()->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::onFormAnswersSent()

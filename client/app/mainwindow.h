@@ -34,6 +34,7 @@ private slots:
     void openSection(Section section);
     void onSolutionSaved(Solution solution);
     void closeRequestedTab(int index);
+    void closeCurrentTab();
     void onSharedLoaded();
     // Opens the section asked for during the agreement once its own solutions agree.
     void openWaitingSection();
@@ -42,6 +43,7 @@ private slots:
 
 private:
     void listSections();
+    void addCloseShortcuts();
     void addSectionsTab();
     void addSectionTab(TrainingForm* form, Section const& section);
     // Lets the tab's form save what was typed; destroys it unless it refuses. A form still

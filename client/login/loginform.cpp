@@ -117,6 +117,19 @@ void LoginForm::applySettings()
         }
     }
     validate();
+    focusFirstField();
+}
+
+// The window gives its first focus to the form's first control, shown or not (the list of groups
+// when there is none): the first key goes to the first field the learner sees.
+void LoginForm::focusFirstField()
+{
+    for (QWidget* field : { static_cast<QWidget*>(ui->groupNameComboBox),
+             static_cast<QWidget*>(ui->userNameEdit), static_cast<QWidget*>(ui->surnameEdit) })
+        if (field->isVisibleTo(this)) {
+            field->setFocus(Qt::OtherFocusReason);
+            return;
+        }
 }
 
 // The first offered group that holds `userName` exactly as its file has it, and the name in it,

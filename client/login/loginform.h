@@ -41,6 +41,7 @@ private:
     void storeLogin(QString const& userName, QString const& firstName, QString const& surname);
     void showGroupMembers(int index);
     void chooseGroupMember(QString const& userName);
+    void focusFirstField();
     void warn(QString const& title, QString const& text);
     void reportBrokenState();
 

@@ -7,6 +7,7 @@
 #include "sharedqueue.h"
 #include "solution.h"
 #include "solutionregistry.h"
+#include "typetext.h"
 
 #include <QApplication>
 #include <QDir>
@@ -93,6 +94,7 @@ private slots:
     void enteringMakesAnswerFinalAndSignals();
     void toMentorAnswerButtonSignals();
     void openingFocusesEditorOnlyWhileEditable();
+    void tabLeavesTheAnswerForTheEnterButton();
     void writeAnswerRaisesVersionUntilFinal();
     void writeAnswerFailureChangesNothing_data();
     void writeAnswerFailureChangesNothing();
@@ -376,6 +378,27 @@ void TestQuestionPage::openingFocusesEditorOnlyWhileEditable()
     ui.question->setFocus();
     page.onPageOpened();
     QCOMPARE(QApplication::focusWidget(), ui.question);
+}
+
+// A tab typed into the answer would be saved with it; the answer is one field of a form.
+void TestQuestionPage::tabLeavesTheAnswerForTheEnterButton()
+{
+    Case const c = m_learner->fixture.addCase(QStringLiteral("Урок"));
+    QuestionPage page;
+    QVERIFY(page.setCase(m_learner->fixture.section, c));
+    page.show();
+    QApplication::setActiveWindow(&page);
+    QVERIFY(QTest::qWaitForWindowActive(&page));
+    PageWidgets const ui(page);
+    page.onPageOpened();
+    typeText(QApplication::focusWidget(), QStringLiteral("Ответ"));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+
+    QCOMPARE(QApplication::focusWidget(), ui.enter);
+    QCOMPARE(ui.answer->toPlainText(), QStringLiteral("Ответ"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), ui.answer);
 }
 
 void TestQuestionPage::writeAnswerRaisesVersionUntilFinal()

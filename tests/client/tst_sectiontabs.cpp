@@ -10,6 +10,7 @@
 #include "testfiles.h"
 #include "windowdriver.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeySequence>
 #include <QListWidget>
@@ -60,6 +61,22 @@ QWidget* closeButtonOf(MainWindow const& window, int index)
     return right != nullptr ? right : bar->tabButton(index, QTabBar::LeftSide);
 }
 
+// The name a screen reader reads for the tab at `index`.
+QString accessibleTabName(MainWindow const& window, int index)
+{
+    QAccessibleInterface* const bar = QAccessible::queryAccessibleInterface(tabsOf(window)->tabBar());
+    QAccessibleInterface* const tab = bar != nullptr ? bar->child(index) : nullptr;
+    return tab != nullptr && tab->role() == QAccessible::PageTab ? tab->text(QAccessible::Name) : QString();
+}
+
+// Presses the keys where the keyboard focus is, as a learner does.
+void pressAtFocus(QKeySequence const& keys)
+{
+    QWidget* const focused = QApplication::focusWidget();
+    QVERIFY(focused != nullptr);
+    QTest::keySequence(focused, keys);
+}
+
 int progressOf(SectionWidget* entry)
 {
     return entry->findChild<QProgressBar*>(QStringLiteral("progressBar"))->value();
@@ -89,6 +106,12 @@ private slots:
     void closingBeforeTheLoginClosesAtOnce();
 
     void savedAnswerRefreshesEveryEntry();
+
+    void sectionTabGivesTheWholeNameAsTooltipAndAccessibleName();
+    void closeKeysCloseAsTheirButtonsDo_data();
+    void closeKeysCloseAsTheirButtonsDo();
+    void ctrlWAsksTheQuestionOfTheCloseButton();
+    void ctrlWLeavesTheListOfSectionsOpen();
 
 private:
     // A section in sections/<folder> with one small case per name, its section file written.
@@ -453,6 +476,87 @@ void TestSectionTabs::savedAnswerRefreshesEveryEntry()
     QCOMPARE(progressOf(entries.at(1)), 1);
     QCOMPARE(entries.at(0)->findChild<QPushButton*>(QStringLiteral("enterButton"))->text(),
         QStringLiteral("Продолжить"));
+}
+
+void TestSectionTabs::sectionTabGivesTheWholeNameAsTooltipAndAccessibleName()
+{
+    QString const name = QStringLiteral("Конфликты в классе и дома");
+    addSection(QStringLiteral("a"), name, { QStringLiteral("A1") });
+    auto const window = startAndLogIn();
+    QVERIFY(window);
+
+    openEntry(*window, 0);
+
+    QCOMPARE(tabsOf(*window)->tabText(1), QStringLiteral("Конфликты в..."));
+    QCOMPARE(tabsOf(*window)->tabToolTip(1), name);
+    QCOMPARE(accessibleTabName(*window, 1), name);
+    QCOMPARE(accessibleTabName(*window, 0), QStringLiteral("Список разделов"));
+}
+
+void TestSectionTabs::closeKeysCloseAsTheirButtonsDo_data()
+{
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<bool>("windowCloses");
+    QTest::newRow("Ctrl+W closes the section's tab, its typed text stored")
+        << QKeySequence(Qt::CTRL | Qt::Key_W) << false;
+    QTest::newRow("Ctrl+Q closes the window, the typed text stored")
+        << QKeySequence(Qt::CTRL | Qt::Key_Q) << true;
+}
+
+void TestSectionTabs::closeKeysCloseAsTheirButtonsDo()
+{
+    QFETCH(QKeySequence, keys);
+    QFETCH(bool, windowCloses);
+    auto const window = startWithTypedAnswer();
+    QVERIFY(window);
+    QPointer<TrainingForm> const form = currentForm(*window);
+    QVERIFY(form->isAncestorOf(QApplication::focusWidget()));
+
+    pressAtFocus(keys);
+
+    QVERIFY(form.isNull());
+    QCOMPARE(tabsOf(*window)->count(), 1);
+    QCOMPARE(window->isVisible(), !windowCloses);
+    QVERIFY(m_answerer->boxes().isEmpty());
+    QVERIFY(fileBytes(localSolutionFile(0)).contains("\"version\": 1"));
+}
+
+// The answers cannot be stored: Ctrl+W asks what the close button asks, and No keeps the tab.
+void TestSectionTabs::ctrlWAsksTheQuestionOfTheCloseButton()
+{
+    auto const window = startWithTypedAnswer();
+    QVERIFY(window);
+    QPointer<TrainingForm> const form = currentForm(*window);
+    QString const folder = QFileInfo(localSolutionFile(0)).path();
+    QVERIFY(QDir().rename(folder, folder + QStringLiteral("-kept")));
+    QVERIFY(writeFile(folder, "not a folder"));
+    m_answerer->answer(QMessageBox::No);
+
+    pressAtFocus(QKeySequence(Qt::CTRL | Qt::Key_W));
+
+    QCOMPARE(m_answerer->boxes().size(), 1);
+    QCOMPARE(m_answerer->boxes().first().text,
+        QStringLiteral("Не удалось сохранить ответы локально. Вы можете потерять введенные вами данные. "
+                       "Все равно закрыть раздел?"));
+    QVERIFY(!form.isNull());
+    QCOMPARE(
+        tabTitles(*window), (QStringList { QStringLiteral("Список разделов"), QStringLiteral("Этика") }));
+}
+
+void TestSectionTabs::ctrlWLeavesTheListOfSectionsOpen()
+{
+    addSection(QStringLiteral("a"), QStringLiteral("Этика"), { QStringLiteral("A1") });
+    auto const window = startAndLogIn();
+    QVERIFY(window);
+    openEntry(*window, 0);
+    tabsOf(*window)->setCurrentIndex(0);
+    tabsOf(*window)->tabBar()->setFocus();
+
+    pressAtFocus(QKeySequence(Qt::CTRL | Qt::Key_W));
+
+    QCOMPARE(
+        tabTitles(*window), (QStringList { QStringLiteral("Список разделов"), QStringLiteral("Этика") }));
+    QCOMPARE(tabsOf(*window)->currentIndex(), 0);
 }
 
 QTEST_MAIN(TestSectionTabs)

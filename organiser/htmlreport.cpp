@@ -92,17 +92,33 @@ QString missing(QString const& text)
     return QStringLiteral("<p class=\"missing\">") + escaped(text) + QStringLiteral("</p>");
 }
 
+// Reads the HTML of the document `name` in `folder` into `html`; false, with the line saying why
+// in `missingLine`, when it cannot be read.
+bool readDocumentHtml(QString const& folder, QString const& name, QString& html, QString& missingLine)
+{
+    QString const path = pathInside(QDir(folder), name);
+    if (path.isNull()) {
+        missingLine = missing(documentLeadsOut);
+        return false;
+    }
+    QString problem;
+    QByteArray const bytes = readFileForCheck(path, MaxDocumentFileSize, problem);
+    if (bytes.isNull()) {
+        missingLine = missing(documentUnreadable.arg(problem));
+        return false;
+    }
+    html = decodeHtml(bytes);
+    return true;
+}
+
 // The text of the document `name` in `folder`, as paragraphs, or a line saying why there is none.
 QString documentText(QString const& folder, QString const& name)
 {
-    QString const path = pathInside(QDir(folder), name);
-    if (path.isNull())
-        return missing(documentLeadsOut);
-    QString problem;
-    QByteArray const bytes = readFileForCheck(path, MaxDocumentFileSize, problem);
-    if (bytes.isNull())
-        return missing(documentUnreadable.arg(problem));
-    QString const text = plainTextOfHtml(decodeHtml(bytes));
+    QString html;
+    QString missingLine;
+    if (!readDocumentHtml(folder, name, html, missingLine))
+        return missingLine;
+    QString const text = plainTextOfHtml(html);
     return text.isEmpty() ? missing(documentEmpty) : paragraphs(text);
 }
 
@@ -110,14 +126,10 @@ QString documentText(QString const& folder, QString const& name)
 // why there is none otherwise.
 QString formattedDocument(QString const& folder, QString const& name)
 {
-    QString const path = pathInside(QDir(folder), name);
-    if (path.isNull())
-        return missing(documentLeadsOut);
-    QString problem;
-    QByteArray const bytes = readFileForCheck(path, MaxDocumentFileSize, problem);
-    if (bytes.isNull())
-        return missing(documentUnreadable.arg(problem));
-    QString const html = decodeHtml(bytes);
+    QString html;
+    QString missingLine;
+    if (!readDocumentHtml(folder, name, html, missingLine))
+        return missingLine;
     return plainTextOfHtml(html).isEmpty() ? missing(documentEmpty) : sanitizedHtml(html);
 }
 

@@ -264,6 +264,10 @@ void TestOrganiserReport::csvReadsAsTheSameCellsInLibreOffice()
     QTemporaryDir profile;
     QString const out = m_training->filePath(QStringLiteral("converted"));
     QProcess office;
+    // The way it writes a time back follows the locale: one fixed here.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    office.setProcessEnvironment(environment);
     office.start(soffice,
         { QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile.path()).toString(),
             QStringLiteral("--headless"),

@@ -1,0 +1,369 @@
+#include "reviewboard.h"
+
+#include "group.h"
+#include "htmltext.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QThread>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+QString const settingsUnreadable = QStringLiteral("Файл настроек «%1» не читается.");
+QString const noSectionsFolder = QStringLiteral("В файле настроек «%1» не указана папка разделов.");
+QString const storeUnreadable = QStringLiteral("%1: %2");
+QString const noFolder = QStringLiteral("Папки «%1» нет.");
+
+QString readKey(QString const& userName, QUuid const& sectionId, QUuid const& caseId)
+{
+    return userName + QLatin1Char('\n') + sectionId.toString() + QLatin1Char('\n') + caseId.toString();
+}
+
+// Words as a reader counts them: runs of letters or digits, with what joins them ("из-за").
+int wordsIn(QString const& text)
+{
+    int words = 0;
+    bool inWord = false;
+    for (QChar const c : text) {
+        bool const part = c.isLetterOrNumber();
+        if (part && !inWord)
+            ++words;
+        if (part)
+            inWord = true;
+        else if (c.isSpace())
+            inWord = false;
+    }
+    return words;
+}
+
+QString systemUserName()
+{
+    QString const name = qEnvironmentVariable("USERNAME");
+    return name.isEmpty() ? qEnvironmentVariable("USER") : name;
+}
+
+bool lessByName(ReviewItem const& a, ReviewItem const& b)
+{
+    return a.userName.localeAwareCompare(b.userName) < 0;
+}
+
+} // namespace
+
+ReviewBoard::ReviewBoard(QObject* parent)
+    : QObject(parent)
+    , m_reviewerName(systemUserName())
+{
+    qRegisterMetaType<ReviewSending>();
+}
+
+ReviewBoard::~ReviewBoard()
+{
+    // A sending held up by a hanging share ends on its own: it holds copies only, and its thread
+    // goes once it has finished.
+    if (m_sending != nullptr)
+        disconnect(m_sending, nullptr, this, nullptr);
+}
+
+bool ReviewBoard::open(QString const& settingsPath, QString& problem)
+{
+    QFileInfo const file(settingsPath);
+    Training training;
+    training.folder = file.absolutePath();
+    training.settingsPath = file.absoluteFilePath();
+    training.settings = TrainingSettings(training.settingsPath);
+    // The solutions folder may lie on a share that hangs: it is looked at when read.
+    if (!training.settings.readWithoutFolderCheck()) {
+        problem = settingsUnreadable.arg(QDir::toNativeSeparators(training.settingsPath));
+        return false;
+    }
+    if (training.settings.sectionsPath.isEmpty()) {
+        problem = noSectionsFolder.arg(QDir::toNativeSeparators(training.settingsPath));
+        return false;
+    }
+    ReviewStore store(ReviewStore::defaultFolder(training.folder));
+    QString storeProblem;
+    if (!store.load(storeProblem)) {
+        problem = storeUnreadable.arg(QDir::toNativeSeparators(store.filePath()), storeProblem);
+        return false;
+    }
+    m_training = training;
+    m_store = store;
+    m_unsaved = false;
+    m_sections = Section::findAll(m_training.sectionsFolder());
+    m_groupNames.clear();
+    m_groupsOfUser.clear();
+    QString const groupsFile = m_training.groupsFile();
+    QList<Group> const groups = groupsFile.isEmpty() ? QList<Group>() : Group::load(groupsFile);
+    for (Group const& group : groups) {
+        m_groupNames.append(group.name);
+        for (QString const& userName : group.userNames)
+            m_groupsOfUser[userName].append(group.name);
+    }
+    m_collectedFolders.clear();
+    readWork();
+    return true;
+}
+
+void ReviewBoard::addCollectedFolder(QString const& folder)
+{
+    m_collectedFolders.append(QFileInfo(folder).absoluteFilePath());
+    readWork();
+}
+
+bool ReviewBoard::useStoreFolder(QString const& folder, QString& problem)
+{
+    if (!QFileInfo(folder).isDir()) {
+        problem = noFolder.arg(QDir::toNativeSeparators(folder));
+        return false;
+    }
+    ReviewStore store(QFileInfo(folder).absoluteFilePath());
+    QString storeProblem;
+    if (!store.load(storeProblem)) {
+        problem = storeUnreadable.arg(QDir::toNativeSeparators(store.filePath()), storeProblem);
+        return false;
+    }
+    m_store = store;
+    m_unsaved = false;
+    return true;
+}
+
+void ReviewBoard::readWork()
+{
+    m_table = ProgressTable();
+    m_read.clear();
+    QString const shared = m_training.solutionsFolder();
+    if (!shared.isEmpty() && QFileInfo(shared).isDir())
+        m_table.addFolder(shared);
+    for (QString const& folder : qAsConst(m_collectedFolders))
+        m_table.addFolder(folder);
+}
+
+ReviewBoard::ReadAnswer const& ReviewBoard::readAnswer(LearnerWork const& work, QUuid const& caseId)
+{
+    QString const key = readKey(work.userName, work.sectionId, caseId);
+    auto found = m_read.constFind(key);
+    if (found != m_read.constEnd())
+        return *found;
+    ReadAnswer read;
+    Answer const answer = work.answerTo(caseId);
+    QByteArray bytes;
+    read.answer = identityOf(QDir(work.documentFolder(caseId)), answer, bytes, read.enteredAt);
+    if (read.answer.isValid()) {
+        read.text = plainTextOfHtml(decodeHtml(bytes));
+        read.wordCount = wordsIn(read.text);
+    }
+    return *m_read.insert(key, read);
+}
+
+ReviewItem ReviewBoard::itemFor(LearnerWork const& work, int sectionIndex, int caseIndex)
+{
+    Section const& section = m_sections.at(sectionIndex);
+    Case const& c = section.cases.at(caseIndex);
+    ReviewItem item;
+    if (!work.answerTo(c.id).isFinal())
+        return item;
+    ReadAnswer const& read = readAnswer(work, c.id);
+    if (!read.answer.isValid())
+        return item;
+    item.userName = work.userName;
+    item.groups = m_groupsOfUser.value(work.userName);
+    item.sectionIndex = sectionIndex;
+    item.caseIndex = caseIndex;
+    item.sectionId = section.id;
+    item.caseId = c.id;
+    item.answer = read.answer;
+    item.enteredAt = read.enteredAt;
+    item.wordCount = read.wordCount;
+    item.text = read.text;
+    fillReview(item);
+    return item;
+}
+
+void ReviewBoard::fillReview(ReviewItem& item) const
+{
+    item.reviewed = false;
+    item.verdict = Verdict::None;
+    item.comment.clear();
+    item.reviewerName.clear();
+    item.sent = false;
+    item.hasConflict = false;
+    for (ReviewEntry const& entry : m_store.entries()) {
+        if (!entry.isAbout(item.userName, item.sectionId, item.answer))
+            continue;
+        if (entry.conflict) {
+            item.hasConflict = true;
+            item.conflictVerdict = entry.review.verdict;
+            item.conflictComment = entry.review.comment;
+            item.conflictReviewerName = entry.review.reviewerName;
+        } else {
+            item.reviewed = !entry.isBlank();
+            item.verdict = entry.review.verdict;
+            item.comment = entry.review.comment;
+            item.reviewerName = entry.review.reviewerName;
+            item.sent = entry.sent && !entry.changedSinceSend();
+        }
+    }
+}
+
+ReviewItem ReviewBoard::refreshed(ReviewItem const& item) const
+{
+    ReviewItem again = item;
+    fillReview(again);
+    return again;
+}
+
+bool ReviewBoard::inGroup(QString const& userName, QString const& group) const
+{
+    return group.isEmpty() || m_groupsOfUser.value(userName).contains(group);
+}
+
+bool ReviewBoard::passes(ReviewItem const& item, ReviewFilter const& filter) const
+{
+    if (!inGroup(item.userName, filter.group))
+        return false;
+    if (filter.notReviewedOnly && item.reviewed)
+        return false;
+    return !filter.notPassedOnly || item.verdict == Verdict::NotPassed;
+}
+
+QList<ReviewItem> ReviewBoard::byCase(int sectionIndex, int caseIndex, ReviewFilter const& filter)
+{
+    QList<ReviewItem> items;
+    if (sectionIndex < 0 || sectionIndex >= m_sections.size() || caseIndex < 0
+        || caseIndex >= m_sections.at(sectionIndex).cases.size())
+        return items;
+    QUuid const sectionId = m_sections.at(sectionIndex).id;
+    for (LearnerWork const& work : m_table.works()) {
+        if (work.sectionId != sectionId || !inGroup(work.userName, filter.group))
+            continue;
+        ReviewItem const item = itemFor(work, sectionIndex, caseIndex);
+        if (item.answer.isValid() && passes(item, filter))
+            items.append(item);
+    }
+    std::sort(items.begin(), items.end(), lessByName);
+    return items;
+}
+
+QStringList ReviewBoard::learners(int sectionIndex, QString const& group) const
+{
+    QStringList names;
+    if (sectionIndex < 0 || sectionIndex >= m_sections.size())
+        return names;
+    Section const& section = m_sections.at(sectionIndex);
+    for (LearnerWork const& work : m_table.works()) {
+        if (work.sectionId != section.id || !inGroup(work.userName, group))
+            continue;
+        bool const entered = std::any_of(section.cases.cbegin(), section.cases.cend(),
+            [&work](Case const& c) { return work.answerTo(c.id).isFinal(); });
+        if (entered && !names.contains(work.userName))
+            names.append(work.userName);
+    }
+    std::sort(names.begin(), names.end(),
+        [](QString const& a, QString const& b) { return a.localeAwareCompare(b) < 0; });
+    return names;
+}
+
+QList<ReviewItem> ReviewBoard::byLearner(
+    int sectionIndex, QString const& userName, ReviewFilter const& filter)
+{
+    QList<ReviewItem> items;
+    if (sectionIndex < 0 || sectionIndex >= m_sections.size())
+        return items;
+    LearnerWork const* const work = m_table.find(userName, m_sections.at(sectionIndex).id);
+    if (work == nullptr)
+        return items;
+    ReviewFilter ofLearner = filter;
+    ofLearner.group.clear();
+    for (int c = 0; c < m_sections.at(sectionIndex).cases.size(); ++c) {
+        ReviewItem const item = itemFor(*work, sectionIndex, c);
+        if (item.answer.isValid() && passes(item, ofLearner))
+            items.append(item);
+    }
+    return items;
+}
+
+ReviewSave ReviewBoard::saveReview(ReviewItem const& item, Verdict verdict, QString const& comment)
+{
+    m_store.setReview(item.userName, item.sectionId, item.answer, verdict, comment, m_reviewerName);
+    ReviewSave const saved = m_store.save();
+    m_unsaved = !saved.ok();
+    return saved;
+}
+
+ReviewSave ReviewBoard::settleConflict(ReviewItem const& item, bool takeSecond)
+{
+    ReviewItem const now = refreshed(item);
+    m_store.settleConflict(item.userName, item.sectionId, item.answer);
+    // settleConflict takes the second text; the first is put back over it.
+    if (!takeSecond)
+        m_store.setReview(
+            item.userName, item.sectionId, item.answer, now.verdict, now.comment, now.reviewerName);
+    ReviewSave const saved = m_store.save();
+    m_unsaved = !saved.ok();
+    return saved;
+}
+
+QStringList ReviewBoard::commentBank(QString const& search, int limit) const
+{
+    struct Use {
+        int count = 0;
+        QString newest;
+    };
+    QHash<QString, Use> uses;
+    QStringList order;
+    QStringList const words = search.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (ReviewEntry const& entry : m_store.entries()) {
+        QString const comment = entry.review.comment.trimmed();
+        if (comment.isEmpty())
+            continue;
+        bool const matches = std::all_of(words.cbegin(), words.cend(),
+            [&comment](QString const& word) { return comment.contains(word, Qt::CaseInsensitive); });
+        if (!matches)
+            continue;
+        Use& use = uses[comment];
+        if (use.count++ == 0)
+            order.append(comment);
+        use.newest = std::max(use.newest, entry.review.time);
+    }
+    std::stable_sort(order.begin(), order.end(), [&uses](QString const& a, QString const& b) {
+        Use const& one = uses[a];
+        Use const& other = uses[b];
+        return one.count != other.count ? one.count > other.count : one.newest > other.newest;
+    });
+    return order.mid(0, limit);
+}
+
+int ReviewBoard::unsentCount() const
+{
+    return m_store.changedSinceSend().size();
+}
+
+bool ReviewBoard::startSending()
+{
+    QString const shared = m_training.solutionsFolder();
+    if (m_sending != nullptr || shared.isEmpty())
+        return false;
+    // The thread works on copies: nothing here is touched from it.
+    auto result = std::make_shared<ReviewSending>();
+    ReviewStore store = m_store;
+    m_sending = QThread::create([store, shared, result]() mutable { *result = store.send(shared); });
+    connect(m_sending, &QThread::finished, m_sending, &QObject::deleteLater);
+    connect(m_sending, &QThread::finished, this, [this, result]() { takeSending(*result); });
+    m_sending->start();
+    return true;
+}
+
+void ReviewBoard::takeSending(ReviewSending const& sending)
+{
+    m_sending = nullptr;
+    // The sent states are on disk now; a change that could not be saved stays here to be saved.
+    QString problem;
+    if (!m_unsaved)
+        m_store.load(problem);
+    emit sendingFinished(sending);
+}

@@ -26,10 +26,10 @@ inline QString caseItem()
 {
     return QStringLiteral("%1. %2");
 }
-// Name, groups, when entered, words, review mark.
-inline QString learnerItem()
+// The learner (or the case), then the groups (or when entered), words and the review's mark.
+inline QString listItem()
 {
-    return QStringLiteral("%1 · %2 · %3 · %4");
+    return QStringLiteral("%1\n%2 · %3 · %4");
 }
 inline QString answerHeader()
 {

@@ -58,11 +58,10 @@ ReviewWindow::ReviewWindow(QWidget* parent)
 {
     ui->setupUi(this);
     setWindowIcon(QIcon(QStringLiteral(":/editor/appicon64.png")));
-    ui->mainSplitter->setStretchFactor(0, 1);
-    ui->mainSplitter->setStretchFactor(1, 3);
-    ui->rightSplitter->setStretchFactor(0, 2);
-    ui->rightSplitter->setStretchFactor(1, 3);
-    ui->rightSplitter->setStretchFactor(2, 3);
+    ui->mainSplitter->setStretchFactor(1, 1);
+    ui->mainSplitter->setSizes({ 300, 940 });
+    // The question and the mentor's answer are what every answer is read against.
+    ui->rightSplitter->setSizes({ 230, 150, 260 });
     // An action rather than the button's own shortcut, which would click only after a flash.
     auto* const saveNextAction = new QAction(this);
     saveNextAction->setShortcuts(
@@ -225,7 +224,7 @@ void ReviewWindow::updateListItem(int row)
         : caseName(m_board.sections().at(item.sectionIndex).cases.at(item.caseIndex));
     QString const second = m_byCase ? groupsText(item) : enteredText(item);
     QListWidgetItem* const shown = ui->answerList->item(row);
-    shown->setText(ReviewTexts::learnerItem().arg(
+    shown->setText(ReviewTexts::listItem().arg(
         who, second, ReviewTexts::wordsText().arg(item.wordCount), markOf(item)));
     shown->setToolTip(shown->text());
 }

@@ -47,6 +47,11 @@ QString systemUserName()
     return name.isEmpty() ? qEnvironmentVariable("USER") : name;
 }
 
+QString entryKey(QString const& userName, QUuid const& sectionId, AnswerIdentity const& answer)
+{
+    return readKey(userName, sectionId, answer.caseId) + QLatin1Char('\n') + answer.documentSha256;
+}
+
 bool lessByName(ReviewItem const& a, ReviewItem const& b)
 {
     return a.userName.localeAwareCompare(b.userName) < 0;
@@ -94,6 +99,7 @@ bool ReviewBoard::open(QString const& settingsPath, QString& problem)
     m_training = training;
     m_store = store;
     m_unsaved = false;
+    indexStore();
     m_sections = Section::findAll(m_training.sectionsFolder());
     m_groupNames.clear();
     m_groupsOfUser.clear();
@@ -129,7 +135,18 @@ bool ReviewBoard::useStoreFolder(QString const& folder, QString& problem)
     }
     m_store = store;
     m_unsaved = false;
+    indexStore();
     return true;
+}
+
+void ReviewBoard::indexStore()
+{
+    m_entryIndexes.clear();
+    QList<ReviewEntry> const& entries = m_store.entries();
+    for (int i = 0; i < entries.size(); ++i) {
+        ReviewEntry const& entry = entries.at(i);
+        m_entryIndexes[entryKey(entry.userName, entry.sectionId, entry.review.answer)].append(i);
+    }
 }
 
 void ReviewBoard::readWork()
@@ -192,7 +209,9 @@ void ReviewBoard::fillReview(ReviewItem& item) const
     item.reviewerName.clear();
     item.sent = false;
     item.hasConflict = false;
-    for (ReviewEntry const& entry : m_store.entries()) {
+    QList<ReviewEntry> const& entries = m_store.entries();
+    for (int index : m_entryIndexes.value(entryKey(item.userName, item.sectionId, item.answer))) {
+        ReviewEntry const& entry = entries.at(index);
         if (!entry.isAbout(item.userName, item.sectionId, item.answer))
             continue;
         if (entry.conflict) {
@@ -292,6 +311,7 @@ ReviewSave ReviewBoard::saveReview(ReviewItem const& item, Verdict verdict, QStr
     m_store.setReview(item.userName, item.sectionId, item.answer, verdict, comment, m_reviewerName);
     ReviewSave const saved = m_store.save();
     m_unsaved = !saved.ok();
+    indexStore();
     return saved;
 }
 
@@ -305,6 +325,7 @@ ReviewSave ReviewBoard::settleConflict(ReviewItem const& item, bool takeSecond)
             item.userName, item.sectionId, item.answer, now.verdict, now.comment, now.reviewerName);
     ReviewSave const saved = m_store.save();
     m_unsaved = !saved.ok();
+    indexStore();
     return saved;
 }
 
@@ -363,7 +384,9 @@ void ReviewBoard::takeSending(ReviewSending const& sending)
     m_sending = nullptr;
     // The sent states are on disk now; a change that could not be saved stays here to be saved.
     QString problem;
-    if (!m_unsaved)
+    if (!m_unsaved) {
         m_store.load(problem);
+        indexStore();
+    }
     emit sendingFinished(sending);
 }

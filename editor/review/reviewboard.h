@@ -137,6 +137,8 @@ private:
         QString text;
     };
     void readWork();
+    // Indexes the store's entries by learner, section and answer, after every change of them.
+    void indexStore();
     // The read answer of `work` to `caseId`, read on first use; an invalid identity when it is not
     // entered or its document does not read.
     ReadAnswer const& readAnswer(LearnerWork const& work, QUuid const& caseId);
@@ -156,6 +158,7 @@ private:
     // Whether the store holds a change that its last save did not write.
     bool m_unsaved = false;
     QHash<QString, ReadAnswer> m_read;
+    QHash<QString, QList<int>> m_entryIndexes;
     QString m_reviewerName;
     QThread* m_sending = nullptr;
 };

@@ -224,8 +224,8 @@ void ReviewWindow::updateListItem(int row)
         : caseName(m_board.sections().at(item.sectionIndex).cases.at(item.caseIndex));
     QString const second = m_byCase ? groupsText(item) : enteredText(item);
     QListWidgetItem* const shown = ui->answerList->item(row);
-    shown->setText(ReviewTexts::listItem().arg(
-        who, second, ReviewTexts::wordsText().arg(item.wordCount), markOf(item)));
+    shown->setText(
+        ReviewTexts::listItem().arg(who, second, ReviewTexts::wordsText().arg(item.wordCount), markOf(item)));
     shown->setToolTip(shown->text());
 }
 

@@ -7,10 +7,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QThread>
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -92,7 +94,17 @@ bool ReviewBoard::open(QString const& settingsPath, QString& problem)
     }
     ReviewStore store(ReviewStore::defaultFolder(training.folder));
     QString storeProblem;
-    if (!store.load(storeProblem)) {
+    bool storeRead = false;
+    // The store and the learners' work are read side by side: each may be hundreds of records.
+    std::unique_ptr<QThread> const storeReader(
+        QThread::create([&store, &storeProblem, &storeRead]() { storeRead = store.load(storeProblem); }));
+    storeReader->start();
+    QList<Section> const sections = Section::findAll(training.sectionsFolder());
+    QString const groupsFile = training.groupsFile();
+    QList<Group> const groups = groupsFile.isEmpty() ? QList<Group>() : Group::load(groupsFile);
+    ProgressTable const table = tableOf(training, QStringList());
+    storeReader->wait();
+    if (!storeRead) {
         problem = storeUnreadable.arg(QDir::toNativeSeparators(store.filePath()), storeProblem);
         return false;
     }
@@ -100,25 +112,25 @@ bool ReviewBoard::open(QString const& settingsPath, QString& problem)
     m_store = store;
     m_unsaved = false;
     indexStore();
-    m_sections = Section::findAll(m_training.sectionsFolder());
+    m_sections = sections;
     m_groupNames.clear();
     m_groupsOfUser.clear();
-    QString const groupsFile = m_training.groupsFile();
-    QList<Group> const groups = groupsFile.isEmpty() ? QList<Group>() : Group::load(groupsFile);
     for (Group const& group : groups) {
         m_groupNames.append(group.name);
         for (QString const& userName : group.userNames)
             m_groupsOfUser[userName].append(group.name);
     }
     m_collectedFolders.clear();
-    readWork();
+    m_table = table;
+    m_read.clear();
     return true;
 }
 
 void ReviewBoard::addCollectedFolder(QString const& folder)
 {
     m_collectedFolders.append(QFileInfo(folder).absoluteFilePath());
-    readWork();
+    m_table = tableOf(m_training, m_collectedFolders);
+    m_read.clear();
 }
 
 bool ReviewBoard::useStoreFolder(QString const& folder, QString& problem)
@@ -149,15 +161,54 @@ void ReviewBoard::indexStore()
     }
 }
 
-void ReviewBoard::readWork()
+ProgressTable ReviewBoard::tableOf(Training const& training, QStringList const& collectedFolders)
 {
-    m_table = ProgressTable();
-    m_read.clear();
-    QString const shared = m_training.solutionsFolder();
+    ProgressTable table;
+    QString const shared = training.solutionsFolder();
     if (!shared.isEmpty() && QFileInfo(shared).isDir())
-        m_table.addFolder(shared);
-    for (QString const& folder : qAsConst(m_collectedFolders))
-        m_table.addFolder(folder);
+        table.addFolder(shared);
+    for (QString const& folder : collectedFolders)
+        table.addFolder(folder);
+    return table;
+}
+
+ReviewBoard::ReadAnswer ReviewBoard::readOne(LearnerWork const& work, QUuid const& caseId)
+{
+    ReadAnswer read;
+    QByteArray bytes;
+    read.answer = identityOf(QDir(work.documentFolder(caseId)), work.answerTo(caseId), bytes, read.enteredAt);
+    if (read.answer.isValid()) {
+        read.text = plainTextOfHtml(decodeHtml(bytes));
+        read.wordCount = wordsIn(read.text);
+    }
+    return read;
+}
+
+void ReviewBoard::readAnswers(QList<LearnerWork const*> const& works, QUuid const& caseId)
+{
+    QList<LearnerWork const*> unread;
+    for (LearnerWork const* work : works)
+        if (work->answerTo(caseId).isFinal()
+            && !m_read.contains(readKey(work->userName, work->sectionId, caseId)))
+            unread.append(work);
+    // Hashing the documents and taking their text out is most of opening a view of hundreds of
+    // answers: a share of them goes to each of a few threads, each writing only its own places.
+    int const threads = unread.size() < 64 ? 1 : std::min(8, std::max(1, QThread::idealThreadCount()));
+    std::vector<ReadAnswer> read(size_t(unread.size()));
+    auto const readShare = [&unread, &read, &caseId, threads](int first) {
+        for (int i = first; i < unread.size(); i += threads)
+            read[size_t(i)] = readOne(*unread.at(i), caseId);
+    };
+    std::vector<std::unique_ptr<QThread>> helpers;
+    for (int t = 1; t < threads; ++t) {
+        helpers.emplace_back(QThread::create(readShare, t));
+        helpers.back()->start();
+    }
+    readShare(0);
+    for (auto const& helper : helpers)
+        helper->wait();
+    for (int i = 0; i < unread.size(); ++i)
+        m_read.insert(readKey(unread.at(i)->userName, unread.at(i)->sectionId, caseId), read[size_t(i)]);
 }
 
 ReviewBoard::ReadAnswer const& ReviewBoard::readAnswer(LearnerWork const& work, QUuid const& caseId)
@@ -166,15 +217,7 @@ ReviewBoard::ReadAnswer const& ReviewBoard::readAnswer(LearnerWork const& work, 
     auto found = m_read.constFind(key);
     if (found != m_read.constEnd())
         return *found;
-    ReadAnswer read;
-    Answer const answer = work.answerTo(caseId);
-    QByteArray bytes;
-    read.answer = identityOf(QDir(work.documentFolder(caseId)), answer, bytes, read.enteredAt);
-    if (read.answer.isValid()) {
-        read.text = plainTextOfHtml(decodeHtml(bytes));
-        read.wordCount = wordsIn(read.text);
-    }
-    return *m_read.insert(key, read);
+    return *m_read.insert(key, readOne(work, caseId));
 }
 
 ReviewItem ReviewBoard::itemFor(LearnerWork const& work, int sectionIndex, int caseIndex)
@@ -257,10 +300,13 @@ QList<ReviewItem> ReviewBoard::byCase(int sectionIndex, int caseIndex, ReviewFil
         || caseIndex >= m_sections.at(sectionIndex).cases.size())
         return items;
     QUuid const sectionId = m_sections.at(sectionIndex).id;
-    for (LearnerWork const& work : m_table.works()) {
-        if (work.sectionId != sectionId || !inGroup(work.userName, filter.group))
-            continue;
-        ReviewItem const item = itemFor(work, sectionIndex, caseIndex);
+    QList<LearnerWork const*> works;
+    for (LearnerWork const& work : m_table.works())
+        if (work.sectionId == sectionId && inGroup(work.userName, filter.group))
+            works.append(&work);
+    readAnswers(works, m_sections.at(sectionIndex).cases.at(caseIndex).id);
+    for (LearnerWork const* work : qAsConst(works)) {
+        ReviewItem const item = itemFor(*work, sectionIndex, caseIndex);
         if (item.answer.isValid() && passes(item, filter))
             items.append(item);
     }
@@ -271,6 +317,7 @@ QList<ReviewItem> ReviewBoard::byCase(int sectionIndex, int caseIndex, ReviewFil
 QStringList ReviewBoard::learners(int sectionIndex, QString const& group) const
 {
     QStringList names;
+    QSet<QString> taken;
     if (sectionIndex < 0 || sectionIndex >= m_sections.size())
         return names;
     Section const& section = m_sections.at(sectionIndex);
@@ -279,8 +326,10 @@ QStringList ReviewBoard::learners(int sectionIndex, QString const& group) const
             continue;
         bool const entered = std::any_of(section.cases.cbegin(), section.cases.cend(),
             [&work](Case const& c) { return work.answerTo(c.id).isFinal(); });
-        if (entered && !names.contains(work.userName))
+        if (entered && !taken.contains(work.userName)) {
+            taken.insert(work.userName);
             names.append(work.userName);
+        }
     }
     std::sort(names.begin(), names.end(),
         [](QString const& a, QString const& b) { return a.localeAwareCompare(b) < 0; });

@@ -136,11 +136,16 @@ private:
         int wordCount = 0;
         QString text;
     };
-    void readWork();
+    // The learners' work in the training's shared solutions folder and in `collectedFolders`.
+    static ProgressTable tableOf(Training const& training, QStringList const& collectedFolders);
     // Indexes the store's entries by learner, section and answer, after every change of them.
     void indexStore();
-    // The read answer of `work` to `caseId`, read on first use; an invalid identity when it is not
-    // entered or its document does not read.
+    // The answer of `work` to `caseId` as its document lies now; an invalid identity when it is not
+    // entered or its document does not read. Touches nothing of the board.
+    static ReadAnswer readOne(LearnerWork const& work, QUuid const& caseId);
+    // Reads the answers of `works` to `caseId` that were not read yet.
+    void readAnswers(QList<LearnerWork const*> const& works, QUuid const& caseId);
+    // The read answer of `work` to `caseId`, read on first use.
     ReadAnswer const& readAnswer(LearnerWork const& work, QUuid const& caseId);
     ReviewItem itemFor(LearnerWork const& work, int sectionIndex, int caseIndex);
     void fillReview(ReviewItem& item) const;

@@ -1,5 +1,6 @@
 #include "editorfixture.h"
 #include "editorwindow.h"
+#include "reviewdriver.h"
 #include "reviewfixture.h"
 #include "reviewwindow.h"
 
@@ -8,10 +9,6 @@
 #include "reviewstore.h"
 #include "testfiles.h"
 #include "typetext.h"
-
-#ifdef KVK_WITH_SLOWSHARE
-#include "slowshare.h"
-#endif
 
 #include <QApplication>
 #include <QCheckBox>
@@ -37,50 +34,7 @@ QString const semen = QStringLiteral("Сидоров Семён");
 QString const anna = QStringLiteral("Наставник Анна");
 QString const boris = QStringLiteral("Наставник Борис");
 
-template <class T> T* child(QWidget* parent, char const* name)
-{
-    T* const found = parent->findChild<T*>(QString::fromLatin1(name));
-    if (found == nullptr)
-        qWarning("no widget %s", name);
-    return found;
-}
-
-QStringList shownNames(ReviewWindow const& window)
-{
-    QStringList names;
-    for (ReviewItem const& item : window.shownItems())
-        names.append(item.userName);
-    return names;
-}
-
-int currentRow(ReviewWindow* window)
-{
-    return child<QListWidget>(window, "answerList")->currentRow();
-}
-
-QString commentShown(ReviewWindow* window)
-{
-    return child<QPlainTextEdit>(window, "commentEdit")->toPlainText();
-}
-
-// Chooses the verdict, types the comment and presses Ctrl+Return, as an organiser would.
-void reviewShown(ReviewWindow* window, char const* verdictRadio, QString const& comment)
-{
-    QTest::mouseClick(child<QRadioButton>(window, verdictRadio), Qt::LeftButton);
-    auto* const edit = child<QPlainTextEdit>(window, "commentEdit");
-    edit->setFocus();
-    typeText(edit, comment);
-    QTest::keyClick(edit, Qt::Key_Return, Qt::ControlModifier);
-}
-
-std::unique_ptr<ReviewStore> storeIn(QString const& folder)
-{
-    auto store = std::make_unique<ReviewStore>(folder);
-    QString problem;
-    if (!store->load(problem))
-        qWarning("%s", qPrintable(problem));
-    return store;
-}
+using namespace ReviewDrive;
 
 } // namespace
 
@@ -101,7 +55,6 @@ private slots:
     void unsavedCommentIsAskedAboutBeforeMovingOn();
     void closingWithAnUnsavedCommentAsks();
     void sendNamesTheLearnerWhoDidNotGetIt();
-    void sendOverAHangingShareLeavesTheWindowWorking();
     void windowFitsASmallScreen();
     void editorMenuOpensTheWindowOnTheChosenSettings();
 
@@ -137,9 +90,6 @@ void TestReviewWindow::init()
 
 void TestReviewWindow::cleanup()
 {
-#ifdef KVK_WITH_SLOWSHARE
-    SlowShare::stop();
-#endif
     QCOMPARE(m_answerer->pending(), 0);
     m_answerer.reset();
     m_training.reset();
@@ -147,15 +97,7 @@ void TestReviewWindow::cleanup()
 
 std::unique_ptr<ReviewWindow> TestReviewWindow::openWindow()
 {
-    auto window = std::make_unique<ReviewWindow>();
-    if (!window->openTraining(m_training->settingsPath()))
-        return nullptr;
-    child<QLineEdit>(window.get(), "reviewerEdit")->setText(anna);
-    window->show();
-    window->activateWindow();
-    if (!QTest::qWaitForWindowActive(window.get()))
-        qWarning("the review window did not become active");
-    return window;
+    return ReviewDrive::openWindow(m_training->settingsPath(), anna);
 }
 
 void TestReviewWindow::organiserReviewsThreeLearnersAndEachGetsOnlyTheirOwnFeedback()
@@ -406,38 +348,6 @@ void TestReviewWindow::sendNamesTheLearnerWhoDidNotGetIt()
     QVERIFY(child<QLabel>(window.get(), "statusLabel")
                 ->text()
                 .contains(QStringLiteral("Не отправлено изменённых отзывов: 1")));
-}
-
-void TestReviewWindow::sendOverAHangingShareLeavesTheWindowWorking()
-{
-#ifndef KVK_WITH_SLOWSHARE
-    QSKIP("needs the slow-share stand-in, which only the Linux loader lets replace the file calls");
-#else
-    auto const window = openWindow();
-    QVERIFY(window != nullptr);
-    reviewShown(window.get(), "verdictPassedRadio", QStringLiteral("Марии."));
-    SlowShare::start(m_training->sharedPath());
-    SlowShare::hang();
-
-    Drive::click(window.get(), "sendButton");
-
-    QVERIFY(SlowShare::waitUntilBlocked(30000));
-    QVERIFY(window->board().isSending());
-    QVERIFY(!child<QPushButton>(window.get(), "sendButton")->isEnabled());
-    QCOMPARE(child<QLabel>(window.get(), "statusLabel")->text(), QStringLiteral("Отзывы отправляются…"));
-    // The window goes on working while the share hangs: the next answer is reviewed and saved.
-    reviewShown(window.get(), "verdictNotPassedRadio", QStringLiteral("Петру."));
-    QCOMPARE(currentRow(window.get()), 2);
-    m_answerer->answer(QMessageBox::Ok);
-    SlowShare::release();
-    QTRY_VERIFY_WITH_TIMEOUT(!window->board().isSending() && m_answerer->pending() == 0, 30000);
-
-    QCOMPARE(m_answerer->boxes().last().text, QStringLiteral("Отзывы отправлены: 1."));
-    QCOMPARE(readFeedbackFor(m_solutions.at(0)).state, FeedbackRead::Read);
-    auto const store = storeIn(m_training->storeFolder());
-    QCOMPARE(store->entries().size(), 2);
-    QCOMPARE(store->changedSinceSend().size(), 1);
-#endif
 }
 
 void TestReviewWindow::windowFitsASmallScreen()

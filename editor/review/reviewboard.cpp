@@ -357,7 +357,8 @@ QList<ReviewItem> ReviewBoard::byLearner(
 
 ReviewSave ReviewBoard::saveReview(ReviewItem const& item, Verdict verdict, QString const& comment)
 {
-    m_store.setReview(item.userName, item.sectionId, item.answer, verdict, comment, m_reviewerName);
+    QString const reviewer = m_reviewerName.isEmpty() ? systemUserName() : m_reviewerName;
+    m_store.setReview(item.userName, item.sectionId, item.answer, verdict, comment, reviewer);
     ReviewSave const saved = m_store.save();
     m_unsaved = !saved.ok();
     indexStore();

@@ -93,6 +93,7 @@ public:
     // The groups of the groups file by name, in file order.
     QStringList groupNames() const { return m_groupNames; }
 
+    // The name written with each review; the system's user name when empty.
     QString reviewerName() const { return m_reviewerName; }
     void setReviewerName(QString const& name) { m_reviewerName = name; }
 

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -55,6 +56,7 @@ private slots:
     void unsavedCommentIsAskedAboutBeforeMovingOn();
     void closingWithAnUnsavedCommentAsks();
     void sendNamesTheLearnerWhoDidNotGetIt();
+    void foldersOfArchivesAndOfAnotherStoreAreTakenIn();
     void windowFitsASmallScreen();
     void editorMenuOpensTheWindowOnTheChosenSettings();
 
@@ -348,6 +350,52 @@ void TestReviewWindow::sendNamesTheLearnerWhoDidNotGetIt()
     QVERIFY(child<QLabel>(window.get(), "statusLabel")
                 ->text()
                 .contains(QStringLiteral("Не отправлено изменённых отзывов: 1")));
+}
+
+void TestReviewWindow::foldersOfArchivesAndOfAnotherStoreAreTakenIn()
+{
+    QString const collected = m_training->filePath(QStringLiteral("collected"));
+    QString const olga = QStringLiteral("Орлова Ольга");
+    m_training->addSolution(collected, olga, m_section, { { 0, QStringLiteral("Ольга: из архива.") } });
+    QString const otherStore = m_training->filePath(QStringLiteral("Другие отзывы"));
+    QVERIFY(QDir().mkpath(otherStore));
+    ReviewStore other(otherStore);
+    ReviewItem const first = ReviewDrive::openWindow(m_training->settingsPath(), anna)->shownItems().first();
+    other.setReview(first.userName, first.sectionId, first.answer, Verdict::Passed,
+        QStringLiteral("Из другого хранилища"), boris);
+    QVERIFY(other.save().ok());
+    auto const window = openWindow();
+    QVERIFY(window != nullptr);
+    auto const chooseFolder = [this](QString const& folder) {
+        m_answerer->handleDialog([folder](QWidget* dialog) {
+            auto* const fileDialog = qobject_cast<QFileDialog*>(dialog);
+            QVERIFY(fileDialog != nullptr);
+            // The folder typed into the name field, as an organiser would.
+            auto* const nameEdit = fileDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (nameEdit == nullptr) {
+                fileDialog->reject();
+                QFAIL("the folder dialog has no name field");
+            }
+            nameEdit->setText(folder);
+            // QFileDialog::accept, reached through the public slot of its base.
+            static_cast<QDialog*>(fileDialog)->accept();
+            // A dialog still open would wait for ever.
+            bool const closed = !fileDialog->isVisible();
+            if (!closed)
+                fileDialog->reject();
+            QVERIFY(closed);
+        });
+    };
+
+    chooseFolder(collected);
+    Drive::click(window.get(), "collectedButton");
+    chooseFolder(otherStore);
+    Drive::click(window.get(), "storeButton");
+
+    QCOMPARE(m_answerer->pending(), 0);
+    QCOMPARE(shownNames(*window), (QStringList { maria, olga, petr, semen }));
+    QCOMPARE(commentShown(window.get()), QStringLiteral("Из другого хранилища"));
+    QVERIFY(child<QLabel>(window.get(), "storeLabel")->text().endsWith(QDir::toNativeSeparators(otherStore)));
 }
 
 void TestReviewWindow::windowFitsASmallScreen()

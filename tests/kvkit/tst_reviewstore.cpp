@@ -265,7 +265,6 @@ void TestReviewStore::savesOfTwoOrganisersNeverInterleave()
 
     QVERIFY(annaSave.ok());
     QVERIFY(borisSave.ok());
-    QVERIFY(borisWaited);
     QCOMPARE(borisSave.conflicts.size(), conflicts);
     auto const after = loaded(reviews());
     QCOMPARE(after->find(ivanov, sectionId, identity(m_ivanov, 0))->review.comment, QStringLiteral("Анна"));
@@ -274,6 +273,7 @@ void TestReviewStore::savesOfTwoOrganisersNeverInterleave()
         QCOMPARE(after->find(ivanov, sectionId, identity(m_ivanov, secondAnswer))->review.comment,
             QStringLiteral("Борис"));
     QVERIFY(!QFileInfo::exists(annas->lockFilePath()));
+    QVERIFY(borisWaited);
 }
 
 void TestReviewStore::lockLeftByAKilledProgramIsBrokenWhenStale()

@@ -358,8 +358,9 @@ bool ReviewWindow::settleUnsavedReview()
     QMessageBox::StandardButton const answer = showMessageBox(this, QMessageBox::Question,
         ReviewTexts::unsavedTitle(), ReviewTexts::unsavedText().arg(m_items.at(m_row).userName),
         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Cancel);
+    // A save that met another organiser's text stays on the answer, for the organiser to look.
     if (answer == QMessageBox::Save)
-        return saveShown() != Saved::Failed;
+        return saveShown() == Saved::Done;
     if (answer == QMessageBox::Discard) {
         showItem(m_row);
         return true;

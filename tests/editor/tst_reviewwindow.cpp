@@ -49,6 +49,7 @@ private slots:
     void organiserReviewsThreeLearnersAndEachGetsOnlyTheirOwnFeedback();
     void commentBankOffersAnEarlierComment();
     void secondOrganisersSaveIsShownAsAConflictToSettle();
+    void savingOnTheWayToAnotherAnswerStaysOnAConflict();
     void filtersNarrowTheList_data();
     void filtersNarrowTheList();
     void viewByLearnerShowsTheLearnersAnswers();
@@ -207,6 +208,28 @@ void TestReviewWindow::secondOrganisersSaveIsShownAsAConflictToSettle()
     QVERIFY(after->conflicts().isEmpty());
     QCOMPARE(after->find(item.userName, item.sectionId, item.answer)->review.comment,
         QStringLiteral("Анна: не зачтено"));
+}
+
+void TestReviewWindow::savingOnTheWayToAnotherAnswerStaysOnAConflict()
+{
+    auto const window = openWindow();
+    QVERIFY(window != nullptr);
+    ReviewItem const item = window->shownItems().first();
+    auto const boriss = storeIn(m_training->storeFolder());
+    boriss->setReview(
+        item.userName, item.sectionId, item.answer, Verdict::Passed, QStringLiteral("Борис"), boris);
+    QVERIFY(boriss->save().ok());
+    typeText(child<QPlainTextEdit>(window.get(), "commentEdit"), QStringLiteral("Анна"));
+    m_answerer->answer(QMessageBox::Save);
+    m_answerer->answer(QMessageBox::Ok);
+
+    Drive::click(window.get(), "nextButton");
+
+    QCOMPARE(m_answerer->pending(), 0);
+    QVERIFY(m_answerer->boxes().last().text.startsWith(QStringLiteral("Пока вы писали")));
+    QCOMPARE(currentRow(window.get()), 0);
+    QVERIFY(child<QGroupBox>(window.get(), "conflictBox")->isVisible());
+    QCOMPARE(child<QPlainTextEdit>(window.get(), "secondVersionView")->toPlainText(), QStringLiteral("Анна"));
 }
 
 void TestReviewWindow::filtersNarrowTheList_data()

@@ -101,12 +101,12 @@ inline QString sendingStatus()
 }
 inline QString conflictText()
 {
-    return QStringLiteral("Этот отзыв изменил и другой наставник. Первый вариант (%1) остаётся в хранилище, "
-                          "второй (%2) хранится рядом и не отправляется, пока вы не выберете один.");
+    return QStringLiteral("Слева первый вариант (%1): он в хранилище и отправляется; справа второй (%2). "
+                          "Выберите один.");
 }
 inline QString conflictVersion()
 {
-    return QStringLiteral("%1\n\n%2");
+    return QStringLiteral("%1\n%2");
 }
 
 inline QString openTitle()

@@ -5,6 +5,7 @@
 #include "documenteditor.h"
 #include "editortexts.h"
 #include "previewdialog.h"
+#include "reviewwindow.h"
 #include "richtextedit.h"
 #include "sectionchecks.h"
 #include "sectiondraft.h"
@@ -80,6 +81,11 @@ void EditorWindow::connectWidgets()
     connect(ui->newSectionAction, &QAction::triggered, this, &EditorWindow::askForNewSection);
     connect(ui->openFolderAction, &QAction::triggered, this, &EditorWindow::askForSectionsFolder);
     connect(ui->openSettingsAction, &QAction::triggered, this, &EditorWindow::askForSettingsFile);
+    // The settings file usually lies in the folder above the sections folder.
+    connect(ui->reviewAction, &QAction::triggered, this, [this]() {
+        ReviewWindow::askAndOpen(
+            this, folder.path.isEmpty() ? QString() : folder.path + QStringLiteral("/.."));
+    });
     connect(ui->saveAction, &QAction::triggered, this, &EditorWindow::saveSection);
     connect(ui->saveAsAction, &QAction::triggered, this, &EditorWindow::askForCopyPath);
     connect(ui->deleteSectionAction, &QAction::triggered, this, &EditorWindow::deleteSection);

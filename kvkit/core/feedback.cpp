@@ -133,6 +133,26 @@ AnswerIdentity identityOf(QDir const& folder, Answer const& answer)
     return AnswerIdentity { answer.caseId, answer.version, sha };
 }
 
+AnswerIdentity identityOf(
+    QDir const& folder, Answer const& answer, QByteArray& documentBytes, qint64& lastModified)
+{
+    if (!answer.isFinal())
+        return AnswerIdentity();
+    QString const path = regularFileInside(folder, answer.fileName);
+    if (path.isNull())
+        return AnswerIdentity();
+    FileRefusal refusal = FileRefusal::None;
+    qint64 changed = -1;
+    QByteArray const bytes = readBoundedFile(path, MaxDocumentFileSize, refusal, &changed);
+    if (bytes.isNull())
+        return AnswerIdentity();
+    documentBytes = bytes;
+    lastModified = changed;
+    QString const sha
+        = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    return AnswerIdentity { answer.caseId, answer.version, sha };
+}
+
 FeedbackEntry FeedbackEntry::fromJson(QJsonObject const& object)
 {
     FeedbackEntry entry;

@@ -44,6 +44,11 @@ KVKIT_EXPORT QString documentSha256(QDir const& folder, QString const& name);
 // The identity of `answer` of the solution whose documents lie in `folder`, its document as it
 // lies now; invalid (no case id) when the answer is not entered or its document does not read.
 KVKIT_EXPORT AnswerIdentity identityOf(QDir const& folder, Answer const& answer);
+// The same, handing out the document's bytes as they were hashed and their time of last change
+// (milliseconds since the epoch, UTC), for a reader that shows the text too and so reads it once.
+// Both are left untouched when the identity is invalid.
+KVKIT_EXPORT AnswerIdentity identityOf(
+    QDir const& folder, Answer const& answer, QByteArray& documentBytes, qint64& lastModified);
 
 // One comment of the mentor on one entered answer.
 struct KVKIT_EXPORT FeedbackEntry {

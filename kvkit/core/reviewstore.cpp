@@ -3,6 +3,7 @@
 #include "fileutils.h"
 #include "jsonfile.h"
 #include "jsonlist.h"
+#include "lockfile.h"
 #include "recordcheck.h"
 #include "solution.h"
 
@@ -25,6 +26,8 @@ QString const sentVerdictKey = QStringLiteral("sentVerdict");
 QString const sentCommentKey = QStringLiteral("sentComment");
 
 QString const storeUnreadable = QStringLiteral("хранилище отзывов не читается: %1");
+QString const storeBusy = QStringLiteral("хранилище отзывов занято: другой наставник сохраняет его, или "
+                                         "папка не даёт сделать файл блокировки «%1»");
 QString const storeTooLarge = QStringLiteral("в хранилище отзывов больше %1 записей");
 QString const badUserName = QStringLiteral("имя пользователя не может быть именем папки");
 QString const noUserFolder
@@ -37,6 +40,8 @@ QString const notWrittenBecause = QStringLiteral("файл отзыва не з�
 
 // A store holds an entry per reviewed answer of every learner; a training never has this many.
 constexpr int MaxStoreEntries = 1000000;
+
+std::function<void()> betweenReadAndWrite;
 
 bool sameText(ReviewEntry const& one, ReviewEntry const& other)
 {
@@ -228,9 +233,26 @@ void ReviewStore::settleConflict(
         userName, sectionId, answer, taken.review.verdict, taken.review.comment, taken.review.reviewerName);
 }
 
+QString ReviewStore::lockFilePath() const
+{
+    return filePath() + QStringLiteral(".lock");
+}
+
+void ReviewStore::setSaveObserver(std::function<void()> observer)
+{
+    betweenReadAndWrite = std::move(observer);
+}
+
 ReviewSave ReviewStore::save()
 {
     ReviewSave result;
+    QDir().mkpath(m_folder);
+    // Without it a second organiser's save between this read and this write would be lost.
+    LockFile const lock(lockFilePath());
+    if (!lock.isHeld()) {
+        result.problem = storeBusy.arg(QDir::toNativeSeparators(lockFilePath()));
+        return result;
+    }
     QList<ReviewEntry> merged;
     // What another organiser saved since load() is the base: only this store's own changes go in.
     if (!readStore(filePath(), merged, result.problem))
@@ -276,7 +298,8 @@ ReviewSave ReviewStore::save()
             result.conflicts.append(entry);
         }
     }
-    QDir().mkpath(m_folder);
+    if (betweenReadAndWrite)
+        betweenReadAndWrite();
     QJsonObject const object { { reviewsKey, recordsToJson(merged) } };
     result.written = writeJSON(filePath(), object);
     if (result.written.ok()) {

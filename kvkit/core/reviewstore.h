@@ -9,6 +9,8 @@
 #include <QString>
 #include <QUuid>
 
+#include <functional>
+
 // The organiser's draft of the review of one entered answer, as the review store keeps it.
 struct KVKIT_EXPORT ReviewEntry {
     static ReviewEntry fromJson(QJsonObject const& object);
@@ -103,8 +105,13 @@ public:
     void settleConflict(QString const& userName, QUuid const& sectionId, AnswerIdentity const& answer);
 
     // Writes the changes since load() into the store file, merged with what another organiser
-    // saved meanwhile (see ReviewSave::conflicts).
+    // saved meanwhile (see ReviewSave::conflicts). The file is read again and replaced under the
+    // lock file "Отзывы.kvrv.lock" beside it (lockfile.h), so that two saves never interleave; a
+    // lock not got within its wait leaves everything as it was, with the reason in `problem`.
     ReviewSave save();
+    QString lockFilePath() const;
+    // For tests: called in save() between reading the store file and replacing it.
+    static void setSaveObserver(std::function<void()> observer);
 
     // Writes, for each learner and section with an entry changed since the last send, the
     // feedback file beside their solution in `<solutionsFolder>/<user>/…`: whole or not at all,

@@ -5,8 +5,10 @@
 #include "testfiles.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QTemporaryDir>
 #include <QTest>
@@ -88,6 +90,7 @@ private slots:
     void unusableFeedbackFileIsRefusedWithItsReason_data();
     void unusableFeedbackFileIsRefusedWithItsReason();
     void identityNeedsAnEnteredAnswerWithItsDocument();
+    void identityWithTheBytesHashesWhatItHandsOut();
 
 private:
     QTemporaryDir m_dir;
@@ -276,6 +279,26 @@ void TestFeedback::identityNeedsAnEnteredAnswerWithItsDocument()
         QString::fromLatin1(QCryptographicHash::hash("<p>text 0</p>", QCryptographicHash::Sha256).toHex()));
     solution.answers[0].version = 5;
     QVERIFY(!identityOf(solution.dir(), solution.answers.at(0)).isValid());
+}
+
+void TestFeedback::identityWithTheBytesHashesWhatItHandsOut()
+{
+    Solution solution = writeSolution(m_dir.filePath(QStringLiteral("bytes")), { makeCase(1), makeCase(2) });
+    QByteArray bytes;
+    qint64 changed = -1;
+
+    AnswerIdentity const identity = identityOf(solution.dir(), solution.answers.at(1), bytes, changed);
+
+    QCOMPARE(identity, identityOf(solution.dir(), solution.answers.at(1)));
+    QCOMPARE(bytes, QByteArrayLiteral("<p>text 1</p>"));
+    QCOMPARE(changed,
+        QFileInfo(solution.dir().filePath(solution.answers.at(1).fileName))
+            .lastModified()
+            .toMSecsSinceEpoch());
+    // A document that does not read hands out nothing.
+    QVERIFY(QFile::remove(solution.dir().filePath(solution.answers.at(0).fileName)));
+    QVERIFY(!identityOf(solution.dir(), solution.answers.at(0), bytes, changed).isValid());
+    QCOMPARE(bytes, QByteArrayLiteral("<p>text 1</p>"));
 }
 
 QTEST_GUILESS_MAIN(TestFeedback)

@@ -1,4 +1,5 @@
 #include "feedback.h"
+#include "lockfile.h"
 #include "reviewstore.h"
 #include "smalldisk.h"
 #include "solution.h"
@@ -9,9 +10,13 @@
 #endif
 
 #include <QDir>
+#include <QFileInfo>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -77,6 +82,10 @@ private slots:
     void secondOrganiserNeverOverwritesTheFirstUnseen_data();
     void secondOrganiserNeverOverwritesTheFirstUnseen();
     void settlingAConflictTakesTheKeptText();
+    void savesOfTwoOrganisersNeverInterleave_data();
+    void savesOfTwoOrganisersNeverInterleave();
+    void lockLeftByAKilledProgramIsBrokenWhenStale();
+    void lockHeldByAnotherRefusesTheSaveWhenTheWaitEnds();
     void brokenStoreIsNeitherReadNorOverwritten();
     void sendReplacesTheFeedbackOfOnlyTheLearnersWhoseReviewsChanged();
     void sendNamesLearnersWithoutASolutionInTheShare();
@@ -209,6 +218,97 @@ void TestReviewStore::settlingAConflictTakesTheKeptText()
     QVERIFY(after->conflicts().isEmpty());
     QCOMPARE(after->find(ivanov, sectionId, first)->review.comment, QStringLiteral("Борис"));
     QCOMPARE(after->find(ivanov, sectionId, first)->review.verdict, Verdict::NotPassed);
+}
+
+void TestReviewStore::savesOfTwoOrganisersNeverInterleave_data()
+{
+    QTest::addColumn<int>("secondAnswer");
+    QTest::addColumn<int>("conflicts");
+    QTest::newRow("two organisers save different answers at once: both stand") << 1 << 0;
+    QTest::newRow("two organisers save one answer at once: the second is kept beside the first") << 0 << 1;
+}
+
+void TestReviewStore::savesOfTwoOrganisersNeverInterleave()
+{
+    QFETCH(int, secondAnswer);
+    QFETCH(int, conflicts);
+    auto const annas = loaded(reviews());
+    auto const boriss = loaded(reviews());
+    annas->setReview(ivanov, sectionId, identity(m_ivanov, 0), Verdict::Passed, QStringLiteral("Анна"), anna);
+    boriss->setReview(ivanov, sectionId, identity(m_ivanov, secondAnswer), Verdict::NotPassed,
+        QStringLiteral("Борис"), boris);
+    // Boris saves while Anna's save has read the store and not yet replaced it; Anna goes on once
+    // Boris waits for her lock, or, were there none, has saved.
+    QSemaphore borisWaitsOrEnded;
+    std::atomic<bool> borisWaited { false };
+    std::atomic<bool> interleaved { false };
+    ReviewSave borisSave;
+    std::unique_ptr<QThread> borisThread;
+    LockFile::setWaitObserver([&]() {
+        if (!borisWaited.exchange(true))
+            borisWaitsOrEnded.release();
+    });
+    ReviewStore::setSaveObserver([&]() {
+        if (interleaved.exchange(true))
+            return;
+        borisThread.reset(QThread::create([&]() {
+            borisSave = boriss->save();
+            borisWaitsOrEnded.release();
+        }));
+        borisThread->start();
+        borisWaitsOrEnded.acquire();
+    });
+    ReviewSave const annaSave = annas->save();
+    borisThread->wait();
+    ReviewStore::setSaveObserver(nullptr);
+    LockFile::setWaitObserver(nullptr);
+
+    QVERIFY(annaSave.ok());
+    QVERIFY(borisSave.ok());
+    QCOMPARE(borisSave.conflicts.size(), conflicts);
+    auto const after = loaded(reviews());
+    QCOMPARE(after->find(ivanov, sectionId, identity(m_ivanov, 0))->review.comment, QStringLiteral("Анна"));
+    QCOMPARE(after->conflicts().size(), conflicts);
+    if (secondAnswer != 0)
+        QCOMPARE(after->find(ivanov, sectionId, identity(m_ivanov, secondAnswer))->review.comment,
+            QStringLiteral("Борис"));
+    QVERIFY(!QFileInfo::exists(annas->lockFilePath()));
+    QVERIFY(borisWaited);
+}
+
+void TestReviewStore::lockLeftByAKilledProgramIsBrokenWhenStale()
+{
+    ReviewStore store(reviews());
+    QVERIFY(writeFile(store.lockFilePath(), "{00000000-0000-0000-0000-000000000000} gone-host"));
+    LockFile::setTimes(60000, 100);
+    store.setReview(
+        ivanov, sectionId, identity(m_ivanov, 0), Verdict::Passed, QStringLiteral("Верно."), anna);
+
+    ReviewSave const saved = store.save();
+    LockFile::setTimes(6000, 5000);
+
+    QVERIFY(saved.ok());
+    QVERIFY(!QFileInfo::exists(store.lockFilePath()));
+    QCOMPARE(loaded(reviews())->entries().size(), 1);
+}
+
+void TestReviewStore::lockHeldByAnotherRefusesTheSaveWhenTheWaitEnds()
+{
+    ReviewStore store(reviews());
+    QVERIFY(QDir().mkpath(reviews()));
+    LockFile::setTimes(100, 60000);
+    LockFile const other(store.lockFilePath());
+    QVERIFY(other.isHeld());
+    store.setReview(
+        ivanov, sectionId, identity(m_ivanov, 0), Verdict::Passed, QStringLiteral("Верно."), anna);
+
+    ReviewSave const saved = store.save();
+    LockFile::setTimes(6000, 5000);
+
+    QVERIFY(!saved.ok());
+    QVERIFY2(saved.problem.startsWith(QStringLiteral("хранилище отзывов занято")), qPrintable(saved.problem));
+    QVERIFY(!QFileInfo::exists(store.filePath()));
+    QVERIFY(QFileInfo::exists(store.lockFilePath()));
 }
 
 void TestReviewStore::brokenStoreIsNeitherReadNorOverwritten()

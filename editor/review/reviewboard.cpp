@@ -1,0 +1,442 @@
+#include "reviewboard.h"
+
+#include "group.h"
+#include "htmltext.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <QThread>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace {
+
+QString const settingsUnreadable = QStringLiteral("Файл настроек «%1» не читается.");
+QString const noSectionsFolder = QStringLiteral("В файле настроек «%1» не указана папка разделов.");
+QString const storeUnreadable = QStringLiteral("%1: %2");
+QString const noFolder = QStringLiteral("Папки «%1» нет.");
+
+QString readKey(QString const& userName, QUuid const& sectionId, QUuid const& caseId)
+{
+    return userName + QLatin1Char('\n') + sectionId.toString() + QLatin1Char('\n') + caseId.toString();
+}
+
+// Words as a reader counts them: runs of letters or digits, with what joins them ("из-за").
+int wordsIn(QString const& text)
+{
+    int words = 0;
+    bool inWord = false;
+    for (QChar const c : text) {
+        bool const part = c.isLetterOrNumber();
+        if (part && !inWord)
+            ++words;
+        if (part)
+            inWord = true;
+        else if (c.isSpace())
+            inWord = false;
+    }
+    return words;
+}
+
+QString systemUserName()
+{
+    QString const name = qEnvironmentVariable("USERNAME");
+    return name.isEmpty() ? qEnvironmentVariable("USER") : name;
+}
+
+QString entryKey(QString const& userName, QUuid const& sectionId, AnswerIdentity const& answer)
+{
+    return readKey(userName, sectionId, answer.caseId) + QLatin1Char('\n') + answer.documentSha256;
+}
+
+bool lessByName(ReviewItem const& a, ReviewItem const& b)
+{
+    return a.userName.localeAwareCompare(b.userName) < 0;
+}
+
+} // namespace
+
+ReviewBoard::ReviewBoard(QObject* parent)
+    : QObject(parent)
+    , m_reviewerName(systemUserName())
+{
+    qRegisterMetaType<ReviewSending>();
+}
+
+ReviewBoard::~ReviewBoard()
+{
+    // A sending held up by a hanging share ends on its own: it holds copies only, and its thread
+    // goes once it has finished.
+    if (m_sending != nullptr)
+        disconnect(m_sending, nullptr, this, nullptr);
+}
+
+bool ReviewBoard::open(QString const& settingsPath, QString& problem)
+{
+    QFileInfo const file(settingsPath);
+    Training training;
+    training.folder = file.absolutePath();
+    training.settingsPath = file.absoluteFilePath();
+    training.settings = TrainingSettings(training.settingsPath);
+    // The solutions folder may lie on a share that hangs: it is looked at when read.
+    if (!training.settings.readWithoutFolderCheck()) {
+        problem = settingsUnreadable.arg(QDir::toNativeSeparators(training.settingsPath));
+        return false;
+    }
+    if (training.settings.sectionsPath.isEmpty()) {
+        problem = noSectionsFolder.arg(QDir::toNativeSeparators(training.settingsPath));
+        return false;
+    }
+    ReviewStore store(ReviewStore::defaultFolder(training.folder));
+    QString storeProblem;
+    bool storeRead = false;
+    // The store and the learners' work are read side by side: each may be hundreds of records.
+    std::unique_ptr<QThread> const storeReader(
+        QThread::create([&store, &storeProblem, &storeRead]() { storeRead = store.load(storeProblem); }));
+    storeReader->start();
+    QList<Section> const sections = Section::findAll(training.sectionsFolder());
+    QString const groupsFile = training.groupsFile();
+    QList<Group> const groups = groupsFile.isEmpty() ? QList<Group>() : Group::load(groupsFile);
+    ProgressTable const table = tableOf(training, QStringList());
+    storeReader->wait();
+    if (!storeRead) {
+        problem = storeUnreadable.arg(QDir::toNativeSeparators(store.filePath()), storeProblem);
+        return false;
+    }
+    m_training = training;
+    m_store = store;
+    m_unsaved = false;
+    indexStore();
+    m_sections = sections;
+    m_groupNames.clear();
+    m_groupsOfUser.clear();
+    for (Group const& group : groups) {
+        m_groupNames.append(group.name);
+        for (QString const& userName : group.userNames)
+            m_groupsOfUser[userName].append(group.name);
+    }
+    m_collectedFolders.clear();
+    m_table = table;
+    m_read.clear();
+    return true;
+}
+
+void ReviewBoard::addCollectedFolder(QString const& folder)
+{
+    m_collectedFolders.append(QFileInfo(folder).absoluteFilePath());
+    m_table = tableOf(m_training, m_collectedFolders);
+    m_read.clear();
+}
+
+bool ReviewBoard::useStoreFolder(QString const& folder, QString& problem)
+{
+    if (!QFileInfo(folder).isDir()) {
+        problem = noFolder.arg(QDir::toNativeSeparators(folder));
+        return false;
+    }
+    ReviewStore store(QFileInfo(folder).absoluteFilePath());
+    QString storeProblem;
+    if (!store.load(storeProblem)) {
+        problem = storeUnreadable.arg(QDir::toNativeSeparators(store.filePath()), storeProblem);
+        return false;
+    }
+    m_store = store;
+    m_unsaved = false;
+    indexStore();
+    return true;
+}
+
+void ReviewBoard::indexStore()
+{
+    m_entryIndexes.clear();
+    QList<ReviewEntry> const& entries = m_store.entries();
+    for (int i = 0; i < entries.size(); ++i) {
+        ReviewEntry const& entry = entries.at(i);
+        m_entryIndexes[entryKey(entry.userName, entry.sectionId, entry.review.answer)].append(i);
+    }
+}
+
+ProgressTable ReviewBoard::tableOf(Training const& training, QStringList const& collectedFolders)
+{
+    ProgressTable table;
+    QString const shared = training.solutionsFolder();
+    if (!shared.isEmpty() && QFileInfo(shared).isDir())
+        table.addFolder(shared);
+    for (QString const& folder : collectedFolders)
+        table.addFolder(folder);
+    return table;
+}
+
+ReviewBoard::ReadAnswer ReviewBoard::readOne(LearnerWork const& work, QUuid const& caseId)
+{
+    ReadAnswer read;
+    QByteArray bytes;
+    read.answer = identityOf(QDir(work.documentFolder(caseId)), work.answerTo(caseId), bytes, read.enteredAt);
+    if (read.answer.isValid()) {
+        read.text = plainTextOfHtml(decodeHtml(bytes));
+        read.wordCount = wordsIn(read.text);
+    }
+    return read;
+}
+
+void ReviewBoard::readAnswers(QList<LearnerWork const*> const& works, QUuid const& caseId)
+{
+    QList<LearnerWork const*> unread;
+    for (LearnerWork const* work : works)
+        if (work->answerTo(caseId).isFinal()
+            && !m_read.contains(readKey(work->userName, work->sectionId, caseId)))
+            unread.append(work);
+    // Hashing the documents and taking their text out is most of opening a view of hundreds of
+    // answers: a share of them goes to each of a few threads, each writing only its own places.
+    int const threads = unread.size() < 64 ? 1 : std::min(8, std::max(1, QThread::idealThreadCount()));
+    std::vector<ReadAnswer> read(size_t(unread.size()));
+    auto const readShare = [&unread, &read, &caseId, threads](int first) {
+        for (int i = first; i < unread.size(); i += threads)
+            read[size_t(i)] = readOne(*unread.at(i), caseId);
+    };
+    std::vector<std::unique_ptr<QThread>> helpers;
+    for (int t = 1; t < threads; ++t) {
+        helpers.emplace_back(QThread::create(readShare, t));
+        helpers.back()->start();
+    }
+    readShare(0);
+    for (auto const& helper : helpers)
+        helper->wait();
+    for (int i = 0; i < unread.size(); ++i)
+        m_read.insert(readKey(unread.at(i)->userName, unread.at(i)->sectionId, caseId), read[size_t(i)]);
+}
+
+ReviewBoard::ReadAnswer const& ReviewBoard::readAnswer(LearnerWork const& work, QUuid const& caseId)
+{
+    QString const key = readKey(work.userName, work.sectionId, caseId);
+    auto found = m_read.constFind(key);
+    if (found != m_read.constEnd())
+        return *found;
+    return *m_read.insert(key, readOne(work, caseId));
+}
+
+ReviewItem ReviewBoard::itemFor(LearnerWork const& work, int sectionIndex, int caseIndex)
+{
+    Section const& section = m_sections.at(sectionIndex);
+    Case const& c = section.cases.at(caseIndex);
+    ReviewItem item;
+    if (!work.answerTo(c.id).isFinal())
+        return item;
+    ReadAnswer const& read = readAnswer(work, c.id);
+    if (!read.answer.isValid())
+        return item;
+    item.userName = work.userName;
+    item.groups = m_groupsOfUser.value(work.userName);
+    item.sectionIndex = sectionIndex;
+    item.caseIndex = caseIndex;
+    item.sectionId = section.id;
+    item.caseId = c.id;
+    item.answer = read.answer;
+    item.enteredAt = read.enteredAt;
+    item.wordCount = read.wordCount;
+    item.text = read.text;
+    fillReview(item);
+    return item;
+}
+
+void ReviewBoard::fillReview(ReviewItem& item) const
+{
+    item.reviewed = false;
+    item.verdict = Verdict::None;
+    item.comment.clear();
+    item.reviewerName.clear();
+    item.sent = false;
+    item.hasConflict = false;
+    QList<ReviewEntry> const& entries = m_store.entries();
+    for (int index : m_entryIndexes.value(entryKey(item.userName, item.sectionId, item.answer))) {
+        ReviewEntry const& entry = entries.at(index);
+        if (!entry.isAbout(item.userName, item.sectionId, item.answer))
+            continue;
+        if (entry.conflict) {
+            item.hasConflict = true;
+            item.conflictVerdict = entry.review.verdict;
+            item.conflictComment = entry.review.comment;
+            item.conflictReviewerName = entry.review.reviewerName;
+        } else {
+            item.reviewed = !entry.isBlank();
+            item.verdict = entry.review.verdict;
+            item.comment = entry.review.comment;
+            item.reviewerName = entry.review.reviewerName;
+            item.sent = entry.sent && !entry.changedSinceSend();
+        }
+    }
+}
+
+ReviewItem ReviewBoard::refreshed(ReviewItem const& item) const
+{
+    ReviewItem again = item;
+    fillReview(again);
+    return again;
+}
+
+bool ReviewBoard::inGroup(QString const& userName, QString const& group) const
+{
+    return group.isEmpty() || m_groupsOfUser.value(userName).contains(group);
+}
+
+bool ReviewBoard::passes(ReviewItem const& item, ReviewFilter const& filter) const
+{
+    if (!inGroup(item.userName, filter.group))
+        return false;
+    if (filter.notReviewedOnly && item.reviewed)
+        return false;
+    return !filter.notPassedOnly || item.verdict == Verdict::NotPassed;
+}
+
+QList<ReviewItem> ReviewBoard::byCase(int sectionIndex, int caseIndex, ReviewFilter const& filter)
+{
+    QList<ReviewItem> items;
+    if (sectionIndex < 0 || sectionIndex >= m_sections.size() || caseIndex < 0
+        || caseIndex >= m_sections.at(sectionIndex).cases.size())
+        return items;
+    QUuid const sectionId = m_sections.at(sectionIndex).id;
+    QList<LearnerWork const*> works;
+    for (LearnerWork const& work : m_table.works())
+        if (work.sectionId == sectionId && inGroup(work.userName, filter.group))
+            works.append(&work);
+    readAnswers(works, m_sections.at(sectionIndex).cases.at(caseIndex).id);
+    for (LearnerWork const* work : qAsConst(works)) {
+        ReviewItem const item = itemFor(*work, sectionIndex, caseIndex);
+        if (item.answer.isValid() && passes(item, filter))
+            items.append(item);
+    }
+    std::sort(items.begin(), items.end(), lessByName);
+    return items;
+}
+
+QStringList ReviewBoard::learners(int sectionIndex, QString const& group) const
+{
+    QStringList names;
+    QSet<QString> taken;
+    if (sectionIndex < 0 || sectionIndex >= m_sections.size())
+        return names;
+    Section const& section = m_sections.at(sectionIndex);
+    for (LearnerWork const& work : m_table.works()) {
+        if (work.sectionId != section.id || !inGroup(work.userName, group))
+            continue;
+        bool const entered = std::any_of(section.cases.cbegin(), section.cases.cend(),
+            [&work](Case const& c) { return work.answerTo(c.id).isFinal(); });
+        if (entered && !taken.contains(work.userName)) {
+            taken.insert(work.userName);
+            names.append(work.userName);
+        }
+    }
+    std::sort(names.begin(), names.end(),
+        [](QString const& a, QString const& b) { return a.localeAwareCompare(b) < 0; });
+    return names;
+}
+
+QList<ReviewItem> ReviewBoard::byLearner(
+    int sectionIndex, QString const& userName, ReviewFilter const& filter)
+{
+    QList<ReviewItem> items;
+    if (sectionIndex < 0 || sectionIndex >= m_sections.size())
+        return items;
+    LearnerWork const* const work = m_table.find(userName, m_sections.at(sectionIndex).id);
+    if (work == nullptr)
+        return items;
+    ReviewFilter ofLearner = filter;
+    ofLearner.group.clear();
+    for (int c = 0; c < m_sections.at(sectionIndex).cases.size(); ++c) {
+        ReviewItem const item = itemFor(*work, sectionIndex, c);
+        if (item.answer.isValid() && passes(item, ofLearner))
+            items.append(item);
+    }
+    return items;
+}
+
+ReviewSave ReviewBoard::saveReview(ReviewItem const& item, Verdict verdict, QString const& comment)
+{
+    QString const reviewer = m_reviewerName.isEmpty() ? systemUserName() : m_reviewerName;
+    m_store.setReview(item.userName, item.sectionId, item.answer, verdict, comment, reviewer);
+    ReviewSave const saved = m_store.save();
+    m_unsaved = !saved.ok();
+    indexStore();
+    return saved;
+}
+
+ReviewSave ReviewBoard::settleConflict(ReviewItem const& item, bool takeSecond)
+{
+    ReviewItem const now = refreshed(item);
+    m_store.settleConflict(item.userName, item.sectionId, item.answer);
+    // settleConflict takes the second text; the first is put back over it.
+    if (!takeSecond)
+        m_store.setReview(
+            item.userName, item.sectionId, item.answer, now.verdict, now.comment, now.reviewerName);
+    ReviewSave const saved = m_store.save();
+    m_unsaved = !saved.ok();
+    indexStore();
+    return saved;
+}
+
+QStringList ReviewBoard::commentBank(QString const& search, int limit) const
+{
+    struct Use {
+        int count = 0;
+        QString newest;
+    };
+    QHash<QString, Use> uses;
+    QStringList order;
+    QStringList const words = search.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (ReviewEntry const& entry : m_store.entries()) {
+        QString const comment = entry.review.comment.trimmed();
+        if (comment.isEmpty())
+            continue;
+        bool const matches = std::all_of(words.cbegin(), words.cend(),
+            [&comment](QString const& word) { return comment.contains(word, Qt::CaseInsensitive); });
+        if (!matches)
+            continue;
+        Use& use = uses[comment];
+        if (use.count++ == 0)
+            order.append(comment);
+        use.newest = std::max(use.newest, entry.review.time);
+    }
+    std::stable_sort(order.begin(), order.end(), [&uses](QString const& a, QString const& b) {
+        Use const& one = uses[a];
+        Use const& other = uses[b];
+        return one.count != other.count ? one.count > other.count : one.newest > other.newest;
+    });
+    return order.mid(0, limit);
+}
+
+int ReviewBoard::unsentCount() const
+{
+    return m_store.changedSinceSend().size();
+}
+
+bool ReviewBoard::startSending()
+{
+    QString const shared = m_training.solutionsFolder();
+    if (m_sending != nullptr || shared.isEmpty())
+        return false;
+    // The thread works on copies: nothing here is touched from it.
+    auto result = std::make_shared<ReviewSending>();
+    ReviewStore store = m_store;
+    m_sending = QThread::create([store, shared, result]() mutable { *result = store.send(shared); });
+    connect(m_sending, &QThread::finished, m_sending, &QObject::deleteLater);
+    connect(m_sending, &QThread::finished, this, [this, result]() { takeSending(*result); });
+    m_sending->start();
+    return true;
+}
+
+void ReviewBoard::takeSending(ReviewSending const& sending)
+{
+    m_sending = nullptr;
+    // The sent states are on disk now; a change that could not be saved stays here to be saved.
+    QString problem;
+    if (!m_unsaved) {
+        m_store.load(problem);
+        indexStore();
+    }
+    emit sendingFinished(sending);
+}

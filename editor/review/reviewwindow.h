@@ -1,0 +1,97 @@
+#pragma once
+
+#include "reviewboard.h"
+
+#include <QList>
+#include <QWidget>
+
+class QCloseEvent;
+
+namespace Ui {
+class ReviewWindow;
+}
+
+// The mentor's review window: a training's entered answers by case (all learners' answers to one
+// case under its question and mentor's answer) or by learner (one learner's answers to a section),
+// each with a verdict and a comment that are saved to the organiser's review store and sent to the
+// learners on "Отправить отзывы". The learner's text is never changed. A comment being written is
+// never lost unasked: moving to another answer or closing asks first.
+class ReviewWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit ReviewWindow(QWidget* parent = nullptr);
+    ~ReviewWindow() override;
+
+    // Asks for a training's settings file, starting in `startFolder`, and opens a review window
+    // on it beside `parent`; the window deletes itself when closed.
+    static void askAndOpen(QWidget* parent, QString const& startFolder);
+
+    // Opens the training of the settings file `settingsPath`; false after a warning.
+    bool openTraining(QString const& settingsPath);
+    ReviewBoard& board() { return m_board; }
+    // The answers the list shows now.
+    QList<ReviewItem> const& shownItems() const { return m_items; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    enum class Saved {
+        Done,
+        // Saved beside another organiser's text: the organiser must look.
+        Conflict,
+        Failed,
+    };
+    void connectWidgets();
+    void fillSections();
+    void fillChoices();
+    void fillGroups();
+    void fillList(int selected = 0);
+    void showItem(int row);
+    void showCaseTexts();
+    void showConflict(ReviewItem const& item);
+    void updateListItem(int row);
+    void updateStatus(QString const& text = QString());
+    void updateBank();
+
+    // Each first settles an unsaved review; a refused move puts the choice back.
+    void chooseSection(int index);
+    void chooseView();
+    void chooseCase(int index);
+    void chooseLearner(int index);
+    void chooseFilter();
+    void chooseRow(int row);
+
+    Verdict shownVerdict() const;
+    void showVerdict(Verdict verdict);
+    bool isReviewChanged() const;
+    // True when nothing is unsaved, or the organiser saved it or let it go.
+    bool settleUnsavedReview();
+    Saved saveShown();
+    void save();
+    void saveAndNext();
+    void next();
+    void keepFirst();
+    void keepSecond();
+    void settle(bool takeSecond);
+    void insertBankComment();
+    void chooseStoreFolder();
+    void addCollectedFolder();
+    void send();
+    void showSending(ReviewSending const& sending);
+    void warn(QString const& title, QString const& text);
+    void inform(QString const& title, QString const& text);
+
+    Ui::ReviewWindow* ui;
+    ReviewBoard m_board;
+    QList<ReviewItem> m_items;
+    int m_row = -1;
+    // What the choices were, to put back when the organiser keeps an unsaved review.
+    int m_sectionIndex = -1;
+    int m_caseIndex = -1;
+    int m_learnerIndex = -1;
+    bool m_byCase = true;
+    ReviewFilter m_filter;
+    bool m_filling = false;
+};

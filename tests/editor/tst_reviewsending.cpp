@@ -1,0 +1,104 @@
+// Sending reviews from the window over a share that hangs: the Linux-only stand-in for the share
+// replaces the C library's file calls, so this test is built on Linux alone.
+#include "editorfixture.h"
+#include "reviewdriver.h"
+#include "reviewfixture.h"
+
+#include "feedback.h"
+#include "modalanswerer.h"
+#include "slowshare.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSemaphore>
+#include <QTest>
+#include <QThread>
+
+#include <memory>
+
+using namespace ReviewDrive;
+
+namespace {
+
+QString const maria = QStringLiteral("Иванова Мария");
+QString const petr = QStringLiteral("Петров Пётр");
+QString const semen = QStringLiteral("Сидоров Семён");
+
+} // namespace
+
+class TestReviewSending : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void sendOverAHangingShareLeavesTheWindowWorking();
+
+private:
+    std::unique_ptr<ReviewTraining> m_training;
+    std::unique_ptr<ModalAnswerer> m_answerer;
+    QList<Solution> m_solutions;
+};
+
+void TestReviewSending::init()
+{
+    m_training = std::make_unique<ReviewTraining>();
+    m_answerer = std::make_unique<ModalAnswerer>();
+    Section const section = m_training->addSection(
+        QStringLiteral("s1"), QStringLiteral("Конфликты"), { QStringLiteral("Ссора") });
+    m_solutions.clear();
+    for (QString const& name : { maria, petr, semen })
+        m_solutions.append(m_training->addSolution(
+            m_training->sharedPath(), name, section, { { 0, name + QStringLiteral(": ответ") } }));
+}
+
+void TestReviewSending::cleanup()
+{
+    SlowShare::stop();
+    QCOMPARE(m_answerer->pending(), 0);
+    m_answerer.reset();
+    m_training.reset();
+}
+
+void TestReviewSending::sendOverAHangingShareLeavesTheWindowWorking()
+{
+    auto const window = openWindow(m_training->settingsPath(), QStringLiteral("Наставник Анна"));
+    QVERIFY(window != nullptr);
+    reviewShown(window.get(), "verdictPassedRadio", QStringLiteral("Марии."));
+    SlowShare::start(m_training->sharedPath());
+    SlowShare::hang();
+    // Were the sending done on the window's thread, the click would wait for ever: the share is
+    // let go after a while, and then no call is found blocked.
+    QSemaphore clickReturned;
+    std::unique_ptr<QThread> const watchdog(QThread::create([&clickReturned]() {
+        if (!clickReturned.tryAcquire(1, 20000))
+            SlowShare::release();
+    }));
+    watchdog->start();
+
+    Drive::click(window.get(), "sendButton");
+    clickReturned.release();
+    watchdog->wait();
+
+    QVERIFY(SlowShare::waitUntilBlocked(30000));
+    QVERIFY(window->board().isSending());
+    QVERIFY(!child<QPushButton>(window.get(), "sendButton")->isEnabled());
+    QCOMPARE(child<QLabel>(window.get(), "statusLabel")->text(), QStringLiteral("Отзывы отправляются…"));
+    // The window goes on working while the share hangs: the next answer is reviewed and saved.
+    reviewShown(window.get(), "verdictNotPassedRadio", QStringLiteral("Петру."));
+    QCOMPARE(currentRow(window.get()), 2);
+    m_answerer->answer(QMessageBox::Ok);
+    SlowShare::release();
+    QTRY_VERIFY_WITH_TIMEOUT(!window->board().isSending() && m_answerer->pending() == 0, 30000);
+
+    QCOMPARE(m_answerer->boxes().last().text, QStringLiteral("Отзывы отправлены: 1."));
+    QCOMPARE(readFeedbackFor(m_solutions.at(0)).state, FeedbackRead::Read);
+    QCOMPARE(readFeedbackFor(m_solutions.at(1)).state, FeedbackRead::Absent);
+    auto const store = storeIn(m_training->storeFolder());
+    QCOMPARE(store->entries().size(), 2);
+    QCOMPARE(store->changedSinceSend().size(), 1);
+}
+
+QTEST_MAIN(TestReviewSending)
+#include "tst_reviewsending.moc"

@@ -2,14 +2,16 @@
 // folder, starts the real main window there and drives its widgets as a learner would, saving a
 // picture of the window at each screen.
 //
-//   praxel-tour <demo folder> <screenshot folder> shared|local
+//   praxel-tour <demo folder> <screenshot folder> shared|local|feedback
 //
 // shared: the demo's Settings.json (a name chosen from a group, the shared solutions folder);
-// local: its Settings-local.json (a typed surname and first name, answers kept locally).
+// local: its Settings-local.json (a typed surname and first name, answers kept locally);
+// feedback: the shared folder holding a finished section with the mentor's feedback on it.
 // Exits non-zero when a step cannot be done or a message box turns up.
 
 #include "answersprint.h"
 #include "desktopfonts.h"
+#include "feedback.h"
 #include "fileutils.h"
 #include "mainwindow.h"
 #include "section.h"
@@ -25,6 +27,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QSplitter>
@@ -59,6 +62,15 @@ QStringList const conflictAnswers {
 // A misspelt word for the spell checker to underline; the tour types the real answer after.
 QString const misspeltAnswer = QStringLiteral(
     "Сначала поговорю с учиником наедине и выясню, что ему трудно. Потом вместе составим план.");
+// The mentor's feedback on the first two answers of the finished section, as sent.
+QList<QPair<Verdict, QString>> const mentorsFeedback {
+    { Verdict::Passed,
+        QStringLiteral("Хорошо: вы остановили ссору, не повышая голоса, и сохранили урок. Не забудьте "
+                       "поговорить с обоими учениками после звонка — это половина дела.") },
+    { Verdict::NotPassed,
+        QStringLiteral("Критерии — верный шаг, но ученица просила о другом: выслушайте её до того, как "
+                       "объяснять оценку. Попробуйте ответить ещё раз на консультации.") },
+};
 QString const parentsAnswer = QStringLiteral("Приглашаю маму присесть и выслушиваю её, не перебивая.");
 QStringList const behindAnswers {
     QStringLiteral("Вместе с учеником составляю план: что упущено, когда консультации, когда проверка."),
@@ -164,6 +176,18 @@ public:
             && saveAnswersPdf(QStringLiteral("Ученик отстаёт")) && finish();
     }
 
+    // A section finished earlier (on another computer) whose answers the mentor has reviewed:
+    // the list marks it, and the mentor's answer page shows the feedback.
+    bool withFeedback()
+    {
+        return start(QStringLiteral("Settings.json"))
+            && putReviewedSection(QStringLiteral("Конфликт в классе")) && logInFromGroup(false)
+            && waitForShown(QStringLiteral("feedbackLabel")) && shoot(QStringLiteral("sections-feedback"))
+            && openSection(QStringLiteral("Конфликт в классе")) && shoot(QStringLiteral("total-feedback"))
+            && showMentorAnswerOfCase(0) && waitForShown(QStringLiteral("feedbackBox"))
+            && shoot(QStringLiteral("mentor-feedback")) && finish();
+    }
+
     QStringList const& boxesSeen() const { return boxCloser.seen(); }
 
 private:
@@ -208,11 +232,65 @@ private:
             && showSectionsTab();
     }
 
-    bool logInFromGroup()
+    bool logInFromGroup(bool shootLogin = true)
     {
         return choose(QStringLiteral("groupNameComboBox"), QStringLiteral("Начальная школа"))
-            && choose(QStringLiteral("userNameComboBox"), QStringLiteral("Смирнова Ольга"))
-            && shoot(QStringLiteral("login-group")) && enter();
+            && choose(QStringLiteral("userNameComboBox"), learner)
+            && (!shootLogin || shoot(QStringLiteral("login-group"))) && enter();
+    }
+
+    // The learner's entered answers to every case of the section in the shared folder, and the
+    // mentor's feedback file beside them, as the organiser's "Отправить отзывы" writes it.
+    bool putReviewedSection(QString const& sectionName)
+    {
+        QList<Section> const sections = Section::findAll(settings().sectionsPath);
+        auto const found = std::find_if(sections.cbegin(), sections.cend(),
+            [&sectionName](Section const& section) { return section.name == sectionName; });
+        if (found == sections.cend())
+            return fail(QStringLiteral("no section ") + sectionName);
+        Solution solution = Solution::createSolution(*found);
+        solution.userName = learner;
+        solution.dirPath = QDir(userFolderIn(settings().solutionsPath, learner))
+                               .filePath(QFileInfo(solution.fileName).baseName());
+        QStringList const texts = QStringList { firstConflictAnswer } + conflictAnswers;
+        if (!QDir().mkpath(solution.dirPath))
+            return fail(QStringLiteral("cannot make ") + solution.dirPath);
+        for (int i = 0; i < found->cases.size(); ++i) {
+            Answer answer;
+            answer.caseId = found->cases.at(i).id;
+            answer.fileName = found->cases.at(i).answerFileName;
+            answer.version = FinalVersion;
+            QString const html
+                = QStringLiteral("<html><body><p>%1</p></body></html>").arg(texts.value(i).toHtmlEscaped());
+            if (!saveWhole(solution.dir().filePath(answer.fileName), html.toUtf8()))
+                return fail(QStringLiteral("cannot write an answer"));
+            solution.answers.append(answer);
+        }
+        if (!solution.save().ok())
+            return fail(QStringLiteral("cannot write the shared solution"));
+        Feedback feedback = Feedback::createFor(solution);
+        for (int i = 0; i < mentorsFeedback.size() && i < solution.answers.size(); ++i) {
+            FeedbackEntry entry;
+            entry.answer = identityOf(solution.dir(), solution.answers.at(i));
+            entry.verdict = mentorsFeedback.at(i).first;
+            entry.comment = mentorsFeedback.at(i).second;
+            entry.time = QStringLiteral("2026-12-14T10:42:00Z");
+            entry.reviewerName = QStringLiteral("Иванова Мария Петровна");
+            feedback.entries.append(entry);
+        }
+        return feedback.save().ok() || fail(QStringLiteral("cannot write the feedback"));
+    }
+
+    // The list holds the instruction first, then the cases.
+    bool showMentorAnswerOfCase(int index)
+    {
+        auto* cases = shown<QListWidget>(window.get(), QStringLiteral("listWidget"));
+        if (cases == nullptr || cases->count() <= index + 1)
+            return fail(QStringLiteral("no case list"));
+        QListWidgetItem* const item = cases->item(index + 1);
+        QTest::mouseClick(
+            cases->viewport(), Qt::LeftButton, Qt::NoModifier, cases->visualItemRect(item).center());
+        return click(QStringLiteral("toMentorAnswerButton"));
     }
 
     bool logInByName(QString const& surname, QString const& firstName)
@@ -390,6 +468,7 @@ private:
         return waitFor([&] { return !window->isVisible(); }) || fail(QStringLiteral("the window stays open"));
     }
 
+    QString const learner = QStringLiteral("Смирнова Ольга");
     QDir const demo;
     QDir const screenshots;
     QTemporaryDir work;
@@ -405,8 +484,9 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     QStringList const arguments = application.arguments();
     QString const mode = arguments.value(3);
-    if (arguments.size() != 4 || (mode != QStringLiteral("shared") && mode != QStringLiteral("local"))) {
-        fail(QStringLiteral("usage: praxel-tour <demo folder> <screenshot folder> shared|local"));
+    QStringList const modes { QStringLiteral("shared"), QStringLiteral("local"), QStringLiteral("feedback") };
+    if (arguments.size() != 4 || !modes.contains(mode)) {
+        fail(QStringLiteral("usage: praxel-tour <demo folder> <screenshot folder> shared|local|feedback"));
         return 2;
     }
     substituteDesktopFonts();
@@ -415,6 +495,8 @@ int main(int argc, char* argv[])
     application.installTranslator(&translator);
 
     Tour tour(QDir(arguments.at(1)).absolutePath(), QDir(arguments.at(2)).absolutePath());
-    bool const done = mode == QStringLiteral("shared") ? tour.withSharedFolder() : tour.withLocalAnswers();
+    bool const done = mode == QStringLiteral("shared") ? tour.withSharedFolder()
+        : mode == QStringLiteral("local")              ? tour.withLocalAnswers()
+                                                       : tour.withFeedback();
     return done && tour.boxesSeen().isEmpty() ? 0 : 1;
 }

@@ -5,8 +5,11 @@
 #include "folderdocument.h"
 
 namespace {
-QString const passedStyle = QStringLiteral("QLabel { color: #1e7b34; }");
-QString const notPassedStyle = QStringLiteral("QLabel { color: #b3261e; }");
+// Both colours set, so that the verdict reads on a dark palette as on a light one.
+QString const passedStyle
+    = QStringLiteral("QLabel { color: #14532d; background-color: #dcfce7; padding: 2px 6px; }");
+QString const notPassedStyle
+    = QStringLiteral("QLabel { color: #7f1d1d; background-color: #fee2e2; padding: 2px 6px; }");
 } // namespace
 
 MentorAnswerPage::MentorAnswerPage(QWidget* parent, Tree tree)

@@ -1,5 +1,6 @@
 #include "mentoranswerpage.h"
 #include "questionpage.h"
+#include "sectionwidget.h"
 #include "settings.h"
 #include "solutionregistry.h"
 #include "totalpage.h"
@@ -68,9 +69,22 @@ std::unique_ptr<QWidget> TestPageContrast::makePage(QString const& kind)
         auto page = std::make_unique<QuestionPage>();
         return page->setCase(section, c) ? std::move(page) : nullptr;
     }
-    if (kind == QLatin1String("mentor")) {
+    if (kind.startsWith(QLatin1String("mentor"))) {
         auto page = std::make_unique<MentorAnswerPage>();
-        return page->setCase(section, c) ? std::move(page) : nullptr;
+        if (!page->setCase(section, c))
+            return nullptr;
+        if (kind != QLatin1String("mentor")) {
+            FeedbackEntry entry;
+            entry.verdict = kind.endsWith(QLatin1String("not passed")) ? Verdict::NotPassed : Verdict::Passed;
+            entry.comment = QStringLiteral("Хорошо.");
+            page->setFeedback(&entry);
+        }
+        return page;
+    }
+    if (kind == QLatin1String("section entry")) {
+        auto entry = std::make_unique<SectionWidget>();
+        entry->setSection(section);
+        return entry;
     }
     auto page = std::make_unique<TotalPage>();
     page->setSection(section);
@@ -96,6 +110,9 @@ void TestPageContrast::labelsKeepTheirContrast_data()
         { "the note on a restored draft", "question", "restoredDraftLabel" },
         { "the heading of the mentor's answer", "mentor", "titleLabel" },
         { "the heading of the total page", "total", "label_6" },
+        { "the mentor's verdict on a passed answer", "mentor passed", "feedbackVerdictLabel" },
+        { "the mentor's verdict on an answer not passed", "mentor not passed", "feedbackVerdictLabel" },
+        { "the mark of new feedback in the list", "section entry", "feedbackLabel" },
     };
     for (bool const dark : { false, true })
         for (Row const& row : rows)

@@ -10,6 +10,10 @@
 #include "documenteditor.h"
 #include "editorwindow.h"
 #include "fileutils.h"
+#include "training/classlistdialog.h"
+#include "training/groupsdialog.h"
+#include "training/trainingactions.h"
+#include "training/trainingsettingsform.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,11 +21,13 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
+#include <QTextCodec>
 #include <QTextStream>
 #include <QTimer>
 #include <QTranslator>
@@ -50,9 +56,81 @@ template <class T> T* child(QWidget* parent, char const* name)
     return parent->findChild<T*>(QString::fromLatin1(name));
 }
 
+// A class list as a spreadsheet saves it in windows-1251, one name that cannot be a folder.
+QByteArray const classList
+    = QTextCodec::codecForName("windows-1251")
+          ->fromUnicode(QStringLiteral("Фамилия;Имя\r\nПетрова;Анна\r\nИва/нов;Пётр\r\n"
+                                       "Соколов;Илья\r\nКузнецова;Мария\r\n"));
+
+// "Новое обучение…" in a new folder: the settings form, the class list's preview and the groups
+// editor with the group it made. Nothing is saved.
+bool tourTrainingSetup(EditorWindow& window, QString const& place, QString const& out)
+{
+    QString const training = QDir(place).absoluteFilePath(QStringLiteral("Обучение 5Б"));
+    QString const csv = QDir(place).absoluteFilePath(QStringLiteral("5Б.csv"));
+    QFile file(csv);
+    if (!QDir().mkpath(training) || !file.open(QIODevice::WriteOnly)
+        || file.write(classList) != classList.size())
+        return fail(QStringLiteral("cannot lay out the class list"));
+    file.close();
+    TrainingActions actions(
+        &window, [&window](QString const& folder) { return window.openSectionsFolder(folder); });
+    TrainingSettingsForm* const form = actions.newTraining(training);
+    if (form == nullptr)
+        return fail(QStringLiteral("no settings form"));
+    auto* loginType = child<QComboBox>(form, "loginTypeCombo");
+    loginType->setCurrentIndex(loginType->findText(QStringLiteral("Только из группы"), Qt::MatchStartsWith));
+    if (!save(form, out, QStringLiteral("setup-settings.png")))
+        return false;
+
+    QTest::mouseClick(child<QPushButton>(form, "editGroupsButton"), Qt::LeftButton);
+    auto* groups = form->findChild<GroupsDialog*>();
+    if (groups == nullptr)
+        return fail(QStringLiteral("no groups editor"));
+    // The preview is modal: it is pictured and taken from a timer while the import waits on it.
+    bool previewShot = false;
+    QTimer previewWatch;
+    QObject::connect(&previewWatch, &QTimer::timeout, [&]() {
+        auto* preview = qobject_cast<ClassListDialog*>(QApplication::activeModalWidget());
+        if (preview == nullptr || previewShot)
+            return;
+        previewShot = true;
+        child<QLineEdit>(preview, "groupNameEdit")->setText(QStringLiteral("5 «Б»"));
+        save(preview, out, QStringLiteral("setup-classlist.png"));
+        preview->accept();
+    });
+    previewWatch.start(100);
+    bool const imported = groups->importClassList(csv);
+    previewWatch.stop();
+    if (!imported || !previewShot)
+        return fail(QStringLiteral("the class list was not imported"));
+    if (!save(groups, out, QStringLiteral("setup-groups.png")))
+        return false;
+    groups->reject();
+    form->reject();
+    return true;
+}
+
+// The folder the tour works in, whose path shows in the pictures: one that says nothing about the
+// machine the pictures were taken on, emptied before and after.
+class TourFolder {
+public:
+    TourFolder()
+        : m_dir(QDir::temp().absoluteFilePath(QStringLiteral("Школа")))
+    {
+        m_dir.removeRecursively();
+        QDir().mkpath(m_dir.path());
+    }
+    ~TourFolder() { m_dir.removeRecursively(); }
+    QString path() const { return m_dir.path(); }
+
+private:
+    QDir m_dir;
+};
+
 bool tour(QString const& demo, QString const& out)
 {
-    QTemporaryDir place;
+    TourFolder const place;
     QString const sections = QDir(place.path()).absoluteFilePath(QStringLiteral("sections"));
     if (!QDir().mkpath(sections)
         || !copyDir(QDir(demo).absoluteFilePath(QStringLiteral("sections")), sections))
@@ -92,7 +170,7 @@ bool tour(QString const& demo, QString const& out)
         return false;
     preview->close();
     // Leave without the question about unsaved changes: the tour changed nothing.
-    return true;
+    return tourTrainingSetup(window, place.path(), out);
 }
 
 } // namespace

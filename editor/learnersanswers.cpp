@@ -3,7 +3,13 @@
 #include "trainingsettings.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QTimer>
+#include <memory>
+#include <thread>
 
 namespace {
 
@@ -35,13 +41,52 @@ QString solutionsNamedBy(QString const& settingsFile, QString const& sectionsFol
 
 } // namespace
 
-LearnersAnswers LearnersAnswers::read(QString const& solutionsFolder)
+namespace {
+
+// What the reading thread found, handed over under the lock; the thread may outlive the wait.
+struct Reading {
+    QMutex mutex;
+    bool done = false;
+    bool isFolder = false;
+    ProgressTable table;
+};
+
+} // namespace
+
+LearnersAnswers LearnersAnswers::read(QString const& solutionsFolder, int timeoutMs)
 {
     LearnersAnswers answers;
-    if (solutionsFolder.isEmpty() || !QFileInfo(solutionsFolder).isDir())
+    if (solutionsFolder.isEmpty())
+        return answers;
+    auto const reading = std::make_shared<Reading>();
+    // Detached, not pooled: a thread pool would wait for a hanging read when the program ends.
+    std::thread([reading, solutionsFolder]() {
+        ProgressTable table;
+        bool const isFolder = QFileInfo(solutionsFolder).isDir();
+        if (isFolder)
+            table.addFolder(solutionsFolder);
+        QMutexLocker const lock(&reading->mutex);
+        reading->table = std::move(table);
+        reading->isFolder = isFolder;
+        reading->done = true;
+    }).detach();
+
+    QEventLoop wait;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &wait, [&reading, &wait]() {
+        QMutexLocker const lock(&reading->mutex);
+        if (reading->done)
+            wait.quit();
+    });
+    poll.start(10);
+    QTimer::singleShot(timeoutMs, &wait, &QEventLoop::quit);
+    wait.exec(QEventLoop::ExcludeUserInputEvents);
+
+    QMutexLocker const lock(&reading->mutex);
+    if (!reading->done || !reading->isFolder)
         return answers;
     answers.m_folder = solutionsFolder;
-    answers.m_table.addFolder(solutionsFolder);
+    answers.m_table = std::move(reading->table);
     return answers;
 }
 

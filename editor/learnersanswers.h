@@ -12,8 +12,14 @@
 // kept only on the learners' computers cannot be seen from here.
 class LearnersAnswers {
 public:
-    // Reads the work in `solutionsFolder`; an empty or missing folder gives no learner at all.
-    static LearnersAnswers read(QString const& solutionsFolder);
+    // How long a read waits for the shared folder before it counts as not found.
+    static constexpr int defaultTimeoutMs = 3000;
+
+    // Reads the work in `solutionsFolder`; an empty or missing folder gives no learner at all. The
+    // folder may lie on a file server that hangs: it is read on a thread of its own and waited for
+    // at most `timeoutMs`, the window painting meanwhile and the organiser's input held back.
+    // Unanswered by then, it counts as not found, and its late answer is dropped.
+    static LearnersAnswers read(QString const& solutionsFolder, int timeoutMs = defaultTimeoutMs);
 
     bool hasFolder() const { return !m_folder.isEmpty(); }
     QString folder() const { return m_folder; }

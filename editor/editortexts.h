@@ -10,6 +10,20 @@ inline QString windowTitle()
 {
     return QStringLiteral("Редактор разделов");
 }
+inline QString aboutTitle()
+{
+    return QStringLiteral("Praxel — редактор разделов");
+}
+inline QString aboutPurpose()
+{
+    return QStringLiteral(
+        "Организатор обучения создаёт и изменяет в нём разделы с кейсами: вопросы, ответы наставника "
+        "и рисунки, которые ученик видит в программе Praxel.");
+}
+inline QString unsavedDiscardButton()
+{
+    return QStringLiteral("Не сохранять");
+}
 inline QString newCaseName()
 {
     return QStringLiteral("Новый кейс");

@@ -1,8 +1,10 @@
 #include "editorwindow.h"
 #include "ui_editorwindow.h"
 
+#include "aboutbox.h"
 #include "desktophelpers.h"
 #include "documenteditor.h"
+#include "editormemory.h"
 #include "editortexts.h"
 #include "previewdialog.h"
 #include "richtextedit.h"
@@ -11,8 +13,13 @@
 #include "training/trainingactions.h"
 
 #include <QCloseEvent>
+#include <QScreen>
 #include <QStyle>
 #include <QTextDocument>
+
+namespace {
+int const shrinkingMinimumHeight = 44;
+} // namespace
 
 EditorWindow::EditorWindow(QWidget* parent)
     : QMainWindow(parent)
@@ -34,6 +41,23 @@ EditorWindow::EditorWindow(QWidget* parent)
     connectWidgets();
     connect(draft, &SectionDraft::modificationChanged, this, &EditorWindow::updateTitle);
     closeSection();
+    placeWindow();
+}
+
+void EditorWindow::placeWindow()
+{
+    // Below Qt's 70 pixels for a scroll area, so that the whole window fits a laptop's screen
+    // (defaultEditorWindowSize); both still show two lines and scroll.
+    for (QWidget* shrinking :
+        { static_cast<QWidget*>(ui->problemList), static_cast<QWidget*>(ui->descriptionEdit) })
+        shrinking->setMinimumHeight(shrinkingMinimumHeight);
+    QScreen const* const screen = QGuiApplication::primaryScreen();
+    if (screen != nullptr)
+        resize(defaultEditorWindowSize(screen->availableGeometry().size()));
+    QByteArray const geometry = EditorMemory::windowGeometry();
+    // Qt moves a remembered window that would lie off the screens of today back onto one.
+    if (!geometry.isEmpty())
+        restoreGeometry(geometry);
 }
 
 EditorWindow::~EditorWindow()
@@ -91,6 +115,7 @@ void EditorWindow::connectWidgets()
     connect(ui->moveUpAction, &QAction::triggered, this, &EditorWindow::moveCaseUp);
     connect(ui->moveDownAction, &QAction::triggered, this, &EditorWindow::moveCaseDown);
     connect(ui->previewAction, &QAction::triggered, this, &EditorWindow::showPreview);
+    connect(ui->aboutAction, &QAction::triggered, this, &EditorWindow::showAbout);
 
     connect(ui->addCaseButton, &QPushButton::clicked, this, &EditorWindow::addCase);
     connect(ui->removeCaseButton, &QPushButton::clicked, this, &EditorWindow::removeCase);
@@ -108,10 +133,17 @@ void EditorWindow::connectWidgets()
 
 void EditorWindow::closeEvent(QCloseEvent* event)
 {
-    if (settleUnsavedChanges())
-        event->accept();
-    else
+    if (!settleUnsavedChanges()) {
         event->ignore();
+        return;
+    }
+    EditorMemory::setWindowGeometry(saveGeometry());
+    event->accept();
+}
+
+void EditorWindow::showAbout()
+{
+    showAboutBox(this, { EditorTexts::aboutTitle(), EditorTexts::aboutPurpose() });
 }
 
 void EditorWindow::updateTitle()

@@ -36,6 +36,11 @@ public:
     bool saveSection();
     bool saveSectionCopy(QString const& filePath);
     bool deleteSection();
+    // What the editor was given to open at start: a sections folder, or a training's settings
+    // file. False, after a warning, when it is neither.
+    bool openGivenPath(QString const& path);
+    // Opens the sections folder opened last, when it is still there; false otherwise.
+    bool openRememberedFolder();
 
     QString sectionsFolder() const { return folder.path; }
 
@@ -60,6 +65,7 @@ private slots:
     void moveCaseUp();
     void moveCaseDown();
     void showPreview();
+    void showAbout();
 
     void openSectionAtRow(int row);
     void showCaseAtRow(int row);
@@ -73,6 +79,9 @@ private slots:
 
 private:
     void setUpActions();
+    void placeWindow();
+    // The folder a folder dialog starts in: the open one, else the one opened last.
+    QString startFolder() const;
     void connectWidgets();
     // True when there is nothing unsaved, or the user saved it or let it go.
     bool settleUnsavedChanges();

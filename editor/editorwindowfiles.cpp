@@ -5,6 +5,7 @@
 #include "ui_editorwindow.h"
 
 #include "desktophelpers.h"
+#include "editormemory.h"
 #include "editortexts.h"
 #include "fileutils.h"
 #include "sectionchecks.h"
@@ -41,7 +42,8 @@ bool EditorWindow::settleUnsavedChanges()
     QMessageBox::StandardButton const answer
         = showMessageBox(this, QMessageBox::Question, EditorTexts::unsavedTitle(),
             EditorTexts::unsavedText().arg(name.isEmpty() ? QFileInfo(draft->filePath()).fileName() : name),
-            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Cancel);
+            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Cancel,
+            { { QMessageBox::Discard, EditorTexts::unsavedDiscardButton() } });
     if (answer == QMessageBox::Save)
         return saveSection();
     return answer == QMessageBox::Discard;
@@ -49,15 +51,34 @@ bool EditorWindow::settleUnsavedChanges()
 
 void EditorWindow::askForSectionsFolder()
 {
-    QString const path = QFileDialog::getExistingDirectory(this, EditorTexts::openFolderTitle(), folder.path);
+    QString const path
+        = QFileDialog::getExistingDirectory(this, EditorTexts::openFolderTitle(), startFolder());
     if (!path.isEmpty())
         openSectionsFolder(path);
+}
+
+QString EditorWindow::startFolder() const
+{
+    return folder.path.isEmpty() ? EditorMemory::lastFolder() : folder.path;
+}
+
+bool EditorWindow::openGivenPath(QString const& path)
+{
+    if (QFileInfo(path).isFile())
+        return openSettingsFile(path);
+    return openSectionsFolder(path);
+}
+
+bool EditorWindow::openRememberedFolder()
+{
+    QString const path = EditorMemory::lastFolder();
+    return !path.isEmpty() && QFileInfo(path).isDir() && openSectionsFolder(path);
 }
 
 void EditorWindow::askForSettingsFile()
 {
     QString const path = QFileDialog::getOpenFileName(
-        this, EditorTexts::openSettingsTitle(), folder.path, EditorTexts::settingsFilter());
+        this, EditorTexts::openSettingsTitle(), startFolder(), EditorTexts::settingsFilter());
     if (!path.isEmpty())
         openSettingsFile(path);
 }
@@ -84,6 +105,7 @@ bool EditorWindow::openSectionsFolder(QString const& path)
         return false;
     closeSection();
     folder.path = QDir(path).absolutePath();
+    EditorMemory::setLastFolder(folder.path);
     showFolder(QString());
     return true;
 }

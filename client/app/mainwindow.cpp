@@ -2,6 +2,7 @@
 
 #include "ui_mainwindow.h"
 
+#include "aboutbox.h"
 #include "groupregistry.h"
 #include "kvkit.h"
 #include "loginform.h"
@@ -40,6 +41,10 @@ QString const noTrainingText = QStringLiteral(
 QString const openErrorTitle = QStringLiteral("Ошибка при открытии");
 QString const openErrorText = QStringLiteral("Не удалось открыть раздел.");
 int const tabTitleLength = 16;
+QString const aboutTitle = QStringLiteral("Praxel — тренажёр для разбора кейсов");
+QString const aboutPurpose = QStringLiteral(
+    "Учитель разбирает в нём кейсы — ситуации из школьной жизни: читает вопрос, пишет свой ответ и "
+    "сравнивает его с ответом наставника.");
 } // namespace
 
 MainWindow::MainWindow(QWidget* parent)
@@ -66,6 +71,9 @@ MainWindow::MainWindow(QWidget* parent)
     connect(sectionsForm->sharedSyncBar(), &SharedSyncBar::requestedWorkWithoutShared, this,
         &MainWindow::onWorkWithoutShared);
     connect(ui->tabWidget, &QTabWidget::tabCloseRequested, this, &MainWindow::closeRequestedTab);
+    connect(ui->aboutAction, &QAction::triggered, this, [this]() {
+        showAboutBox(this, { aboutTitle, aboutPurpose });
+    });
 
     // The settings are read only once the window is on screen.
     QTimer::singleShot(0, this, &MainWindow::loadSettings);

@@ -5,6 +5,7 @@
 #include "editorfixture.h"
 #include "editorwindow.h"
 #include "htmlfile.h"
+#include "settingsplace.h"
 #include "testfiles.h"
 #include "typetext.h"
 
@@ -77,6 +78,8 @@ void press(QWidget* window, QKeySequence const& keys)
 
 class TestEditorActions : public QObject {
     Q_OBJECT
+    // What the windows remember goes to a folder of the test's own.
+    SettingsPlace settingsPlace;
 
 private slots:
     void formattingReachesTheSavedDocument();

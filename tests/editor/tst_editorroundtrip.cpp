@@ -6,6 +6,7 @@
 #include "mentoranswerpage.h"
 #include "questionpage.h"
 #include "section.h"
+#include "settingsplace.h"
 #include "trainingform.h"
 
 #include <QFile>
@@ -106,6 +107,8 @@ void makeSection(
 
 class TestEditorRoundTrip : public QObject {
     Q_OBJECT
+    // What the windows remember goes to a folder of the test's own.
+    SettingsPlace settingsPlace;
 
 private slots:
     void threeCasesWithPicturesInEveryPlacementOpenInTheClient();

@@ -13,12 +13,38 @@
 #include "training/trainingactions.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QStyle>
 #include <QTextDocument>
+#include <QUndoStack>
 
 namespace {
 int const shrinkingMinimumHeight = 44;
+
+bool isUndoKey(QEvent* event)
+{
+    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+        return false;
+    auto* const key = static_cast<QKeyEvent*>(event);
+    return key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo);
+}
+
+// Keeps a text field's own undo from Ctrl+Z and Ctrl+Y: the window's actions take them.
+class UndoKeysToWindow : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!isUndoKey(event))
+            return QObject::eventFilter(watched, event);
+        // Not taken by the field, so the shortcut goes to the window's action.
+        event->ignore();
+        return true;
+    }
+};
 } // namespace
 
 EditorWindow::EditorWindow(QWidget* parent)
@@ -38,6 +64,7 @@ EditorWindow::EditorWindow(QWidget* parent)
     ui->caseSplitter->setStretchFactor(1, 3);
     ui->totalEditor->setPictureAllowed(false);
     setUpActions();
+    leaveUndoKeysToTheWindow();
     connectWidgets();
     connect(draft, &SectionDraft::modificationChanged, this, &EditorWindow::updateTitle);
     closeSection();
@@ -75,6 +102,9 @@ void EditorWindow::setUpActions()
     ui->saveAction->setIcon(s->standardIcon(QStyle::SP_DialogSaveButton));
     ui->undoAction->setIcon(s->standardIcon(QStyle::SP_ArrowBack));
     ui->redoAction->setIcon(s->standardIcon(QStyle::SP_ArrowForward));
+    // Until there is a change to undo (the draft's undo stack says so from then on).
+    ui->undoAction->setEnabled(false);
+    ui->redoAction->setEnabled(false);
     ui->previewAction->setIcon(s->standardIcon(QStyle::SP_FileDialogContentsView));
     // The formatting buttons show the letters of a Russian word processor: Ж, К, Ч.
     ui->boldAction->setIconText(QStringLiteral("Ж"));
@@ -89,6 +119,15 @@ void EditorWindow::setUpActions()
         action->setToolTip(action->text());
 }
 
+void EditorWindow::leaveUndoKeysToTheWindow()
+{
+    auto* const filter = new UndoKeysToWindow(this);
+    for (QWidget* field :
+        std::initializer_list<QWidget*> { ui->nameEdit, ui->descriptionEdit, ui->caseNameEdit,
+            ui->questionEditor->textEdit(), ui->answerEditor->textEdit(), ui->totalEditor->textEdit() })
+        field->installEventFilter(filter);
+}
+
 void EditorWindow::connectWidgets()
 {
     connect(ui->newTrainingAction, &QAction::triggered, training, &TrainingActions::askForNewTraining);
@@ -100,8 +139,12 @@ void EditorWindow::connectWidgets()
     connect(ui->saveAsAction, &QAction::triggered, this, &EditorWindow::askForCopyPath);
     connect(ui->deleteSectionAction, &QAction::triggered, this, &EditorWindow::deleteSection);
     connect(ui->quitAction, &QAction::triggered, this, &EditorWindow::close);
-    connect(ui->undoAction, &QAction::triggered, this, &EditorWindow::undoInText);
-    connect(ui->redoAction, &QAction::triggered, this, &EditorWindow::redoInText);
+    connect(ui->undoAction, &QAction::triggered, this, &EditorWindow::undoLastChange);
+    connect(ui->redoAction, &QAction::triggered, this, &EditorWindow::redoLastChange);
+    connect(draft->undoStack(), &QUndoStack::canUndoChanged, ui->undoAction, &QAction::setEnabled);
+    connect(draft->undoStack(), &QUndoStack::canRedoChanged, ui->redoAction, &QAction::setEnabled);
+    connect(draft, &SectionDraft::recordRestored, this, &EditorWindow::showRestoredRecord);
+    connect(draft, &SectionDraft::documentRestored, this, &EditorWindow::showRestoredDocument);
     connect(ui->boldAction, &QAction::triggered, this, &EditorWindow::toggleBold);
     connect(ui->italicAction, &QAction::triggered, this, &EditorWindow::toggleItalic);
     connect(ui->underlineAction, &QAction::triggered, this, &EditorWindow::toggleUnderline);
@@ -350,16 +393,48 @@ RichTextEdit* EditorWindow::currentTextEdit() const
     return editor->textEdit();
 }
 
-void EditorWindow::undoInText()
+void EditorWindow::undoLastChange()
 {
-    if (RichTextEdit* edit = currentTextEdit())
-        edit->undo();
+    if (hasSection)
+        draft->undo();
 }
 
-void EditorWindow::redoInText()
+void EditorWindow::redoLastChange()
 {
-    if (RichTextEdit* edit = currentTextEdit())
-        edit->redo();
+    if (hasSection)
+        draft->redo();
+}
+
+void EditorWindow::showRestoredRecord(int caseIndex)
+{
+    Section const section = draft->section();
+    showing = true;
+    if (ui->nameEdit->text() != section.name)
+        ui->nameEdit->setText(section.name);
+    if (ui->descriptionEdit->toPlainText() != section.description)
+        ui->descriptionEdit->setPlainText(section.description);
+    showing = false;
+    int const row = caseIndex >= 0 ? caseIndex : ui->caseList->currentRow();
+    fillCaseList(qMin(row, draft->caseCount() - 1));
+    updateTitle();
+}
+
+// The undone typing is shown where it was: its case, its tab.
+void EditorWindow::showRestoredDocument(QTextDocument* document)
+{
+    if (document == draft->totalDocument()) {
+        ui->documentTabs->setCurrentWidget(ui->totalEditor);
+        return;
+    }
+    for (int i = 0; i < draft->caseCount(); ++i) {
+        SectionDraft::DraftCase const& c = draft->caseAt(i);
+        if (c.question != document && c.answer != document)
+            continue;
+        if (ui->caseList->currentRow() != i)
+            ui->caseList->setCurrentRow(i);
+        ui->documentTabs->setCurrentWidget(c.question == document ? ui->questionEditor : ui->answerEditor);
+        return;
+    }
 }
 
 void EditorWindow::toggleBold()

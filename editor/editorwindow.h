@@ -8,6 +8,7 @@
 #include <QPointer>
 
 class PreviewDialog;
+class QTextDocument;
 class RichTextEdit;
 class SectionDraft;
 class TrainingActions;
@@ -52,8 +53,10 @@ private slots:
     void askForSectionsFolder();
     void askForSettingsFile();
     void askForCopyPath();
-    void undoInText();
-    void redoInText();
+    void undoLastChange();
+    void redoLastChange();
+    void showRestoredRecord(int caseIndex);
+    void showRestoredDocument(QTextDocument* document);
     void toggleBold();
     void toggleItalic();
     void toggleUnderline();
@@ -79,6 +82,9 @@ private slots:
 
 private:
     void setUpActions();
+    // Ctrl+Z and Ctrl+Y in the window's text fields undo the last change of the section, as the
+    // toolbar does, rather than the field's own typing.
+    void leaveUndoKeysToTheWindow();
     void placeWindow();
     // The folder a folder dialog starts in: the open one, else the one opened last.
     QString startFolder() const;

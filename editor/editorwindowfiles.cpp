@@ -269,8 +269,7 @@ bool EditorWindow::newSection(QString const& filePath)
     if (path.isNull() || !settleUnsavedChanges())
         return false;
     detachDocuments();
-    draft->create(path);
-    draft->setName(QFileInfo(path).completeBaseName());
+    draft->create(path, QFileInfo(path).completeBaseName());
     hasSection = true;
     showSection();
     if (ui->sectionList->count() == 0 && folder.sections.isEmpty())

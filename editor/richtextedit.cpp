@@ -2,6 +2,8 @@
 
 #include "pastefilter.h"
 
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -99,4 +101,15 @@ void RichTextEdit::insertFromMimeData(QMimeData const* source)
         textCursor().insertFragment(simpleFormattingOf(source->html()));
     else if (source->hasText())
         textCursor().insertText(source->text());
+}
+
+void RichTextEdit::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* const menu = createStandardContextMenu(event->pos());
+    for (QAction* action : menu->actions())
+        if (action->objectName() == QLatin1String("edit-undo")
+            || action->objectName() == QLatin1String("edit-redo"))
+            menu->removeAction(action);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
 }

@@ -21,4 +21,7 @@ public:
 
 protected:
     void insertFromMimeData(QMimeData const* source) override;
+    // The menu without "Undo" and "Redo": the window's undo takes every change of the section in
+    // order, and a document's own undo would step past it.
+    void contextMenuEvent(QContextMenuEvent* event) override;
 };

@@ -24,6 +24,14 @@ inline QString unsavedDiscardButton()
 {
     return QStringLiteral("Не сохранять");
 }
+inline QString mendableTip()
+{
+    return QStringLiteral("%1\nДвойной щелчок открывает раздел, чтобы его исправить.");
+}
+inline QString notMendableStatus()
+{
+    return QStringLiteral("Этот файл редактор открыть не может: исправьте его в текстовом редакторе.");
+}
 inline QString newCaseName()
 {
     return QStringLiteral("Новый кейс");

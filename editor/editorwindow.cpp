@@ -17,10 +17,12 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTextDocument>
+#include <QTimer>
 #include <QUndoStack>
 
 namespace {
 int const shrinkingMinimumHeight = 44;
+int const remarksDelayMs = 400;
 
 bool isUndoKey(QEvent* event)
 {
@@ -51,6 +53,7 @@ EditorWindow::EditorWindow(QWidget* parent)
     : QMainWindow(parent)
     , ui(new Ui::EditorWindow)
     , draft(new SectionDraft(this))
+    , remarksTimer(new QTimer(this))
     , training(new TrainingActions(this, [this](QString const& path) {
         // A training whose settings were saved again keeps its folder and what is being edited.
         return QDir(path).absolutePath() == folder.path || openSectionsFolder(path);
@@ -166,6 +169,13 @@ void EditorWindow::connectWidgets()
     connect(ui->moveDownButton, &QPushButton::clicked, this, &EditorWindow::moveCaseDown);
 
     connect(ui->sectionList, &QListWidget::currentRowChanged, this, &EditorWindow::openSectionAtRow);
+    connect(ui->brokenList, &QListWidget::itemActivated, this, &EditorWindow::mendBrokenFile);
+    connect(ui->problemList, &QListWidget::itemActivated, this, &EditorWindow::showCaseOfRemark);
+    // The remarks follow the typing, once it pauses: the check reads the pictures from the disk.
+    remarksTimer->setSingleShot(true);
+    remarksTimer->setInterval(remarksDelayMs);
+    connect(remarksTimer, &QTimer::timeout, this, &EditorWindow::showProblems);
+    connect(draft, &SectionDraft::contentChanged, remarksTimer, QOverload<>::of(&QTimer::start));
     connect(ui->caseList, &QListWidget::currentRowChanged, this, &EditorWindow::showCaseAtRow);
     connect(ui->nameEdit, &QLineEdit::textEdited, this, &EditorWindow::renameSection);
     connect(ui->descriptionEdit, &QPlainTextEdit::textChanged, this, &EditorWindow::takeDescription);
@@ -378,11 +388,25 @@ void EditorWindow::showPreview()
 
 void EditorWindow::showProblems()
 {
+    remarksTimer->stop();
     ui->problemList->clear();
-    for (SectionRemark const& remark : sectionRemarks(draft->section(), folder)) {
+    if (!hasSection)
+        return;
+    for (SectionRemark const& remark :
+        sectionRemarks(draft->sectionAsSaved(), draft->documentsAsSaved(), folder)) {
         auto* item = new QListWidgetItem(remark.text, ui->problemList);
         item->setToolTip(QDir::toNativeSeparators(remark.filePath));
+        item->setData(Qt::UserRole, remark.caseNumber);
     }
+}
+
+void EditorWindow::showCaseOfRemark(QListWidgetItem* item)
+{
+    int const row = item->data(Qt::UserRole).toInt() - 1;
+    if (row < 0 || row >= draft->caseCount())
+        return;
+    ui->caseList->setCurrentRow(row);
+    ui->caseNameEdit->setFocus();
 }
 
 RichTextEdit* EditorWindow::currentTextEdit() const

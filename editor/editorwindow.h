@@ -8,6 +8,8 @@
 #include <QPointer>
 
 class PreviewDialog;
+class QListWidgetItem;
+class QTimer;
 class QTextDocument;
 class RichTextEdit;
 class SectionDraft;
@@ -56,6 +58,9 @@ private slots:
     void undoLastChange();
     void redoLastChange();
     void showRestoredRecord(int caseIndex);
+    void showCaseOfRemark(QListWidgetItem* item);
+    // Opens a section file listed as not opening, when it reads as a record the editor can mend.
+    void mendBrokenFile(QListWidgetItem* item);
     void showRestoredDocument(QTextDocument* document);
     void toggleBold();
     void toggleItalic();
@@ -115,6 +120,7 @@ private:
 
     Ui::EditorWindow* ui;
     SectionDraft* draft;
+    QTimer* remarksTimer;
     SectionFolder folder;
     bool hasSection = false;
     bool showing = false;

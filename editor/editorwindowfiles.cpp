@@ -132,7 +132,9 @@ void EditorWindow::showFolder(QString const& selectedFile)
     for (BrokenSectionFile const& broken : qAsConst(folder.broken)) {
         auto* item = new QListWidgetItem(
             native(root.relativeFilePath(broken.filePath)) + QStringLiteral(": ") + broken.reason);
-        item->setToolTip(native(broken.filePath));
+        item->setToolTip(broken.mendable ? EditorTexts::mendableTip().arg(native(broken.filePath))
+                                         : native(broken.filePath));
+        item->setData(Qt::UserRole, broken.filePath);
         ui->brokenList->addItem(item);
     }
     showing = false;
@@ -152,6 +154,25 @@ void EditorWindow::openSectionAtRow(int row)
         return;
     }
     openSection(section);
+}
+
+void EditorWindow::mendBrokenFile(QListWidgetItem* item)
+{
+    QString const filePath = item->data(Qt::UserRole).toString();
+    Section section;
+    section.filePath = filePath;
+    bool freshId = false;
+    if (!SectionFolder::mayMend(folder.path, filePath) || !section.openForRepair(freshId)) {
+        statusBar()->showMessage(EditorTexts::notMendableStatus());
+        return;
+    }
+    if (!settleUnsavedChanges())
+        return;
+    openSection(section);
+    // Written with the next save, as any change.
+    if (freshId)
+        draft->giveFreshId();
+    ui->nameEdit->setFocus();
 }
 
 void EditorWindow::openSection(Section const& section)
@@ -292,11 +313,11 @@ bool EditorWindow::saveSection()
         warn(EditorTexts::saveTitle(), text.arg(outside ? result.filePath : native(result.filePath)));
         return false;
     }
+    showFolder(draft->filePath());
+    showProblems();
     int const problems = ui->problemList->count();
     statusBar()->showMessage(
         problems == 0 ? EditorTexts::savedStatus() : EditorTexts::savedWithProblemsStatus().arg(problems));
-    showFolder(draft->filePath());
-    showProblems();
     return true;
 }
 

@@ -151,6 +151,28 @@ Section SectionDraft::section() const
     return section;
 }
 
+Section SectionDraft::sectionAsSaved() const
+{
+    Section saved = section();
+    if (m_total->isEmpty())
+        saved.totalFileName.clear();
+    else if (saved.totalFileName.isEmpty())
+        saved.totalFileName = saved.makeTotalFileName();
+    return saved;
+}
+
+QHash<QString, QString> SectionDraft::documentsAsSaved() const
+{
+    QHash<QString, QString> documents;
+    for (DraftCase const& c : m_cases) {
+        documents.insert(c.record.questionFileName, c.question->toHtml());
+        documents.insert(c.record.answerFileName, c.answer->toHtml());
+    }
+    if (!m_total->isEmpty())
+        documents.insert(sectionAsSaved().totalFileName, m_total->toHtml());
+    return documents;
+}
+
 SectionDraft::State SectionDraft::state() const
 {
     return { m_section.name, m_section.description, m_cases };
@@ -163,6 +185,7 @@ void SectionDraft::restore(State const& restored, int caseIndex)
     m_cases = restored.cases;
     emit recordRestored(caseIndex < m_cases.size() ? caseIndex : m_cases.size() - 1);
     emit modificationChanged();
+    emit contentChanged();
 }
 
 void SectionDraft::change(
@@ -174,6 +197,7 @@ void SectionDraft::change(
     m_cases = after.cases;
     m_undo->push(new Change(this, text, std::move(before), after, shown, merge, startsStep));
     emit modificationChanged();
+    emit contentChanged();
 }
 
 void SectionDraft::undo()
@@ -342,6 +366,7 @@ QTextDocument* SectionDraft::newDocument(QString const& html)
     connect(document, &QTextDocument::modificationChanged, this, &SectionDraft::modificationChanged);
     connect(
         document, &QTextDocument::undoCommandAdded, this, [this, document]() { takeDocumentStep(document); });
+    connect(document, &QTextDocument::contentsChanged, this, &SectionDraft::contentChanged);
     m_documents.append(document);
     return document;
 }

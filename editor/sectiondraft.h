@@ -3,6 +3,7 @@
 #include "case.h"
 #include "section.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -54,6 +55,10 @@ public:
 
     // The section with its cases as they are now.
     Section section() const;
+    // The section as a save now would write it (the afterword named only when it has text), and
+    // the HTML of each of its documents by file name: what the remarks check before a save.
+    Section sectionAsSaved() const;
+    QHash<QString, QString> documentsAsSaved() const;
     QString filePath() const { return m_section.filePath; }
     QDir dir() const { return m_section.dir(); }
 
@@ -90,6 +95,8 @@ public:
 
 signals:
     void modificationChanged();
+    // Anything changed: a document's text, a case, a picture, the name or the description.
+    void contentChanged();
     // An undo or a redo changed the section's record: its name, description or cases; the case
     // at `caseIndex` (or -1) is the one it touched.
     void recordRestored(int caseIndex);

@@ -87,11 +87,19 @@ public:
             add(sectionFile, problem);
             return problems;
         }
+        return runOn(object);
+    }
+
+    // The check of `object` in place of the section file, with `documents` in place of theirs.
+    QList<SectionProblem> runOn(QJsonObject const& object, QHash<QString, QString> const& documents = {})
+    {
+        givenDocuments = documents;
         if (QUuid(object.value(QStringLiteral("id")).toString()).isNull())
             add(sectionFile, noSectionId);
         if (object.value(QStringLiteral("name")).toString().isEmpty())
             add(sectionFile, noSectionName);
         checkCases(object.value(QStringLiteral("cases")).toArray());
+        currentCase = 0;
         QString const total = object.value(QStringLiteral("totalFileName")).toString();
         if (!total.isEmpty()) {
             claimName(DocumentSlot { 0, totalDocument }, total);
@@ -103,7 +111,7 @@ public:
 private:
     void add(QString const& filePath, QString const& text)
     {
-        problems.append(SectionProblem { filePath, text });
+        problems.append(SectionProblem { filePath, text, currentCase });
     }
 
     void checkCases(QJsonArray const& cases)
@@ -111,6 +119,7 @@ private:
         QHash<QUuid, int> numbers;
         for (int i = 0; i < cases.size(); ++i) {
             int const number = i + 1;
+            currentCase = number;
             if (!cases.at(i).isObject()) {
                 add(sectionFile, caseNotAnObject.arg(number));
                 continue;
@@ -226,10 +235,16 @@ private:
 
     void checkDocument(QString const& label, QString const& what, QString const& name)
     {
-        QByteArray const bytes = namedFile(label, what, name, MaxDocumentFileSize);
-        if (bytes.isNull())
-            return;
-        QString const html = decodeHtml(bytes);
+        QString html;
+        auto const given = givenDocuments.constFind(name);
+        if (given != givenDocuments.constEnd() && !pathInside(folder, name).isNull()) {
+            html = *given;
+        } else {
+            QByteArray const bytes = namedFile(label, what, name, MaxDocumentFileSize);
+            if (bytes.isNull())
+                return;
+            html = decodeHtml(bytes);
+        }
         if (!htmlShowsSomething(html))
             add(pathInside(folder, name), documentEmpty.arg(label, what));
         else if (!fitsLayoutLimits(html))
@@ -254,6 +269,8 @@ private:
     QString const solutionFileKey;
     QString const feedbackFileKey;
     QHash<QString, DocumentSlot> documentSlots;
+    QHash<QString, QString> givenDocuments;
+    int currentCase = 0;
     QList<SectionProblem> problems;
 };
 
@@ -272,6 +289,12 @@ QUuid sectionIdOf(QString const& sectionFilePath)
 QList<SectionProblem> checkSection(QString const& sectionFilePath)
 {
     return SectionChecker(sectionFilePath).run();
+}
+
+QList<SectionProblem> checkEditedSection(
+    QString const& sectionFilePath, QJsonObject const& record, QHash<QString, QString> const& documents)
+{
+    return SectionChecker(sectionFilePath).runOn(record, documents);
 }
 
 QList<SectionProblem> checkSectionFolder(QString const& folder)

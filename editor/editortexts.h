@@ -24,6 +24,10 @@ inline QString unsavedDiscardButton()
 {
     return QStringLiteral("Не сохранять");
 }
+inline QString buttonTip()
+{
+    return QStringLiteral("%1 (%2)");
+}
 inline QString mendableTip()
 {
     return QStringLiteral("%1\nДвойной щелчок открывает раздел, чтобы его исправить.");

@@ -18,6 +18,7 @@
 #include <QStyle>
 #include <QTextDocument>
 #include <QTimer>
+#include <QToolButton>
 #include <QUndoStack>
 
 namespace {
@@ -109,17 +110,21 @@ void EditorWindow::setUpActions()
     ui->undoAction->setEnabled(false);
     ui->redoAction->setEnabled(false);
     ui->previewAction->setIcon(s->standardIcon(QStyle::SP_FileDialogContentsView));
-    // The formatting buttons show the letters of a Russian word processor: Ж, К, Ч.
-    ui->boldAction->setIconText(QStringLiteral("Ж"));
-    ui->italicAction->setIconText(QStringLiteral("К"));
-    ui->underlineAction->setIconText(QStringLiteral("Ч"));
-    ui->heading1Action->setIconText(QStringLiteral("З1"));
-    ui->heading2Action->setIconText(QStringLiteral("З2"));
-    ui->paragraphAction->setIconText(QStringLiteral("¶"));
-    ui->bulletListAction->setIconText(QStringLiteral("•"));
-    ui->numberedListAction->setIconText(QStringLiteral("1."));
-    for (QAction* action : { ui->boldAction, ui->italicAction, ui->underlineAction })
-        action->setToolTip(action->text());
+    // The formatting buttons show icons (scripts/make-icons: the letters of a Russian word
+    // processor, Ж, К, Ч, and the rest), their names as tooltips, so that the toolbar keeps room
+    // for the preview.
+    QList<QPair<QAction*, char const*>> const formatting { { ui->boldAction, "bold" },
+        { ui->italicAction, "italic" }, { ui->underlineAction, "underline" },
+        { ui->heading1Action, "heading1" }, { ui->heading2Action, "heading2" },
+        { ui->paragraphAction, "paragraph" }, { ui->bulletListAction, "bullet-list" },
+        { ui->numberedListAction, "numbered-list" } };
+    for (auto const& [action, icon] : formatting) {
+        action->setIcon(QIcon(QStringLiteral(":/editor/format-%1.png").arg(QLatin1String(icon))));
+        action->setToolTip(EditorTexts::buttonTip().arg(
+            action->text(), action->shortcut().toString(QKeySequence::NativeText)));
+        if (auto* button = qobject_cast<QToolButton*>(ui->toolBar->widgetForAction(action)))
+            button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    }
 }
 
 void EditorWindow::leaveUndoKeysToTheWindow()
@@ -348,7 +353,7 @@ void EditorWindow::removeCase()
             QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
         != QMessageBox::Yes)
         return;
-    detachDocuments();
+    // The case's documents stay with the draft for an undo; the afterword stays shown.
     draft->removeCase(row);
     fillCaseList(qMin(row, draft->caseCount() - 1));
 }

@@ -24,6 +24,20 @@ inline QString unsavedDiscardButton()
 {
     return QStringLiteral("Не сохранять");
 }
+inline QString linkTitle()
+{
+    return QStringLiteral("Ссылка");
+}
+inline QString linkLabel()
+{
+    return QStringLiteral("Адрес страницы (http://, https://) или почты (mailto:); пусто — не ссылка:");
+}
+inline QString badLinkText()
+{
+    return QStringLiteral(
+        "«%1» не годится для ссылки: ученик может открыть только страницу (http://, https://) или "
+        "адрес почты (mailto:).");
+}
 inline QString buttonTip()
 {
     return QStringLiteral("%1 (%2)");

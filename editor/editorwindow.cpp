@@ -6,13 +6,16 @@
 #include "documenteditor.h"
 #include "editormemory.h"
 #include "editortexts.h"
+#include "pastefilter.h"
 #include "previewdialog.h"
 #include "richtextedit.h"
 #include "sectionchecks.h"
 #include "sectiondraft.h"
+#include "tablesizedialog.h"
 #include "training/trainingactions.h"
 
 #include <QCloseEvent>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QStyle>
@@ -110,21 +113,32 @@ void EditorWindow::setUpActions()
     ui->undoAction->setEnabled(false);
     ui->redoAction->setEnabled(false);
     ui->previewAction->setIcon(s->standardIcon(QStyle::SP_FileDialogContentsView));
-    // The formatting buttons show icons (scripts/make-icons: the letters of a Russian word
-    // processor, Ж, К, Ч, and the rest), their names as tooltips, so that the toolbar keeps room
-    // for the preview.
+    // The file buttons and the formatting buttons show only icons (the formatting ones drawn by
+    // scripts/make-icons: the letters of a Russian word processor, Ж, К, Ч, and the rest), their
+    // names as tooltips, so that the toolbar keeps room for the preview.
+    for (QAction* action : { ui->newSectionAction, ui->openFolderAction })
+        showIconOnly(action);
     QList<QPair<QAction*, char const*>> const formatting { { ui->boldAction, "bold" },
         { ui->italicAction, "italic" }, { ui->underlineAction, "underline" },
         { ui->heading1Action, "heading1" }, { ui->heading2Action, "heading2" },
         { ui->paragraphAction, "paragraph" }, { ui->bulletListAction, "bullet-list" },
-        { ui->numberedListAction, "numbered-list" } };
+        { ui->numberedListAction, "numbered-list" }, { ui->tableAction, "table" },
+        { ui->linkAction, "link" } };
     for (auto const& [action, icon] : formatting) {
         action->setIcon(QIcon(QStringLiteral(":/editor/format-%1.png").arg(QLatin1String(icon))));
-        action->setToolTip(EditorTexts::buttonTip().arg(
-            action->text(), action->shortcut().toString(QKeySequence::NativeText)));
-        if (auto* button = qobject_cast<QToolButton*>(ui->toolBar->widgetForAction(action)))
-            button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        showIconOnly(action);
     }
+}
+
+// On the toolbar as its icon, with its name and shortcut as the tooltip.
+void EditorWindow::showIconOnly(QAction* action)
+{
+    QString const name = action->text().remove(QChar(0x2026));
+    action->setToolTip(action->shortcut().isEmpty()
+            ? name
+            : EditorTexts::buttonTip().arg(name, action->shortcut().toString(QKeySequence::NativeText)));
+    if (auto* button = qobject_cast<QToolButton*>(ui->toolBar->widgetForAction(action)))
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
 }
 
 void EditorWindow::leaveUndoKeysToTheWindow()
@@ -161,6 +175,8 @@ void EditorWindow::connectWidgets()
     connect(ui->paragraphAction, &QAction::triggered, this, &EditorWindow::makeParagraph);
     connect(ui->bulletListAction, &QAction::triggered, this, &EditorWindow::toggleBulletList);
     connect(ui->numberedListAction, &QAction::triggered, this, &EditorWindow::toggleNumberedList);
+    connect(ui->tableAction, &QAction::triggered, this, &EditorWindow::askForTable);
+    connect(ui->linkAction, &QAction::triggered, this, &EditorWindow::askForLink);
     connect(ui->addCaseAction, &QAction::triggered, this, &EditorWindow::addCase);
     connect(ui->removeCaseAction, &QAction::triggered, this, &EditorWindow::removeCase);
     connect(ui->moveUpAction, &QAction::triggered, this, &EditorWindow::moveCaseUp);
@@ -512,6 +528,34 @@ void EditorWindow::toggleNumberedList()
 {
     if (RichTextEdit* edit = currentTextEdit())
         edit->toggleList(QTextListFormat::ListDecimal);
+}
+
+void EditorWindow::askForTable()
+{
+    RichTextEdit* const edit = currentTextEdit();
+    if (edit == nullptr)
+        return;
+    TableSizeDialog dialog(this);
+    if (dialog.exec() == QDialog::Accepted)
+        edit->insertTable(dialog.rows(), dialog.columns());
+}
+
+void EditorWindow::askForLink()
+{
+    RichTextEdit* const edit = currentTextEdit();
+    if (edit == nullptr)
+        return;
+    bool accepted = false;
+    QString const href = QInputDialog::getText(this, EditorTexts::linkTitle(), EditorTexts::linkLabel(),
+        QLineEdit::Normal, edit->linkAtCursor(), &accepted)
+                             .trimmed();
+    if (!accepted)
+        return;
+    if (!href.isEmpty() && !isDocumentLink(href)) {
+        warn(EditorTexts::linkTitle(), EditorTexts::badLinkText().arg(href));
+        return;
+    }
+    edit->setLink(href);
 }
 
 void EditorWindow::warn(QString const& title, QString const& text)

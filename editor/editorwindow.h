@@ -8,6 +8,7 @@
 #include <QPointer>
 
 class PreviewDialog;
+class QAction;
 class QListWidgetItem;
 class QTimer;
 class QTextDocument;
@@ -70,6 +71,8 @@ private slots:
     void makeParagraph();
     void toggleBulletList();
     void toggleNumberedList();
+    void askForTable();
+    void askForLink();
     void moveCaseUp();
     void moveCaseDown();
     void showPreview();
@@ -91,6 +94,7 @@ private:
     // toolbar does, rather than the field's own typing.
     void leaveUndoKeysToTheWindow();
     void placeWindow();
+    void showIconOnly(QAction* action);
     // The folder a folder dialog starts in: the open one, else the one opened last.
     QString startFolder() const;
     void connectWidgets();

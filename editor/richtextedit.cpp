@@ -8,6 +8,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextList>
+#include <QTextTable>
 
 namespace {
 
@@ -91,6 +92,90 @@ void RichTextEdit::toggleList(QTextListFormat::Style style)
         list->setFormat(format);
     } else {
         cursor.createList(style);
+    }
+    cursor.endEditBlock();
+}
+
+void RichTextEdit::insertTable(int rows, int columns)
+{
+    QTextCursor cursor = textCursor();
+    QTextTable* const table = cursor.insertTable(rows, columns, documentTableFormat());
+    setTextCursor(table->cellAt(0, 0).firstCursorPosition());
+}
+
+QString RichTextEdit::linkAtCursor() const
+{
+    QTextCharFormat const format = textCursor().charFormat();
+    return format.isAnchor() ? format.anchorHref() : QString();
+}
+
+// The whole link the cursor stands in: the fragments around it with the same address.
+QTextCursor RichTextEdit::linkUnderCursor() const
+{
+    QTextCursor cursor = textCursor();
+    QString const href = linkAtCursor();
+    QTextBlock const block = cursor.block();
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+        QTextFragment const fragment = it.fragment();
+        int const end = fragment.position() + fragment.length();
+        if (fragment.charFormat().anchorHref() == href && fragment.position() <= cursor.position()
+            && cursor.position() <= end) {
+            cursor.setPosition(fragment.position());
+            cursor.setPosition(end, QTextCursor::KeepAnchor);
+            return cursor;
+        }
+    }
+    return cursor;
+}
+
+void RichTextEdit::removeLinks(QTextCursor const& selection)
+{
+    // Each piece keeps its own bold or italic; only what makes it a link goes. Pieces are
+    // collected first: changing a format splits and joins the fragments.
+    struct Piece {
+        int start;
+        int end;
+        QTextCharFormat format;
+    };
+    QList<Piece> pieces;
+    int const start = selection.selectionStart();
+    int const end = selection.selectionEnd();
+    for (QTextBlock block = document()->findBlock(start); block.isValid() && block.position() <= end;
+         block = block.next())
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            QTextFragment const fragment = it.fragment();
+            int const from = qMax(start, fragment.position());
+            int const to = qMin(end, fragment.position() + fragment.length());
+            if (from < to && fragment.charFormat().isAnchor())
+                pieces.append({ from, to, fragment.charFormat() });
+        }
+    for (Piece piece : qAsConst(pieces)) {
+        piece.format.setAnchor(false);
+        piece.format.clearProperty(QTextFormat::AnchorHref);
+        piece.format.setFontUnderline(false);
+        piece.format.clearForeground();
+        QTextCursor cursor(document());
+        cursor.setPosition(piece.start);
+        cursor.setPosition(piece.end, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(piece.format);
+    }
+}
+
+void RichTextEdit::setLink(QString const& href)
+{
+    QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection() && !linkAtCursor().isEmpty())
+        cursor = linkUnderCursor();
+    if (!cursor.hasSelection()) {
+        if (!href.isEmpty())
+            cursor.insertText(href, linkFormat(href));
+        return;
+    }
+    cursor.beginEditBlock();
+    if (href.isEmpty()) {
+        removeLinks(cursor);
+    } else {
+        cursor.mergeCharFormat(linkFormat(href));
     }
     cursor.endEditBlock();
 }

@@ -3,8 +3,8 @@
 #include <QTextEdit>
 #include <QTextListFormat>
 
-// The editor of one case document: paragraphs, bold, italic, underline, headings and lists.
-// Pasted rich text keeps only that formatting (pastefilter.h).
+// The editor of one case document: paragraphs, bold, italic, underline, headings, lists, tables
+// and links. Pasted rich text keeps only that formatting (pastefilter.h).
 class RichTextEdit : public QTextEdit {
     Q_OBJECT
 
@@ -18,10 +18,23 @@ public:
     void setHeading(int level);
     // Puts the paragraphs into a list of `style`, or takes them out of one of that style.
     void toggleList(QTextListFormat::Style style);
+    // A table of `rows` × `columns` empty cells at the cursor, in the documents' table look; the
+    // cursor goes into its first cell.
+    void insertTable(int rows, int columns);
+    // The selection (or, without one, the link the cursor is in) made a link to `href`; an empty
+    // `href` makes it plain text again. Without a selection or a link, `href` is inserted as the
+    // link's text.
+    void setLink(QString const& href);
+    // The address of the link at the cursor, or empty.
+    QString linkAtCursor() const;
 
 protected:
     void insertFromMimeData(QMimeData const* source) override;
     // The menu without "Undo" and "Redo": the window's undo takes every change of the section in
     // order, and a document's own undo would step past it.
     void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    QTextCursor linkUnderCursor() const;
+    void removeLinks(QTextCursor const& selection);
 };

@@ -7,12 +7,19 @@
 #include "settingsplace.h"
 #include "typetext.h"
 
+#include "casebrowser.h"
+#include "section.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QImage>
+#include <QInputDialog>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -63,6 +70,58 @@ QString pictureOf(QWidget* window, char const* documentEditor)
     return Drive::child<DocumentEditor>(window, documentEditor)->image().fileName;
 }
 
+// The tables of a document as "rows×columns border: cell|cell|...", and its links as
+// "text -> address": what the case browser must show as the editor showed it.
+QStringList tablesAndLinks(QTextDocument* document)
+{
+    QStringList found;
+    for (QTextFrame* frame : document->rootFrame()->childFrames())
+        if (auto* table = qobject_cast<QTextTable*>(frame)) {
+            QStringList cells;
+            for (int row = 0; row < table->rows(); ++row)
+                for (int column = 0; column < table->columns(); ++column) {
+                    QTextCursor cell = table->cellAt(row, column).firstCursorPosition();
+                    cell.setPosition(
+                        table->cellAt(row, column).lastCursorPosition().position(), QTextCursor::KeepAnchor);
+                    cells << cell.selectedText();
+                }
+            found << QStringLiteral("%1×%2 %3: %4")
+                         .arg(table->rows())
+                         .arg(table->columns())
+                         .arg(table->format().border())
+                         .arg(cells.join(QLatin1Char('|')));
+        }
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isAnchor())
+                found << it.fragment().text() + QStringLiteral(" -> ")
+                        + it.fragment().charFormat().anchorHref();
+    return found;
+}
+
+// What the learner's case browser shows of the saved question of the shown case.
+QStringList savedQuestionInTheBrowser(TwoCases const& fixture, int caseIndex)
+{
+    QList<Section> const sections = Section::findAll(fixture.place.sectionsPath());
+    if (sections.isEmpty() || sections.first().cases.size() <= caseIndex)
+        return { QStringLiteral("no saved section") };
+    CaseBrowser browser;
+    if (!browser.showCaseDocument(QDir(fixture.place.sectionsPath()),
+            sections.first().cases.at(caseIndex).questionFileName, CaseImage()))
+        return { QStringLiteral("the document does not read") };
+    return tablesAndLinks(browser.document());
+}
+
+void answerInputDialog(ModalAnswerer& answerer, QString const& text)
+{
+    answerer.handleDialog([text](QWidget* dialog) {
+        auto* input = qobject_cast<QInputDialog*>(dialog);
+        QVERIFY(input != nullptr);
+        input->setTextValue(text);
+        input->accept();
+    });
+}
+
 } // namespace
 
 class TestEditorDetails : public QObject {
@@ -74,6 +133,9 @@ private slots:
     void anotherPictureOfTheSameNameGetsANumberedCopy();
     void theAfterwordStaysShownAndEditableAfterACaseIsDeleted();
     void formattingButtonsShowIconsAndTheirNamesAsTooltips();
+    void aTableFromItsButtonReadsBackInTheCaseBrowser();
+    void aLinkFromItsButtonReadsBackInTheCaseBrowser();
+    void anAddressThatIsNoPageOrMailIsRefused();
 };
 
 void TestEditorDetails::theSamePictureChosenAgainIsNotCopiedAgain()
@@ -147,6 +209,83 @@ void TestEditorDetails::formattingButtonsShowIconsAndTheirNamesAsTooltips()
         QVERIFY2(button->toolTip().contains(action->shortcut().toString(QKeySequence::NativeText)),
             qPrintable(button->toolTip()));
     }
+}
+
+void TestEditorDetails::aTableFromItsButtonReadsBackInTheCaseBrowser()
+{
+    TwoCases fixture;
+    QWidget* window = &fixture.window;
+    QTextEdit* edit = documentEdit(window, "questionEditor");
+    edit->setFocus();
+    fixture.answerer.handleDialog([](QWidget* dialog) {
+        auto* rows = dialog->findChild<QSpinBox*>(QStringLiteral("rowsSpin"));
+        auto* columns = dialog->findChild<QSpinBox*>(QStringLiteral("columnsSpin"));
+        QVERIFY(rows != nullptr && columns != nullptr);
+        rows->setValue(2);
+        columns->setValue(3);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    Drive::trigger(window, "tableAction");
+    QCOMPARE(fixture.answerer.pending(), 0);
+    typeText(edit, QStringLiteral("Кто"));
+    // As a click into the next cell.
+    QTextCursor next = edit->textCursor();
+    next.movePosition(QTextCursor::NextCell);
+    edit->setTextCursor(next);
+    typeText(edit, QStringLiteral("Что"));
+
+    QStringList const shown = tablesAndLinks(edit->document());
+    QCOMPARE(shown, QStringList(QStringLiteral("2×3 1: Кто|Что||||")));
+    QVERIFY(fixture.window.saveSection());
+    QCOMPARE(savedQuestionInTheBrowser(fixture, 1), shown);
+}
+
+void TestEditorDetails::aLinkFromItsButtonReadsBackInTheCaseBrowser()
+{
+    TwoCases fixture;
+    QWidget* window = &fixture.window;
+    Drive::typeDocument(window, "questionEditor", QStringLiteral("Читайте правила на сайте."));
+    QTextEdit* edit = documentEdit(window, "questionEditor");
+    QTextCursor cursor = edit->textCursor();
+    int const word = edit->toPlainText().indexOf(QStringLiteral("сайте"));
+    cursor.setPosition(word);
+    cursor.setPosition(word + 5, QTextCursor::KeepAnchor);
+    edit->setTextCursor(cursor);
+    QCOMPARE(cursor.selectedText(), QStringLiteral("сайте"));
+    answerInputDialog(fixture.answerer, QStringLiteral("https://example.org/rules"));
+    Drive::trigger(window, "linkAction");
+    QCOMPARE(fixture.answerer.pending(), 0);
+
+    QStringList const shown = tablesAndLinks(edit->document());
+    QCOMPARE(shown, QStringList(QStringLiteral("сайте -> https://example.org/rules")));
+    QVERIFY(fixture.window.saveSection());
+    QCOMPARE(savedQuestionInTheBrowser(fixture, 1), shown);
+
+    // The same button with the address emptied makes it text again, in one undo step.
+    answerInputDialog(fixture.answerer, QString());
+    Drive::trigger(window, "linkAction");
+    QCOMPARE(tablesAndLinks(edit->document()), QStringList());
+    QCOMPARE(edit->toPlainText(), QStringLiteral("Читайте правила на сайте."));
+    Drive::trigger(window, "undoAction");
+    QCOMPARE(tablesAndLinks(edit->document()), shown);
+}
+
+void TestEditorDetails::anAddressThatIsNoPageOrMailIsRefused()
+{
+    TwoCases fixture;
+    QWidget* window = &fixture.window;
+    Drive::typeDocument(window, "questionEditor", QStringLiteral("файл"));
+    documentEdit(window, "questionEditor")->selectAll();
+    answerInputDialog(fixture.answerer, QStringLiteral("file:///etc/passwd"));
+    fixture.answerer.answer(QMessageBox::Ok);
+    Drive::trigger(window, "linkAction");
+    QTRY_COMPARE(fixture.answerer.pending(), 0);
+
+    QCOMPARE(fixture.answerer.boxes().size(), 1);
+    QCOMPARE(fixture.answerer.boxes().first().title, QStringLiteral("Ссылка"));
+    QVERIFY(
+        fixture.answerer.boxes().first().text.contains(QStringLiteral("«file:///etc/passwd» не годится")));
+    QCOMPARE(tablesAndLinks(documentEdit(window, "questionEditor")->document()), QStringList());
 }
 
 QTEST_MAIN(TestEditorDetails)

@@ -6,6 +6,7 @@ namespace {
 
 QString const geometryKey = QStringLiteral("window/geometry");
 QString const lastFolderKey = QStringLiteral("folders/lastSectionsFolder");
+QString const personalWordsKey = QStringLiteral("spelling/personalWords");
 // A window manager's title bar and frame, which the size of the window leaves out.
 QSize const frameAllowance(16, 40);
 QSize const preferredSize(1280, 680);
@@ -38,6 +39,20 @@ QString lastFolder()
 void setLastFolder(QString const& path)
 {
     memory().setValue(lastFolderKey, path);
+}
+
+QStringList personalWords()
+{
+    return memory().value(personalWordsKey).toStringList();
+}
+
+void addPersonalWord(QString const& word)
+{
+    QStringList words = personalWords();
+    if (words.contains(word))
+        return;
+    words.append(word);
+    memory().setValue(personalWordsKey, words);
 }
 
 } // namespace EditorMemory

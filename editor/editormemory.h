@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 // What the editor remembers from one run to the next, in the user's configuration (on Linux
 // $XDG_CONFIG_HOME/praxel/praxel-editor.ini, on Windows under %APPDATA%): the window's geometry
@@ -15,6 +16,9 @@ void setWindowGeometry(QByteArray const& geometry);
 // Null when no folder was opened yet.
 QString lastFolder();
 void setLastFolder(QString const& path);
+// The words the organiser added to the spelling dictionary ("Добавить в словарь").
+QStringList personalWords();
+void addPersonalWord(QString const& word);
 
 } // namespace EditorMemory
 

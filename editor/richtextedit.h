@@ -3,13 +3,27 @@
 #include <QTextEdit>
 #include <QTextListFormat>
 
+#include <memory>
+
+class QMenu;
+class SpellChecker;
+class SpellingHighlighter;
+
 // The editor of one case document: paragraphs, bold, italic, underline, headings, lists, tables
-// and links. Pasted rich text keeps only that formatting (pastefilter.h).
+// and links. Pasted rich text keeps only that formatting (pastefilter.h). Russian words are
+// checked as in the client's answers (spellchecker.h): misspelt ones are underlined, and the
+// context menu offers corrections and "Добавить в словарь", whose words the editor remembers
+// (editormemory.h). Without a Russian dictionary nothing is underlined, without a message.
 class RichTextEdit : public QTextEdit {
     Q_OBJECT
 
 public:
     explicit RichTextEdit(QWidget* parent = nullptr);
+
+    // Shows and edits `document` (which stays the caller's), its words checked.
+    void showDocument(QTextDocument* document);
+    // The words of the shown document that are marked as misspelt, in order.
+    QStringList misspeltWords() const;
 
     void toggleBold();
     void toggleItalic();
@@ -36,5 +50,12 @@ protected:
 
 private:
     QTextCursor linkUnderCursor() const;
+    void addSpellingEntries(QMenu* menu, QPoint const& pos);
+    // The misspelt word under `pos` selected; a null cursor when there is none.
+    QTextCursor misspeltWordAt(QPoint const& pos) const;
+    void acceptWord(QString const& word);
+
+    std::shared_ptr<SpellChecker> m_checker;
+    SpellingHighlighter* m_highlighter = nullptr;
     void removeLinks(QTextCursor const& selection);
 };

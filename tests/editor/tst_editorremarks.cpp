@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
 #include <QTextEdit>
@@ -68,6 +69,7 @@ class TestEditorRemarks : public QObject {
 
 private slots:
     void remarksFollowTheTypingBeforeASave();
+    void typingIsCheckedOnceItPauses();
     void aDoubleClickOnARemarkShowsItsCase();
     void aSectionFileWithoutANameOpensToBeMended();
     void aFileThatIsNoJsonRecordStaysListed();
@@ -90,6 +92,22 @@ void TestEditorRemarks::remarksFollowTheTypingBeforeASave()
     // A name taken away is remarked on as well.
     Drive::retype(window, "nameEdit", QString());
     QTRY_VERIFY(listTexts(window, "problemList").contains(QStringLiteral("у раздела нет названия \"name\"")));
+}
+
+// Twenty keys typed in a row are one check, not twenty: the list is filled anew once.
+void TestEditorRemarks::typingIsCheckedOnceItPauses()
+{
+    TwoEmptyCases fixture;
+    QWidget* window = &fixture.window;
+    Drive::selectCase(window, 0);
+    QTRY_VERIFY(listTexts(window, "problemList").contains(emptyQuestionOfFirst));
+    QSignalSpy checks(
+        Drive::child<QListWidget>(window, "problemList")->model(), &QAbstractItemModel::modelReset);
+
+    Drive::typeDocument(window, "questionEditor", QStringLiteral("Двадцать знаков текста"));
+
+    QTRY_VERIFY(!listTexts(window, "problemList").contains(emptyQuestionOfFirst));
+    QCOMPARE(checks.count(), 1);
 }
 
 void TestEditorRemarks::aDoubleClickOnARemarkShowsItsCase()

@@ -1,4 +1,4 @@
-# Hunspell::Hunspell, the spell checker behind the client's answer editor. On Linux the system's
+# Hunspell::Hunspell, the spell checker behind the client's answers and the editor's documents. On Linux the system's
 # shared library through pkg-config (Debian: libhunspell-dev); for Windows the static library of
 # the cross toolchain in KVK_WIN_TOOLCHAIN (see cmake/mingw-w64.cmake). GLOBAL, because the tests
 # link the client's objects from another folder.

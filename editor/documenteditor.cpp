@@ -58,13 +58,13 @@ void DocumentEditor::setDocument(QTextDocument* document)
         // An empty document of its own, so that nothing typed before a case is chosen goes anywhere.
         if (m_placeholder == nullptr)
             m_placeholder = new QTextDocument(this);
-        ui->textEdit->setDocument(m_placeholder);
+        ui->textEdit->showDocument(m_placeholder);
         ui->textEdit->setReadOnly(true);
         ui->pictureBox->setEnabled(false);
         return;
     }
     document->setDefaultFont(ui->textEdit->font());
-    ui->textEdit->setDocument(document);
+    ui->textEdit->showDocument(document);
     ui->textEdit->setReadOnly(false);
     ui->pictureBox->setEnabled(true);
 }

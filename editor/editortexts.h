@@ -10,6 +10,46 @@ inline QString windowTitle()
 {
     return QStringLiteral("Редактор разделов");
 }
+inline QString aboutTitle()
+{
+    return QStringLiteral("Praxel — редактор разделов");
+}
+inline QString aboutPurpose()
+{
+    return QStringLiteral(
+        "Организатор обучения создаёт и изменяет в нём разделы с кейсами: вопросы, ответы наставника "
+        "и рисунки, которые ученик видит в программе Praxel.");
+}
+inline QString unsavedDiscardButton()
+{
+    return QStringLiteral("Не сохранять");
+}
+inline QString linkTitle()
+{
+    return QStringLiteral("Ссылка");
+}
+inline QString linkLabel()
+{
+    return QStringLiteral("Адрес страницы (http://, https://) или почты (mailto:); пусто — не ссылка:");
+}
+inline QString badLinkText()
+{
+    return QStringLiteral(
+        "«%1» не годится для ссылки: ученик может открыть только страницу (http://, https://) или "
+        "адрес почты (mailto:).");
+}
+inline QString buttonTip()
+{
+    return QStringLiteral("%1 (%2)");
+}
+inline QString mendableTip()
+{
+    return QStringLiteral("%1\nДвойной щелчок открывает раздел, чтобы его исправить.");
+}
+inline QString notMendableStatus()
+{
+    return QStringLiteral("Этот файл редактор открыть не может: исправьте его в текстовом редакторе.");
+}
 inline QString newCaseName()
 {
     return QStringLiteral("Новый кейс");

@@ -1,24 +1,64 @@
 #include "editorwindow.h"
 #include "ui_editorwindow.h"
 
+#include "aboutbox.h"
 #include "desktophelpers.h"
 #include "documenteditor.h"
+#include "editormemory.h"
 #include "editortexts.h"
+#include "pastefilter.h"
 #include "previewdialog.h"
 #include "reviewwindow.h"
 #include "richtextedit.h"
 #include "sectionchecks.h"
 #include "sectiondraft.h"
+#include "tablesizedialog.h"
 #include "training/trainingactions.h"
 
 #include <QCloseEvent>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QScreen>
 #include <QStyle>
 #include <QTextDocument>
+#include <QTimer>
+#include <QToolButton>
+#include <QUndoStack>
+
+namespace {
+int const shrinkingMinimumHeight = 44;
+int const remarksDelayMs = 400;
+
+bool isUndoKey(QEvent* event)
+{
+    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+        return false;
+    auto* const key = static_cast<QKeyEvent*>(event);
+    return key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo);
+}
+
+// Keeps a text field's own undo from Ctrl+Z and Ctrl+Y: the window's actions take them.
+class UndoKeysToWindow : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!isUndoKey(event))
+            return QObject::eventFilter(watched, event);
+        // Not taken by the field, so the shortcut goes to the window's action.
+        event->ignore();
+        return true;
+    }
+};
+} // namespace
 
 EditorWindow::EditorWindow(QWidget* parent)
     : QMainWindow(parent)
     , ui(new Ui::EditorWindow)
     , draft(new SectionDraft(this))
+    , remarksTimer(new QTimer(this))
     , training(new TrainingActions(this, [this](QString const& path) {
         // A training whose settings were saved again keeps its folder and what is being edited.
         return QDir(path).absolutePath() == folder.path || openSectionsFolder(path);
@@ -33,9 +73,27 @@ EditorWindow::EditorWindow(QWidget* parent)
     ui->totalEditor->setPictureAllowed(false);
     nameDocumentEditors();
     setUpActions();
+    leaveUndoKeysToTheWindow();
     connectWidgets();
     connect(draft, &SectionDraft::modificationChanged, this, &EditorWindow::updateTitle);
     closeSection();
+    placeWindow();
+}
+
+void EditorWindow::placeWindow()
+{
+    // Below Qt's 70 pixels for a scroll area, so that the whole window fits a laptop's screen
+    // (defaultEditorWindowSize); both still show two lines and scroll.
+    for (QWidget* shrinking :
+        { static_cast<QWidget*>(ui->problemList), static_cast<QWidget*>(ui->descriptionEdit) })
+        shrinking->setMinimumHeight(shrinkingMinimumHeight);
+    QScreen const* const screen = QGuiApplication::primaryScreen();
+    if (screen != nullptr)
+        resize(defaultEditorWindowSize(screen->availableGeometry().size()));
+    QByteArray const geometry = EditorMemory::windowGeometry();
+    // Qt moves a remembered window that would lie off the screens of today back onto one.
+    if (!geometry.isEmpty())
+        restoreGeometry(geometry);
 }
 
 EditorWindow::~EditorWindow()
@@ -60,18 +118,45 @@ void EditorWindow::setUpActions()
     ui->saveAction->setIcon(s->standardIcon(QStyle::SP_DialogSaveButton));
     ui->undoAction->setIcon(s->standardIcon(QStyle::SP_ArrowBack));
     ui->redoAction->setIcon(s->standardIcon(QStyle::SP_ArrowForward));
+    // Until there is a change to undo (the draft's undo stack says so from then on).
+    ui->undoAction->setEnabled(false);
+    ui->redoAction->setEnabled(false);
     ui->previewAction->setIcon(s->standardIcon(QStyle::SP_FileDialogContentsView));
-    // The formatting buttons show the letters of a Russian word processor: Ж, К, Ч.
-    ui->boldAction->setIconText(QStringLiteral("Ж"));
-    ui->italicAction->setIconText(QStringLiteral("К"));
-    ui->underlineAction->setIconText(QStringLiteral("Ч"));
-    ui->heading1Action->setIconText(QStringLiteral("З1"));
-    ui->heading2Action->setIconText(QStringLiteral("З2"));
-    ui->paragraphAction->setIconText(QStringLiteral("¶"));
-    ui->bulletListAction->setIconText(QStringLiteral("•"));
-    ui->numberedListAction->setIconText(QStringLiteral("1."));
-    for (QAction* action : { ui->boldAction, ui->italicAction, ui->underlineAction })
-        action->setToolTip(action->text());
+    // The file buttons and the formatting buttons show only icons (the formatting ones drawn by
+    // scripts/make-icons: the letters of a Russian word processor, Ж, К, Ч, and the rest), their
+    // names as tooltips, so that the toolbar keeps room for the preview.
+    for (QAction* action : { ui->newSectionAction, ui->openFolderAction })
+        showIconOnly(action);
+    QList<QPair<QAction*, char const*>> const formatting { { ui->boldAction, "bold" },
+        { ui->italicAction, "italic" }, { ui->underlineAction, "underline" },
+        { ui->heading1Action, "heading1" }, { ui->heading2Action, "heading2" },
+        { ui->paragraphAction, "paragraph" }, { ui->bulletListAction, "bullet-list" },
+        { ui->numberedListAction, "numbered-list" }, { ui->tableAction, "table" },
+        { ui->linkAction, "link" } };
+    for (auto const& [action, icon] : formatting) {
+        action->setIcon(QIcon(QStringLiteral(":/editor/format-%1.png").arg(QLatin1String(icon))));
+        showIconOnly(action);
+    }
+}
+
+// On the toolbar as its icon, with its name and shortcut as the tooltip.
+void EditorWindow::showIconOnly(QAction* action)
+{
+    QString const name = action->text().remove(QChar(0x2026));
+    action->setToolTip(action->shortcut().isEmpty()
+            ? name
+            : EditorTexts::buttonTip().arg(name, action->shortcut().toString(QKeySequence::NativeText)));
+    if (auto* button = qobject_cast<QToolButton*>(ui->toolBar->widgetForAction(action)))
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+}
+
+void EditorWindow::leaveUndoKeysToTheWindow()
+{
+    auto* const filter = new UndoKeysToWindow(this);
+    for (QWidget* field :
+        std::initializer_list<QWidget*> { ui->nameEdit, ui->descriptionEdit, ui->caseNameEdit,
+            ui->questionEditor->textEdit(), ui->answerEditor->textEdit(), ui->totalEditor->textEdit() })
+        field->installEventFilter(filter);
 }
 
 void EditorWindow::connectWidgets()
@@ -90,8 +175,12 @@ void EditorWindow::connectWidgets()
     connect(ui->saveAsAction, &QAction::triggered, this, &EditorWindow::askForCopyPath);
     connect(ui->deleteSectionAction, &QAction::triggered, this, &EditorWindow::deleteSection);
     connect(ui->quitAction, &QAction::triggered, this, &EditorWindow::close);
-    connect(ui->undoAction, &QAction::triggered, this, &EditorWindow::undoInText);
-    connect(ui->redoAction, &QAction::triggered, this, &EditorWindow::redoInText);
+    connect(ui->undoAction, &QAction::triggered, this, &EditorWindow::undoLastChange);
+    connect(ui->redoAction, &QAction::triggered, this, &EditorWindow::redoLastChange);
+    connect(draft->undoStack(), &QUndoStack::canUndoChanged, ui->undoAction, &QAction::setEnabled);
+    connect(draft->undoStack(), &QUndoStack::canRedoChanged, ui->redoAction, &QAction::setEnabled);
+    connect(draft, &SectionDraft::recordRestored, this, &EditorWindow::showRestoredRecord);
+    connect(draft, &SectionDraft::documentRestored, this, &EditorWindow::showRestoredDocument);
     connect(ui->boldAction, &QAction::triggered, this, &EditorWindow::toggleBold);
     connect(ui->italicAction, &QAction::triggered, this, &EditorWindow::toggleItalic);
     connect(ui->underlineAction, &QAction::triggered, this, &EditorWindow::toggleUnderline);
@@ -100,11 +189,14 @@ void EditorWindow::connectWidgets()
     connect(ui->paragraphAction, &QAction::triggered, this, &EditorWindow::makeParagraph);
     connect(ui->bulletListAction, &QAction::triggered, this, &EditorWindow::toggleBulletList);
     connect(ui->numberedListAction, &QAction::triggered, this, &EditorWindow::toggleNumberedList);
+    connect(ui->tableAction, &QAction::triggered, this, &EditorWindow::askForTable);
+    connect(ui->linkAction, &QAction::triggered, this, &EditorWindow::askForLink);
     connect(ui->addCaseAction, &QAction::triggered, this, &EditorWindow::addCase);
     connect(ui->removeCaseAction, &QAction::triggered, this, &EditorWindow::removeCase);
     connect(ui->moveUpAction, &QAction::triggered, this, &EditorWindow::moveCaseUp);
     connect(ui->moveDownAction, &QAction::triggered, this, &EditorWindow::moveCaseDown);
     connect(ui->previewAction, &QAction::triggered, this, &EditorWindow::showPreview);
+    connect(ui->aboutAction, &QAction::triggered, this, &EditorWindow::showAbout);
 
     connect(ui->addCaseButton, &QPushButton::clicked, this, &EditorWindow::addCase);
     connect(ui->removeCaseButton, &QPushButton::clicked, this, &EditorWindow::removeCase);
@@ -112,6 +204,13 @@ void EditorWindow::connectWidgets()
     connect(ui->moveDownButton, &QPushButton::clicked, this, &EditorWindow::moveCaseDown);
 
     connect(ui->sectionList, &QListWidget::currentRowChanged, this, &EditorWindow::openSectionAtRow);
+    connect(ui->brokenList, &QListWidget::itemActivated, this, &EditorWindow::mendBrokenFile);
+    connect(ui->problemList, &QListWidget::itemActivated, this, &EditorWindow::showCaseOfRemark);
+    // The remarks follow the typing, once it pauses: the check reads the pictures from the disk.
+    remarksTimer->setSingleShot(true);
+    remarksTimer->setInterval(remarksDelayMs);
+    connect(remarksTimer, &QTimer::timeout, this, &EditorWindow::showProblems);
+    connect(draft, &SectionDraft::contentChanged, remarksTimer, QOverload<>::of(&QTimer::start));
     connect(ui->caseList, &QListWidget::currentRowChanged, this, &EditorWindow::showCaseAtRow);
     connect(ui->nameEdit, &QLineEdit::textEdited, this, &EditorWindow::renameSection);
     connect(ui->descriptionEdit, &QPlainTextEdit::textChanged, this, &EditorWindow::takeDescription);
@@ -122,10 +221,17 @@ void EditorWindow::connectWidgets()
 
 void EditorWindow::closeEvent(QCloseEvent* event)
 {
-    if (settleUnsavedChanges())
-        event->accept();
-    else
+    if (!settleUnsavedChanges()) {
         event->ignore();
+        return;
+    }
+    EditorMemory::setWindowGeometry(saveGeometry());
+    event->accept();
+}
+
+void EditorWindow::showAbout()
+{
+    showAboutBox(this, { EditorTexts::aboutTitle(), EditorTexts::aboutPurpose() });
 }
 
 void EditorWindow::updateTitle()
@@ -277,7 +383,7 @@ void EditorWindow::removeCase()
             QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
         != QMessageBox::Yes)
         return;
-    detachDocuments();
+    // The case's documents stay with the draft for an undo; the afterword stays shown.
     draft->removeCase(row);
     fillCaseList(qMin(row, draft->caseCount() - 1));
 }
@@ -317,11 +423,25 @@ void EditorWindow::showPreview()
 
 void EditorWindow::showProblems()
 {
+    remarksTimer->stop();
     ui->problemList->clear();
-    for (SectionRemark const& remark : sectionRemarks(draft->section(), folder)) {
+    if (!hasSection)
+        return;
+    for (SectionRemark const& remark :
+        sectionRemarks(draft->sectionAsSaved(), draft->documentsAsSaved(), folder)) {
         auto* item = new QListWidgetItem(remark.text, ui->problemList);
         item->setToolTip(QDir::toNativeSeparators(remark.filePath));
+        item->setData(Qt::UserRole, remark.caseNumber);
     }
+}
+
+void EditorWindow::showCaseOfRemark(QListWidgetItem* item)
+{
+    int const row = item->data(Qt::UserRole).toInt() - 1;
+    if (row < 0 || row >= draft->caseCount())
+        return;
+    ui->caseList->setCurrentRow(row);
+    ui->caseNameEdit->setFocus();
 }
 
 RichTextEdit* EditorWindow::currentTextEdit() const
@@ -332,16 +452,48 @@ RichTextEdit* EditorWindow::currentTextEdit() const
     return editor->textEdit();
 }
 
-void EditorWindow::undoInText()
+void EditorWindow::undoLastChange()
 {
-    if (RichTextEdit* edit = currentTextEdit())
-        edit->undo();
+    if (hasSection)
+        draft->undo();
 }
 
-void EditorWindow::redoInText()
+void EditorWindow::redoLastChange()
 {
-    if (RichTextEdit* edit = currentTextEdit())
-        edit->redo();
+    if (hasSection)
+        draft->redo();
+}
+
+void EditorWindow::showRestoredRecord(int caseIndex)
+{
+    Section const section = draft->section();
+    showing = true;
+    if (ui->nameEdit->text() != section.name)
+        ui->nameEdit->setText(section.name);
+    if (ui->descriptionEdit->toPlainText() != section.description)
+        ui->descriptionEdit->setPlainText(section.description);
+    showing = false;
+    int const row = caseIndex >= 0 ? caseIndex : ui->caseList->currentRow();
+    fillCaseList(qMin(row, draft->caseCount() - 1));
+    updateTitle();
+}
+
+// The undone typing is shown where it was: its case, its tab.
+void EditorWindow::showRestoredDocument(QTextDocument* document)
+{
+    if (document == draft->totalDocument()) {
+        ui->documentTabs->setCurrentWidget(ui->totalEditor);
+        return;
+    }
+    for (int i = 0; i < draft->caseCount(); ++i) {
+        SectionDraft::DraftCase const& c = draft->caseAt(i);
+        if (c.question != document && c.answer != document)
+            continue;
+        if (ui->caseList->currentRow() != i)
+            ui->caseList->setCurrentRow(i);
+        ui->documentTabs->setCurrentWidget(c.question == document ? ui->questionEditor : ui->answerEditor);
+        return;
+    }
 }
 
 void EditorWindow::toggleBold()
@@ -390,6 +542,34 @@ void EditorWindow::toggleNumberedList()
 {
     if (RichTextEdit* edit = currentTextEdit())
         edit->toggleList(QTextListFormat::ListDecimal);
+}
+
+void EditorWindow::askForTable()
+{
+    RichTextEdit* const edit = currentTextEdit();
+    if (edit == nullptr)
+        return;
+    TableSizeDialog dialog(this);
+    if (dialog.exec() == QDialog::Accepted)
+        edit->insertTable(dialog.rows(), dialog.columns());
+}
+
+void EditorWindow::askForLink()
+{
+    RichTextEdit* const edit = currentTextEdit();
+    if (edit == nullptr)
+        return;
+    bool accepted = false;
+    QString const href = QInputDialog::getText(this, EditorTexts::linkTitle(), EditorTexts::linkLabel(),
+        QLineEdit::Normal, edit->linkAtCursor(), &accepted)
+                             .trimmed();
+    if (!accepted)
+        return;
+    if (!href.isEmpty() && !isDocumentLink(href)) {
+        warn(EditorTexts::linkTitle(), EditorTexts::badLinkText().arg(href));
+        return;
+    }
+    edit->setLink(href);
 }
 
 void EditorWindow::warn(QString const& title, QString const& text)

@@ -8,6 +8,10 @@
 #include <QPointer>
 
 class PreviewDialog;
+class QAction;
+class QListWidgetItem;
+class QTimer;
+class QTextDocument;
 class RichTextEdit;
 class SectionDraft;
 class TrainingActions;
@@ -36,6 +40,11 @@ public:
     bool saveSection();
     bool saveSectionCopy(QString const& filePath);
     bool deleteSection();
+    // What the editor was given to open at start: a sections folder, or a training's settings
+    // file. False, after a warning, when it is neither.
+    bool openGivenPath(QString const& path);
+    // Opens the sections folder opened last, when it is still there; false otherwise.
+    bool openRememberedFolder();
 
     QString sectionsFolder() const { return folder.path; }
 
@@ -47,8 +56,13 @@ private slots:
     void askForSectionsFolder();
     void askForSettingsFile();
     void askForCopyPath();
-    void undoInText();
-    void redoInText();
+    void undoLastChange();
+    void redoLastChange();
+    void showRestoredRecord(int caseIndex);
+    void showCaseOfRemark(QListWidgetItem* item);
+    // Opens a section file listed as not opening, when it reads as a record the editor can mend.
+    void mendBrokenFile(QListWidgetItem* item);
+    void showRestoredDocument(QTextDocument* document);
     void toggleBold();
     void toggleItalic();
     void toggleUnderline();
@@ -57,9 +71,12 @@ private slots:
     void makeParagraph();
     void toggleBulletList();
     void toggleNumberedList();
+    void askForTable();
+    void askForLink();
     void moveCaseUp();
     void moveCaseDown();
     void showPreview();
+    void showAbout();
 
     void openSectionAtRow(int row);
     void showCaseAtRow(int row);
@@ -74,6 +91,13 @@ private slots:
 private:
     void nameDocumentEditors();
     void setUpActions();
+    // Ctrl+Z and Ctrl+Y in the window's text fields undo the last change of the section, as the
+    // toolbar does, rather than the field's own typing.
+    void leaveUndoKeysToTheWindow();
+    void placeWindow();
+    void showIconOnly(QAction* action);
+    // The folder a folder dialog starts in: the open one, else the one opened last.
+    QString startFolder() const;
     void connectWidgets();
     // True when there is nothing unsaved, or the user saved it or let it go.
     bool settleUnsavedChanges();
@@ -101,6 +125,7 @@ private:
 
     Ui::EditorWindow* ui;
     SectionDraft* draft;
+    QTimer* remarksTimer;
     SectionFolder folder;
     bool hasSection = false;
     bool showing = false;

@@ -5,6 +5,7 @@
 #include "ui_editorwindow.h"
 
 #include "desktophelpers.h"
+#include "editormemory.h"
 #include "editortexts.h"
 #include "fileutils.h"
 #include "sectionchecks.h"
@@ -41,7 +42,8 @@ bool EditorWindow::settleUnsavedChanges()
     QMessageBox::StandardButton const answer
         = showMessageBox(this, QMessageBox::Question, EditorTexts::unsavedTitle(),
             EditorTexts::unsavedText().arg(name.isEmpty() ? QFileInfo(draft->filePath()).fileName() : name),
-            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Cancel);
+            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Cancel,
+            { { QMessageBox::Discard, EditorTexts::unsavedDiscardButton() } });
     if (answer == QMessageBox::Save)
         return saveSection();
     return answer == QMessageBox::Discard;
@@ -49,15 +51,34 @@ bool EditorWindow::settleUnsavedChanges()
 
 void EditorWindow::askForSectionsFolder()
 {
-    QString const path = QFileDialog::getExistingDirectory(this, EditorTexts::openFolderTitle(), folder.path);
+    QString const path
+        = QFileDialog::getExistingDirectory(this, EditorTexts::openFolderTitle(), startFolder());
     if (!path.isEmpty())
         openSectionsFolder(path);
+}
+
+QString EditorWindow::startFolder() const
+{
+    return folder.path.isEmpty() ? EditorMemory::lastFolder() : folder.path;
+}
+
+bool EditorWindow::openGivenPath(QString const& path)
+{
+    if (QFileInfo(path).isFile())
+        return openSettingsFile(path);
+    return openSectionsFolder(path);
+}
+
+bool EditorWindow::openRememberedFolder()
+{
+    QString const path = EditorMemory::lastFolder();
+    return !path.isEmpty() && QFileInfo(path).isDir() && openSectionsFolder(path);
 }
 
 void EditorWindow::askForSettingsFile()
 {
     QString const path = QFileDialog::getOpenFileName(
-        this, EditorTexts::openSettingsTitle(), folder.path, EditorTexts::settingsFilter());
+        this, EditorTexts::openSettingsTitle(), startFolder(), EditorTexts::settingsFilter());
     if (!path.isEmpty())
         openSettingsFile(path);
 }
@@ -84,6 +105,7 @@ bool EditorWindow::openSectionsFolder(QString const& path)
         return false;
     closeSection();
     folder.path = QDir(path).absolutePath();
+    EditorMemory::setLastFolder(folder.path);
     showFolder(QString());
     return true;
 }
@@ -110,7 +132,9 @@ void EditorWindow::showFolder(QString const& selectedFile)
     for (BrokenSectionFile const& broken : qAsConst(folder.broken)) {
         auto* item = new QListWidgetItem(
             native(root.relativeFilePath(broken.filePath)) + QStringLiteral(": ") + broken.reason);
-        item->setToolTip(native(broken.filePath));
+        item->setToolTip(broken.mendable ? EditorTexts::mendableTip().arg(native(broken.filePath))
+                                         : native(broken.filePath));
+        item->setData(Qt::UserRole, broken.filePath);
         ui->brokenList->addItem(item);
     }
     showing = false;
@@ -130,6 +154,25 @@ void EditorWindow::openSectionAtRow(int row)
         return;
     }
     openSection(section);
+}
+
+void EditorWindow::mendBrokenFile(QListWidgetItem* item)
+{
+    QString const filePath = item->data(Qt::UserRole).toString();
+    Section section;
+    section.filePath = filePath;
+    bool freshId = false;
+    if (!SectionFolder::mayMend(folder.path, filePath) || !section.openForRepair(freshId)) {
+        statusBar()->showMessage(EditorTexts::notMendableStatus());
+        return;
+    }
+    if (!settleUnsavedChanges())
+        return;
+    openSection(section);
+    // Written with the next save, as any change.
+    if (freshId)
+        draft->giveFreshId();
+    ui->nameEdit->setFocus();
 }
 
 void EditorWindow::openSection(Section const& section)
@@ -247,8 +290,7 @@ bool EditorWindow::newSection(QString const& filePath)
     if (path.isNull() || !settleUnsavedChanges())
         return false;
     detachDocuments();
-    draft->create(path);
-    draft->setName(QFileInfo(path).completeBaseName());
+    draft->create(path, QFileInfo(path).completeBaseName());
     hasSection = true;
     showSection();
     if (ui->sectionList->count() == 0 && folder.sections.isEmpty())
@@ -271,11 +313,11 @@ bool EditorWindow::saveSection()
         warn(EditorTexts::saveTitle(), text.arg(outside ? result.filePath : native(result.filePath)));
         return false;
     }
+    showFolder(draft->filePath());
+    showProblems();
     int const problems = ui->problemList->count();
     statusBar()->showMessage(
         problems == 0 ? EditorTexts::savedStatus() : EditorTexts::savedWithProblemsStatus().arg(problems));
-    showFolder(draft->filePath());
-    showProblems();
     return true;
 }
 

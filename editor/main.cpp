@@ -36,5 +36,10 @@ int main(int argc, char* argv[])
 
     EditorWindow window;
     window.show();
+    // As a desktop program opens what it is given; without it, where the organiser left off.
+    if (!line.openPath.isEmpty())
+        window.openGivenPath(line.openPath);
+    else
+        window.openRememberedFolder();
     return application.exec();
 }

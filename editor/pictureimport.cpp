@@ -12,6 +12,9 @@
 
 namespace {
 
+// As many numbered names as a folder is searched for an earlier copy of a picture.
+int const maxNumberedCopies = 100;
+
 ImportedPicture failed(ImportedPicture::Result result, QSize size = QSize())
 {
     ImportedPicture picture;
@@ -26,6 +29,27 @@ QString nameInside(QDir const& folder, QString const& sourcePath)
     QString const canonical = QFileInfo(sourcePath).canonicalFilePath();
     QString const relative = folder.relativeFilePath(canonical);
     return regularFileInside(folder, relative) == canonical ? relative : QString();
+}
+
+// A file of the folder that already holds exactly `bytes` under the name `fileName` or one of
+// the numbered names a copy of it was given ("class_0.png"), else empty: the same picture chosen
+// again is not copied again.
+QString earlierCopy(QDir const& folder, QString const& fileName, QByteArray const& bytes)
+{
+    int const firstDot = fileName.indexOf(QLatin1Char('.'));
+    QString const base = firstDot < 0 ? fileName : fileName.left(firstDot);
+    QString const suffix = firstDot < 0 ? QString() : fileName.mid(firstDot);
+    QString candidate = fileName;
+    // The numbered copies are made into the first free number, so the first gap ends them.
+    for (int i = 0; i <= maxNumberedCopies; ++i) {
+        QString const path = regularFileInside(folder, candidate);
+        if (path.isEmpty())
+            return QString();
+        if (readBoundedFile(path, MaxPictureFileSize) == bytes)
+            return candidate;
+        candidate = base + QLatin1Char('_') + QString::number(i) + suffix;
+    }
+    return QString();
 }
 
 } // namespace
@@ -49,6 +73,8 @@ ImportedPicture importPicture(QDir const& folder, QString const& sourcePath)
     ImportedPicture picture;
     picture.size = size;
     picture.fileName = nameInside(folder, sourcePath);
+    if (picture.fileName.isEmpty())
+        picture.fileName = earlierCopy(folder, QFileInfo(sourcePath).fileName(), bytes);
     if (picture.fileName.isEmpty()) {
         QString const target = getNewFileName(folder.absolutePath(), QFileInfo(sourcePath).fileName());
         if (target.isEmpty() || !saveWhole(target, bytes))

@@ -24,5 +24,6 @@ struct ImportedPicture {
 
 // Checks that `sourcePath` is a picture the learner's program will show and copies it into
 // `folder` under its own name or, when that is taken, the first free numbered variant. A file
-// that already lies in `folder` is used where it is.
+// that already lies in `folder` is used where it is, and so is an earlier copy of the same bytes
+// under the file's name or a numbered variant of it.
 ImportedPicture importPicture(QDir const& folder, QString const& sourcePath);

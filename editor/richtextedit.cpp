@@ -1,11 +1,19 @@
 #include "richtextedit.h"
 
+#include "editormemory.h"
 #include "pastefilter.h"
+#include "spellchecker.h"
+#include "spellinghighlighter.h"
+#include "spellingwords.h"
 
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 #include <QTextList>
+#include <QTextTable>
 
 namespace {
 
@@ -14,12 +22,41 @@ int headingSizeAdjustment(int level)
     return level > 0 ? 4 - level : 0;
 }
 
+QString const addToDictionaryText = QStringLiteral("Добавить в словарь");
+QString const noSuggestionsText = QStringLiteral("Нет вариантов");
+int const maxSuggestions = 8;
+
 } // namespace
 
 RichTextEdit::RichTextEdit(QWidget* parent)
     : QTextEdit(parent)
+    , m_checker(SpellChecker::shared())
 {
     setAcceptRichText(true);
+    if (m_checker == nullptr)
+        return;
+    m_checker->setPersonalWords(EditorMemory::personalWords());
+    // The editor's, not a document's: the documents come and go (setDocument deletes the first).
+    m_highlighter = new SpellingHighlighter(nullptr, m_checker);
+    m_highlighter->setParent(this);
+    m_highlighter->setDocument(document());
+}
+
+void RichTextEdit::showDocument(QTextDocument* shown)
+{
+    setDocument(shown);
+    if (m_highlighter != nullptr)
+        m_highlighter->setDocument(shown);
+}
+
+QStringList RichTextEdit::misspeltWords() const
+{
+    QStringList words;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+        for (QTextLayout::FormatRange const& range : block.layout()->formats())
+            if (range.format.underlineStyle() == QTextCharFormat::SpellCheckUnderline)
+                words << block.text().mid(range.start, range.length);
+    return words;
 }
 
 void RichTextEdit::toggleBold()
@@ -93,10 +130,156 @@ void RichTextEdit::toggleList(QTextListFormat::Style style)
     cursor.endEditBlock();
 }
 
+void RichTextEdit::insertTable(int rows, int columns)
+{
+    QTextCursor cursor = textCursor();
+    QTextTable* const table = cursor.insertTable(rows, columns, documentTableFormat());
+    setTextCursor(table->cellAt(0, 0).firstCursorPosition());
+}
+
+QString RichTextEdit::linkAtCursor() const
+{
+    QTextCharFormat const format = textCursor().charFormat();
+    return format.isAnchor() ? format.anchorHref() : QString();
+}
+
+// The whole link the cursor stands in: the fragments around it with the same address.
+QTextCursor RichTextEdit::linkUnderCursor() const
+{
+    QTextCursor cursor = textCursor();
+    QString const href = linkAtCursor();
+    QTextBlock const block = cursor.block();
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+        QTextFragment const fragment = it.fragment();
+        int const end = fragment.position() + fragment.length();
+        if (fragment.charFormat().anchorHref() == href && fragment.position() <= cursor.position()
+            && cursor.position() <= end) {
+            cursor.setPosition(fragment.position());
+            cursor.setPosition(end, QTextCursor::KeepAnchor);
+            return cursor;
+        }
+    }
+    return cursor;
+}
+
+void RichTextEdit::removeLinks(QTextCursor const& selection)
+{
+    // Each piece keeps its own bold or italic; only what makes it a link goes. Pieces are
+    // collected first: changing a format splits and joins the fragments.
+    struct Piece {
+        int start;
+        int end;
+        QTextCharFormat format;
+    };
+    QList<Piece> pieces;
+    int const start = selection.selectionStart();
+    int const end = selection.selectionEnd();
+    for (QTextBlock block = document()->findBlock(start); block.isValid() && block.position() <= end;
+         block = block.next())
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            QTextFragment const fragment = it.fragment();
+            int const from = qMax(start, fragment.position());
+            int const to = qMin(end, fragment.position() + fragment.length());
+            if (from < to && fragment.charFormat().isAnchor())
+                pieces.append({ from, to, fragment.charFormat() });
+        }
+    for (Piece piece : qAsConst(pieces)) {
+        piece.format.setAnchor(false);
+        piece.format.clearProperty(QTextFormat::AnchorHref);
+        piece.format.setFontUnderline(false);
+        piece.format.clearForeground();
+        QTextCursor cursor(document());
+        cursor.setPosition(piece.start);
+        cursor.setPosition(piece.end, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(piece.format);
+    }
+}
+
+void RichTextEdit::setLink(QString const& href)
+{
+    QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection() && !linkAtCursor().isEmpty())
+        cursor = linkUnderCursor();
+    if (!cursor.hasSelection()) {
+        if (!href.isEmpty())
+            cursor.insertText(href, linkFormat(href));
+        return;
+    }
+    cursor.beginEditBlock();
+    if (href.isEmpty()) {
+        removeLinks(cursor);
+    } else {
+        cursor.mergeCharFormat(linkFormat(href));
+    }
+    cursor.endEditBlock();
+}
+
 void RichTextEdit::insertFromMimeData(QMimeData const* source)
 {
     if (source->hasHtml())
         textCursor().insertFragment(simpleFormattingOf(source->html()));
     else if (source->hasText())
         textCursor().insertText(source->text());
+}
+
+void RichTextEdit::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* const menu = createStandardContextMenu(event->pos());
+    for (QAction* action : menu->actions())
+        if (action->objectName() == QLatin1String("edit-undo")
+            || action->objectName() == QLatin1String("edit-redo"))
+            menu->removeAction(action);
+    addSpellingEntries(menu, event->pos());
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+// Corrections and "Добавить в словарь" above the standard entries, for a misspelt word under the
+// pointer, as in the client's answers.
+void RichTextEdit::addSpellingEntries(QMenu* menu, QPoint const& pos)
+{
+    if (m_highlighter == nullptr || isReadOnly())
+        return;
+    QTextCursor cursor = misspeltWordAt(pos);
+    if (cursor.isNull())
+        return;
+    QString const word = cursor.selectedText();
+    QAction* const first = menu->actions().value(0);
+    QStringList const suggestions = m_checker->suggestions(word, maxSuggestions);
+    for (QString const& suggestion : suggestions) {
+        auto* replace = new QAction(suggestion, menu);
+        connect(replace, &QAction::triggered, this,
+            [cursor, suggestion]() mutable { cursor.insertText(suggestion); });
+        menu->insertAction(first, replace);
+    }
+    if (suggestions.isEmpty()) {
+        auto* none = new QAction(noSuggestionsText, menu);
+        none->setEnabled(false);
+        menu->insertAction(first, none);
+    }
+    auto* add = new QAction(addToDictionaryText, menu);
+    connect(add, &QAction::triggered, this, [this, word]() { acceptWord(word); });
+    menu->insertAction(first, add);
+    menu->insertSeparator(first);
+}
+
+QTextCursor RichTextEdit::misspeltWordAt(QPoint const& pos) const
+{
+    QTextCursor const under = cursorForPosition(pos);
+    QTextBlock const block = under.block();
+    SpellingWord const word = spellingWordAt(block.text(), under.positionInBlock());
+    if (!word.isValid() || m_checker->isCorrect(word.in(block.text())))
+        return QTextCursor();
+    QTextCursor cursor(block);
+    cursor.setPosition(block.position() + word.start);
+    cursor.setPosition(block.position() + word.start + word.length, QTextCursor::KeepAnchor);
+    return cursor;
+}
+
+void RichTextEdit::acceptWord(QString const& word)
+{
+    EditorMemory::addPersonalWord(word);
+    // The checker is shared: the word is right in every document from now on.
+    m_checker->addPersonalWord(word);
+    m_highlighter->rehighlight();
 }

@@ -13,15 +13,16 @@ QString const sameIdText = QStringLiteral("тот же идентификато�
 
 } // namespace
 
-QList<SectionRemark> sectionRemarks(Section const& section, SectionFolder const& folder)
+QList<SectionRemark> sectionRemarks(
+    Section const& section, QHash<QString, QString> const& documents, SectionFolder const& folder)
 {
     QList<SectionRemark> remarks;
-    if (QFileInfo::exists(section.filePath))
-        for (SectionProblem const& problem : checkSection(section.filePath))
-            remarks.append({ problem.filePath, problem.text });
+    for (SectionProblem const& problem : checkEditedSection(section.filePath, section.toJson(), documents))
+        remarks.append({ problem.filePath, problem.text, problem.caseNumber });
     for (Section const& other : folder.sameId(section))
         remarks.append({ section.filePath,
             sameIdText.arg(
-                other.name, QDir::toNativeSeparators(QDir(folder.path).relativeFilePath(other.filePath))) });
+                other.name, QDir::toNativeSeparators(QDir(folder.path).relativeFilePath(other.filePath))),
+            0 });
     return remarks;
 }

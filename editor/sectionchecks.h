@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -10,10 +11,14 @@ struct Section;
 struct SectionRemark {
     QString filePath;
     QString text;
+    // The case it is about, counted from 1; 0 for the section as a whole.
+    int caseNumber = 0;
 };
 
-// What is wrong with the section as its files are now: the library's check of the section
-// (checkSection, the same the organiser's tool runs) and every other section of the folder with
-// the same id as `section` (which may not be saved yet). Remarks never block a save: the organiser
+// What is wrong with the section as it is being edited: the library's check of the section
+// (checkEditedSection, the check the organiser's tool runs on the files) on `section` as a save
+// would write it with `documents` (HTML by file name) in place of the files, and every other
+// section of the folder with the same id as `section`. Remarks never block a save: the organiser
 // may save a section that is not finished and come back to it.
-QList<SectionRemark> sectionRemarks(Section const& section, SectionFolder const& folder);
+QList<SectionRemark> sectionRemarks(
+    Section const& section, QHash<QString, QString> const& documents, SectionFolder const& folder);

@@ -50,9 +50,18 @@ SectionFolder SectionFolder::scan(QString const& folder)
     for (QString const& file : sectionFilesUnder(folder)) {
         if (opened.contains(sameFile(file)))
             continue;
-        result.broken.append({ file, problemOf(folder, file) });
+        Section probe;
+        probe.filePath = file;
+        bool freshId = false;
+        bool const mendable = mayMend(folder, file) && probe.openForRepair(freshId);
+        result.broken.append({ file, problemOf(folder, file), mendable });
     }
     return result;
+}
+
+bool SectionFolder::mayMend(QString const& folder, QString const& filePath)
+{
+    return !leadsOutOfSectionsFolder(folder, filePath);
 }
 
 QList<Section> SectionFolder::sameId(Section const& section) const

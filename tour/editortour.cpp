@@ -1,6 +1,8 @@
 // The screenshots of the organiser's guide to the section editor: copies the demo's sections
-// into a temporary folder (with one broken section file beside them), starts the real editor
-// window there and drives its widgets as an organiser would, saving a picture at each screen.
+// into "/tmp/Обучение/sections" (with one broken section file beside them), a folder whose path,
+// shown in the window, says nothing about the machine it was taken on; starts the real editor
+// window there at the size it opens at and drives its widgets as an organiser would, saving a
+// picture at each screen. What the editor remembers goes to a temporary folder.
 //
 //   praxel-editor-tour <demo folder> <screenshot folder>
 //
@@ -8,6 +10,7 @@
 
 #include "desktopfonts.h"
 #include "documenteditor.h"
+#include "editormemory.h"
 #include "editorwindow.h"
 #include "fileutils.h"
 #include "training/classlistdialog.h"
@@ -21,11 +24,14 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextCodec>
 #include <QTextStream>
@@ -34,7 +40,19 @@
 
 namespace {
 
-QSize const windowSize(1200, 760);
+// A 1366 × 768 screen less a panel, as the README's window size names it.
+QSize const screenSize(1366, 728);
+QString const placePath = QStringLiteral("/tmp/Обучение");
+
+// The tour's folder, removed again when the tour ends.
+struct NeutralPlace {
+    ~NeutralPlace()
+    {
+        if (made)
+            QDir(placePath).removeRecursively();
+    }
+    bool made = false;
+};
 
 bool fail(QString const& what)
 {
@@ -111,28 +129,17 @@ bool tourTrainingSetup(EditorWindow& window, QString const& place, QString const
     return true;
 }
 
-// The folder the tour works in, whose path shows in the pictures: one that says nothing about the
-// machine the pictures were taken on, emptied before and after.
-class TourFolder {
-public:
-    TourFolder()
-        : m_dir(QDir::temp().absoluteFilePath(QStringLiteral("Школа")))
-    {
-        m_dir.removeRecursively();
-        QDir().mkpath(m_dir.path());
-    }
-    ~TourFolder() { m_dir.removeRecursively(); }
-    QString path() const { return m_dir.path(); }
-
-private:
-    QDir m_dir;
-};
-
 bool tour(QString const& demo, QString const& out)
 {
-    TourFolder const place;
-    QString const sections = QDir(place.path()).absoluteFilePath(QStringLiteral("sections"));
-    if (!QDir().mkpath(sections)
+    QTemporaryDir memory;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, memory.path());
+    // Someone's own folder of that name is never touched.
+    if (QFileInfo::exists(placePath))
+        return fail(placePath + QStringLiteral(" is there already"));
+    NeutralPlace place;
+    place.made = QDir().mkpath(placePath);
+    QString const sections = QDir(placePath).absoluteFilePath(QStringLiteral("sections"));
+    if (!place.made || !QDir().mkpath(sections)
         || !copyDir(QDir(demo).absoluteFilePath(QStringLiteral("sections")), sections))
         return fail(QStringLiteral("cannot copy the demo sections"));
     QFile broken(QDir(sections).absoluteFilePath(QStringLiteral("Черновик.kvs")));
@@ -144,7 +151,7 @@ bool tour(QString const& demo, QString const& out)
     broken.close();
 
     EditorWindow window;
-    window.resize(windowSize);
+    window.resize(defaultEditorWindowSize(screenSize));
     window.show();
     if (!QTest::qWaitForWindowExposed(&window) || !window.openSectionsFolder(sections))
         return fail(QStringLiteral("cannot open the sections folder"));
@@ -170,7 +177,7 @@ bool tour(QString const& demo, QString const& out)
         return false;
     preview->close();
     // Leave without the question about unsaved changes: the tour changed nothing.
-    return tourTrainingSetup(window, place.path(), out);
+    return tourTrainingSetup(window, placePath, out);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "ui_mainwindow.h"
 
+#include "aboutbox.h"
 #include "groupregistry.h"
 #include "kvkit.h"
 #include "loginform.h"
@@ -42,6 +43,10 @@ QString const noTrainingText = QStringLiteral(
 QString const openErrorTitle = QStringLiteral("Ошибка при открытии");
 QString const openErrorText = QStringLiteral("Не удалось открыть раздел.");
 int const tabTitleLength = 16;
+QString const aboutTitle = QStringLiteral("Praxel — тренажёр для разбора кейсов");
+QString const aboutPurpose = QStringLiteral(
+    "Учитель разбирает в нём кейсы — ситуации из школьной жизни: читает вопрос, пишет свой ответ и "
+    "сравнивает его с ответом наставника.");
 } // namespace
 
 MainWindow::MainWindow(QWidget* parent)
@@ -69,6 +74,9 @@ MainWindow::MainWindow(QWidget* parent)
         &MainWindow::onWorkWithoutShared);
     connect(ui->tabWidget, &QTabWidget::tabCloseRequested, this, &MainWindow::closeRequestedTab);
     addCloseShortcuts();
+    connect(ui->aboutAction, &QAction::triggered, this, [this]() {
+        showAboutBox(this, { aboutTitle, aboutPurpose });
+    });
 
     // The settings are read only once the window is on screen.
     QTimer::singleShot(0, this, &MainWindow::loadSettings);

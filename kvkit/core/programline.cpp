@@ -41,6 +41,12 @@ void ProgramOptions::addOption(QCommandLineOption const& option)
     m_parser.addOption(option);
 }
 
+void ProgramOptions::allowOneArgument(QString const& name, QString const& description)
+{
+    m_parser.addPositionalArgument(name, description, QLatin1Char('[') + name + QLatin1Char(']'));
+    m_allowedArguments = 1;
+}
+
 bool ProgramOptions::read(QStringList const& arguments, ProgramLine& line)
 {
     bool const parsed = m_parser.parse(arguments);
@@ -50,9 +56,9 @@ bool ProgramOptions::read(QStringList const& arguments, ProgramLine& line)
         line = answered(m_programName + QLatin1Char(' ') + getVersion() + QLatin1Char('\n'));
     else if (!parsed)
         line = wrongLine(m_parser.errorText());
-    else if (!m_parser.positionalArguments().isEmpty())
-        line = wrongLine(QStringLiteral("лишний аргумент «") + m_parser.positionalArguments().constFirst()
-            + QStringLiteral("»"));
+    else if (m_parser.positionalArguments().size() > m_allowedArguments)
+        line = wrongLine(QStringLiteral("лишний аргумент «")
+            + m_parser.positionalArguments().at(m_allowedArguments) + QStringLiteral("»"));
     return line.run;
 }
 

@@ -27,6 +27,9 @@ public:
     ProgramOptions(QString programName, QString const& description);
 
     void addOption(QCommandLineOption const& option);
+    // Lets the line hold one argument that is no option (a file to open), shown in the help as
+    // `name` with `description`; without it any such argument makes the line wrong.
+    void allowOneArgument(QString const& name, QString const& description);
     QCommandLineParser const& parser() const { return m_parser; }
 
     // Reads `arguments` (the program's path first, Qt's own options taken out); needs an
@@ -46,6 +49,7 @@ private:
     QCommandLineParser m_parser;
     QCommandLineOption m_help;
     QCommandLineOption m_version;
+    int m_allowedArguments = 0;
 };
 
 // Prints the line's output and error on the standard streams and gives its exit code.

@@ -133,16 +133,35 @@ bool Section::open()
     name = object.value(nameKey).toString();
     if (name.isEmpty())
         return false;
+    takeFields(object);
+    return true;
+}
+
+bool Section::openForRepair(bool& freshId)
+{
+    QJsonObject object;
+    if (!readJSON(filePath, object))
+        return false;
+    id = QUuid(object.value(idKey).toString());
+    freshId = id.isNull();
+    if (freshId)
+        id = QUuid::createUuid();
+    name = object.value(nameKey).toString();
+    takeFields(object);
+    return true;
+}
+
+void Section::takeFields(QJsonObject const& object)
+{
     description = object.value(descriptionKey).toString();
     nextIndex = readInt(object.value(nextIndexKey), 1);
     totalFileName = object.value(totalFileNameKey).toString();
     cases = recordsFromJson<Case>(object.value(casesKey));
-    return true;
 }
 
-WriteResult Section::save() const
+QJsonObject Section::toJson() const
 {
-    QJsonObject const object {
+    return QJsonObject {
         { idKey, id.toString() },
         { nameKey, name },
         { descriptionKey, description },
@@ -150,7 +169,11 @@ WriteResult Section::save() const
         { totalFileNameKey, totalFileName },
         { casesKey, recordsToJson(cases) },
     };
-    return writeJSON(filePath, object);
+}
+
+WriteResult Section::save() const
+{
+    return writeJSON(filePath, toJson());
 }
 
 Section Section::saveAs(QString const& newFilePath) const

@@ -5,6 +5,7 @@
 #include "savefile.h"
 
 #include <QDir>
+#include <QJsonObject>
 #include <QList>
 #include <QMetaType>
 #include <QString>
@@ -29,6 +30,12 @@ struct KVKIT_EXPORT Section {
     QString makeTotalFileName() const;
 
     bool open();
+    // open() for a file the editor may mend: a JSON object without an id gets a fresh one (and
+    // `freshId` says so), one without a name keeps it empty. False only when the file does not
+    // read as a JSON object.
+    bool openForRepair(bool& freshId);
+    // The section file's record, as save() writes it.
+    QJsonObject toJson() const;
     WriteResult save() const;
     // Copies the section file, the documents and pictures into the folder of `newFilePath`;
     // the copy, or an invalid section when any copy failed. Only regular files inside the
@@ -50,6 +57,10 @@ struct KVKIT_EXPORT Section {
     QString totalFileName;
     QList<Case> cases;
     int nextIndex = 1;
+
+private:
+    // Description, next index, total document and cases of the section file's record.
+    void takeFields(QJsonObject const& object);
 };
 
 // Sections travel by value in the signals of the programs' widgets.

@@ -93,11 +93,19 @@ public:
             add(sectionFile, problem);
             return problems;
         }
+        return runOn(object);
+    }
+
+    // The check of `object` in place of the section file, with `documents` in place of theirs.
+    QList<SectionProblem> runOn(QJsonObject const& object, QHash<QString, QString> const& documents = {})
+    {
+        givenDocuments = documents;
         if (QUuid(object.value(QStringLiteral("id")).toString()).isNull())
             add(sectionFile, noSectionId);
         if (object.value(QStringLiteral("name")).toString().isEmpty())
             add(sectionFile, noSectionName);
         checkCases(object.value(QStringLiteral("cases")).toArray());
+        currentCase = 0;
         QString const total = object.value(QStringLiteral("totalFileName")).toString();
         if (!total.isEmpty()) {
             claimName(DocumentSlot { 0, totalDocument }, total);
@@ -109,7 +117,7 @@ public:
 private:
     void add(QString const& filePath, QString const& text)
     {
-        problems.append(SectionProblem { filePath, text });
+        problems.append(SectionProblem { filePath, text, currentCase });
     }
 
     void checkCases(QJsonArray const& cases)
@@ -117,6 +125,7 @@ private:
         QHash<QUuid, int> numbers;
         for (int i = 0; i < cases.size(); ++i) {
             int const number = i + 1;
+            currentCase = number;
             if (!cases.at(i).isObject()) {
                 add(sectionFile, caseNotAnObject.arg(number));
                 continue;
@@ -232,10 +241,16 @@ private:
 
     void checkDocument(QString const& label, QString const& what, QString const& name)
     {
-        QByteArray const bytes = namedFile(label, what, name, MaxDocumentFileSize);
-        if (bytes.isNull())
-            return;
-        QString const html = decodeHtml(bytes);
+        QString html;
+        auto const given = givenDocuments.constFind(name);
+        if (given != givenDocuments.constEnd() && !pathInside(folder, name).isNull()) {
+            html = *given;
+        } else {
+            QByteArray const bytes = namedFile(label, what, name, MaxDocumentFileSize);
+            if (bytes.isNull())
+                return;
+            html = decodeHtml(bytes);
+        }
         // An empty document is told as empty, not as plain text.
         DocumentRefusal const refusal = documentRefusal(html);
         if (!htmlShowsSomething(html))
@@ -264,6 +279,8 @@ private:
     QString const solutionFileKey;
     QString const feedbackFileKey;
     QHash<QString, DocumentSlot> documentSlots;
+    QHash<QString, QString> givenDocuments;
+    int currentCase = 0;
     QList<SectionProblem> problems;
 };
 
@@ -282,6 +299,12 @@ QUuid sectionIdOf(QString const& sectionFilePath)
 QList<SectionProblem> checkSection(QString const& sectionFilePath)
 {
     return SectionChecker(sectionFilePath).run();
+}
+
+QList<SectionProblem> checkEditedSection(
+    QString const& sectionFilePath, QJsonObject const& record, QHash<QString, QString> const& documents)
+{
+    return SectionChecker(sectionFilePath).runOn(record, documents);
 }
 
 QList<SectionProblem> checkSectionFolder(QString const& folder)

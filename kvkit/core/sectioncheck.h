@@ -2,6 +2,8 @@
 
 #include "kvkit_export.h"
 
+#include <QHash>
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 
@@ -10,6 +12,8 @@
 struct SectionProblem {
     QString filePath;
     QString text;
+    // The case it is about, counted from 1; 0 for the section as a whole.
+    int caseNumber = 0;
 };
 
 // What keeps the section in `sectionFilePath` from being offered or shown whole: a file that
@@ -23,6 +27,13 @@ struct SectionProblem {
 // show them. Pictures are told by their header bytes (PNG, JPEG, GIF, BMP), as nothing here may
 // need a GUI.
 KVKIT_EXPORT QList<SectionProblem> checkSection(QString const& sectionFilePath);
+
+// checkSection for a section as it is being edited, before it is saved: `record` stands for the
+// section file at `sectionFilePath` (as Section::toJson gives it) and `documents` for the HTML of
+// the documents it names, by name; documents not given, and every picture, are read from the
+// section folder.
+KVKIT_EXPORT QList<SectionProblem> checkEditedSection(
+    QString const& sectionFilePath, QJsonObject const& record, QHash<QString, QString> const& documents);
 
 // checkSection for every section file ("*.kvs") under `folder` at any depth, in the order that
 // Section::findAll visits them, and every section id used by more than one of them. A section

@@ -159,9 +159,13 @@ bool openWithXdgOpen(QString const& folder)
 } // namespace
 
 QMessageBox::StandardButton showMessageBox(QWidget* parent, QMessageBox::Icon icon, QString const& title,
-    QString const& text, QMessageBox::StandardButtons buttons, QMessageBox::StandardButton escapeButton)
+    QString const& text, QMessageBox::StandardButtons buttons, QMessageBox::StandardButton escapeButton,
+    QMap<QMessageBox::StandardButton, QString> const& buttonTexts)
 {
     BoxWithoutDefault box(icon, title, text, buttons, parent);
+    for (auto it = buttonTexts.cbegin(); it != buttonTexts.cend(); ++it)
+        if (QAbstractButton* const button = box.button(it.key()))
+            button->setText(it.value());
     box.clearDefaults();
     if (QAbstractButton* const escape = box.button(escapeButton)) {
         box.setEscapeButton(escape);

@@ -2,6 +2,7 @@
 
 #include "kvkitgui_export.h"
 
+#include <QMap>
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
@@ -13,10 +14,12 @@ class QWidget;
 // default), so Return and Enter answer nothing: a key meant for a form never answers a box unread.
 // Nor does a letter: the buttons carry no mnemonic, which a box takes even without Alt.
 // Escape answers with `escapeButton`, which also has the focus, so that a stray Space means it
-// too; NoButton leaves Escape to Qt (the only button of a one-button box).
+// too; NoButton leaves Escape to Qt (the only button of a one-button box). `buttonTexts` gives
+// buttons a text of their own in place of Qt's translation (as "Не сохранять" for Discard).
 KVKITGUI_EXPORT QMessageBox::StandardButton showMessageBox(QWidget* parent, QMessageBox::Icon icon,
     QString const& title, QString const& text, QMessageBox::StandardButtons buttons,
-    QMessageBox::StandardButton escapeButton = QMessageBox::NoButton);
+    QMessageBox::StandardButton escapeButton = QMessageBox::NoButton,
+    QMap<QMessageBox::StandardButton, QString> const& buttonTexts = {});
 
 // Asks in a modal box whether the missing folder `path` (shown to the user as `name`) should be
 // created, and creates it with its parents on consent; a failed creation is reported in a second

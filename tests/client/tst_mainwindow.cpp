@@ -8,6 +8,7 @@
 #include "userpreferences.h"
 
 #include "boundedfile.h"
+#include "menudriver.h"
 #include "messagecapture.h"
 #include "modalanswerer.h"
 #include "testfiles.h"
@@ -130,6 +131,7 @@ private slots:
     void warnsOnceAfterShownWhenSettingsUnreadable_data();
     void warnsOnceAfterShownWhenSettingsUnreadable();
     void readsGoodSettingsSilently();
+    void helpMenuTellsTheVersionAndTheLicence();
 
     void startsOnTheLoginPageAndGetsAPermanentSectionsTabAtLogin();
     void findsTheSectionsBeforeTheLoginAndListsThemAfter();
@@ -254,6 +256,29 @@ void TestMainWindow::readsGoodSettingsSilently()
     QVERIFY(answerer.boxes().isEmpty());
     QVERIFY(maySaveSettings());
     QCOMPARE(fileBytes(QStringLiteral("Settings.json")), content);
+}
+
+void TestMainWindow::helpMenuTellsTheVersionAndTheLicence()
+{
+    QVERIFY(writeFile(QStringLiteral("Settings.json"), trainingSettings));
+    MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    ModalAnswerer answerer;
+    answerer.answer(QMessageBox::Ok);
+
+    chooseFromMenu(&window, "helpMenu", "aboutAction");
+
+    QTRY_COMPARE(answerer.boxes().size(), 1);
+    AnsweredBox const box = answerer.boxes().first();
+    QCOMPARE(box.title, QStringLiteral("О программе"));
+    QCOMPARE(box.icon, QMessageBox::Information);
+    QVERIFY2(box.text.startsWith(QStringLiteral("Praxel — тренажёр")), qPrintable(box.text));
+    QVERIFY2(box.text.contains(QStringLiteral("Версия " KVK_PROJECT_VERSION)), qPrintable(box.text));
+    QVERIFY2(box.text.contains(QStringLiteral("GPL-3.0-or-later")), qPrintable(box.text));
+    QCOMPARE(box.shownDefault, QMessageBox::StandardButtons());
+    // The login page stays where it was.
+    QTRY_VERIFY(child<QLineEdit>(window, "surnameEdit")->isVisible());
 }
 
 void TestMainWindow::startsOnTheLoginPageAndGetsAPermanentSectionsTabAtLogin()

@@ -5,6 +5,7 @@
 #include "editorfixture.h"
 #include "editorwindow.h"
 #include "htmlfile.h"
+#include "settingsplace.h"
 #include "testfiles.h"
 #include "typetext.h"
 
@@ -16,6 +17,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QListWidget>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -77,10 +79,12 @@ void press(QWidget* window, QKeySequence const& keys)
 
 class TestEditorActions : public QObject {
     Q_OBJECT
+    // What the windows remember goes to a folder of the test's own.
+    SettingsPlace settingsPlace;
 
 private slots:
     void formattingReachesTheSavedDocument();
-    void undoAndRedoWorkOnTheShownDocument();
+    void undoAndRedoTakeTheLastChangeWhereverItWas();
     void theCaseActionsRemoveAndMove();
     void thePreviewShowsTheCaseAsTheClientDoes();
     void aCopyGetsItsOwnIdAndIsOpened();
@@ -137,15 +141,28 @@ void TestEditorActions::formattingReachesTheSavedDocument()
             QStringLiteral("пункт h0 • b0i0u0"), QStringLiteral("номер h0 1. b0i0u0") }));
 }
 
-void TestEditorActions::undoAndRedoWorkOnTheShownDocument()
+// The answer was typed last, while the question's tab was shown: the answer is undone first, and
+// its tab comes forward.
+void TestEditorActions::undoAndRedoTakeTheLastChangeWhereverItWas()
 {
     OneCase fixture;
     QWidget* window = &fixture.window;
-    QTextEdit* edit = documentEdit(window, "questionEditor");
+    QTextEdit* question = documentEdit(window, "questionEditor");
+    QTextEdit* answer = documentEdit(window, "answerEditor");
+    auto* tabs = Drive::child<QTabWidget>(window, "documentTabs");
+    QCOMPARE(tabs->currentWidget()->objectName(), QStringLiteral("questionEditor"));
     Drive::trigger(window, "undoAction");
-    QCOMPARE(edit->toPlainText(), QString());
+    QCOMPARE(answer->toPlainText(), QString());
+    QCOMPARE(question->toPlainText(), QStringLiteral("Вопрос"));
+    QCOMPARE(tabs->currentWidget()->objectName(), QStringLiteral("answerEditor"));
+    question->setFocus();
+    press(window, QKeySequence(QKeySequence::Undo));
+    QCOMPARE(question->toPlainText(), QString());
+    QCOMPARE(tabs->currentWidget()->objectName(), QStringLiteral("questionEditor"));
     Drive::trigger(window, "redoAction");
-    QCOMPARE(edit->toPlainText(), QStringLiteral("Вопрос"));
+    QCOMPARE(question->toPlainText(), QStringLiteral("Вопрос"));
+    press(window, QKeySequence(QKeySequence::Redo));
+    QCOMPARE(answer->toPlainText(), QStringLiteral("Ответ"));
 }
 
 void TestEditorActions::theCaseActionsRemoveAndMove()

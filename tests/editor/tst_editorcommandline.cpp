@@ -4,6 +4,8 @@
 #include "qtoptionrows.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -11,7 +13,7 @@ namespace {
 QString const editorProgram = QStringLiteral(KVK_EDITOR_PROGRAM);
 QString const versionLine = QStringLiteral("praxel-editor " KVK_PROJECT_VERSION "\n");
 QString const usage
-    = QStringLiteral("Использование: praxel-editor [параметры]\nПодробнее: praxel-editor --help\n");
+    = QStringLiteral("Использование: praxel-editor [параметры] [ПАПКА]\nПодробнее: praxel-editor --help\n");
 } // namespace
 
 class TestEditorCommandLine : public QObject {
@@ -24,14 +26,18 @@ private slots:
     void wrongLineIsReportedAndRunsNothing();
     void qtOptionsPassTheEarlyReading_data();
     void qtOptionsPassTheEarlyReading();
+    void aGivenFolderOrSettingsFileIsToBeOpened_data();
+    void aGivenFolderOrSettingsFileIsToBeOpened();
+    void withoutAPathNothingIsToBeOpened();
 };
 
 void TestEditorCommandLine::helpAndVersionPrintAndExitWithoutAWindow_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QStringList>("printed");
-    QStringList const options = { QStringLiteral("Использование: praxel-editor"),
-        QStringLiteral("Редактор разделов"), QStringLiteral("-h, --help"), QStringLiteral("-v, --version") };
+    QStringList const options
+        = { QStringLiteral("Использование: praxel-editor"), QStringLiteral("Редактор разделов"),
+              QStringLiteral("-h, --help"), QStringLiteral("-v, --version"), QStringLiteral("ПАПКА") };
     QTest::newRow("--help lists the options") << QStringList { QStringLiteral("--help") } << options;
     QTest::newRow("-h lists them too") << QStringList { QStringLiteral("-h") } << options;
     QTest::newRow("--help is answered before a wrong option is noticed")
@@ -66,8 +72,10 @@ void TestEditorCommandLine::wrongLineIsReportedAndRunsNothing_data()
     QTest::addColumn<QString>("why");
     QTest::newRow("an unknown option") << QStringList { QStringLiteral("--no-such-option") }
                                        << QStringLiteral("Неизвестный параметр «no-such-option».");
-    QTest::newRow("an argument that is no option")
-        << QStringList { QStringLiteral("sections") } << QStringLiteral("лишний аргумент «sections»");
+    QTest::newRow("a path that names nothing")
+        << QStringList { QStringLiteral("sections") } << QStringLiteral("нет ни папки, ни файла «sections»");
+    QTest::newRow("a second path") << QStringList { QStringLiteral("."), QStringLiteral("sections") }
+                                   << QStringLiteral("лишний аргумент «sections»");
     QTest::newRow("an option of the client's") << QStringList { QStringLiteral("--training"),
         QStringLiteral("sections") } << QStringLiteral("Неизвестный параметр «training».");
     QTest::newRow("a wrong option after Qt's own") << QStringList {
@@ -106,6 +114,49 @@ void TestEditorCommandLine::qtOptionsPassTheEarlyReading()
     QVERIFY(line.run);
     QCOMPARE(line.exitCode, 0);
     QCOMPARE(line.output + line.error, QString());
+}
+
+void TestEditorCommandLine::aGivenFolderOrSettingsFileIsToBeOpened_data()
+{
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("opened");
+    QTest::newRow("a sections folder") << QStringLiteral("sections") << QStringLiteral("sections");
+    QTest::newRow("a training's settings file")
+        << QStringLiteral("Settings.json") << QStringLiteral("Settings.json");
+    QTest::newRow("a folder given with a trailing separator")
+        << QStringLiteral("sections/") << QStringLiteral("sections");
+}
+
+// The window opens it (EditorWindow::openGivenPath, tested with the window); relative paths
+// count from the folder the editor was started in, as a desktop's file manager starts it.
+void TestEditorCommandLine::aGivenFolderOrSettingsFileIsToBeOpened()
+{
+    QFETCH(QString, given);
+    QFETCH(QString, opened);
+    QTemporaryDir folder;
+    QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("sections")));
+    QFile settings(QDir(folder.path()).filePath(QStringLiteral("Settings.json")));
+    QVERIFY(settings.open(QIODevice::WriteOnly));
+    settings.close();
+    QString const before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(folder.path()));
+
+    EditorCommandLine const line = readEditorCommandLine({ editorProgram, given });
+
+    QVERIFY(QDir::setCurrent(before));
+    QVERIFY(line.run);
+    QCOMPARE(line.exitCode, 0);
+    QCOMPARE(line.output + line.error, QString());
+    QCOMPARE(QFileInfo(line.openPath).canonicalFilePath(),
+        QFileInfo(QDir(folder.path()).filePath(opened)).canonicalFilePath());
+    QVERIFY(QFileInfo(line.openPath).isAbsolute());
+}
+
+void TestEditorCommandLine::withoutAPathNothingIsToBeOpened()
+{
+    EditorCommandLine const line = readEditorCommandLine({ editorProgram });
+    QVERIFY(line.run);
+    QCOMPARE(line.openPath, QString());
 }
 
 QTEST_MAIN(TestEditorCommandLine)

@@ -4,6 +4,7 @@
 #include "documenteditor.h"
 #include "editorfixture.h"
 #include "editorwindow.h"
+#include "settingsplace.h"
 #include "smalldisk.h"
 #include "testfiles.h"
 
@@ -90,6 +91,8 @@ QByteArray pngHeader(quint32 width, quint32 height)
 
 class TestEditorFaults : public QObject {
     Q_OBJECT
+    // What the windows remember goes to a folder of the test's own.
+    SettingsPlace settingsPlace;
 
 private slots:
     void aFailedSaveSaysWhichFileAndKeepsTheText_data();
@@ -406,6 +409,8 @@ void TestEditorFaults::unsavedChangesAreAskedAboutOnClose()
     QCOMPARE(box.title, QStringLiteral("Несохранённые изменения"));
     QCOMPARE(box.text, QStringLiteral("В разделе «Раздел» есть несохранённые изменения. Сохранить их?"));
     QCOMPARE(box.buttons, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    // As the README names it, whatever Qt's translation calls the button.
+    QCOMPARE(box.buttonTexts.value(QMessageBox::Discard), QStringLiteral("Не сохранять"));
     QCOMPARE(box.shownDefault, QMessageBox::StandardButtons());
     QCOMPARE(QFile::exists(place.sectionPath(QStringLiteral("Раздел.kvs"))), written);
     if (!closed)

@@ -9,6 +9,7 @@
 #include "editorfixture.h"
 #include "fixtures.h"
 #include "modalanswerer.h"
+#include "settingsplace.h"
 #include "testfiles.h"
 
 #include <QDir>
@@ -93,6 +94,8 @@ QStringList listTexts(QWidget* window, char const* list)
 
 class TestEditorInUse : public QObject {
     Q_OBJECT
+    // What the windows remember goes to a folder of the test's own.
+    SettingsPlace settingsPlace;
 
 private slots:
     void theNewIdIsOfferedToTheSectionWithoutAnswers_data();

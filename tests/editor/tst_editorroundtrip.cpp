@@ -6,6 +6,7 @@
 #include "mentoranswerpage.h"
 #include "questionpage.h"
 #include "section.h"
+#include "settingsplace.h"
 #include "trainingform.h"
 
 #include <QFile>
@@ -106,6 +107,8 @@ void makeSection(
 
 class TestEditorRoundTrip : public QObject {
     Q_OBJECT
+    // What the windows remember goes to a folder of the test's own.
+    SettingsPlace settingsPlace;
 
 private slots:
     void threeCasesWithPicturesInEveryPlacementOpenInTheClient();
@@ -160,13 +163,14 @@ void TestEditorRoundTrip::threeCasesWithPicturesInEveryPlacementOpenInTheClient(
         QStringList({ QStringLiteral("Top Left 40x30"), QStringLiteral("Bottom Right 40x30"),
             QStringLiteral("Top Center 80x20"), QStringLiteral("Bottom Left 40x30"),
             QStringLiteral("Top Right 40x30"), QStringLiteral("Bottom Center 40x30") }));
-    // The same picture chosen six times was copied once per choice, under names that do not clash.
+    // The same picture chosen six times was copied once, and all six show that copy.
     QStringList pictures;
     for (Case const& c : section.cases)
         pictures << c.questionImage.fileName << c.answerImage.fileName;
     pictures.removeDuplicates();
-    QCOMPARE(pictures.size(), 6);
-    QVERIFY(pictures.contains(QStringLiteral("схема.png")));
+    QCOMPARE(pictures, QStringList(QStringLiteral("схема.png")));
+    QCOMPARE(QDir(place.sectionPath(QStringLiteral("Новый"))).entryList({ QStringLiteral("*.png") }),
+        QStringList(QStringLiteral("схема.png")));
 }
 
 void TestEditorRoundTrip::aChangedSectionOpensInTheClientInItsNewOrder()

@@ -15,6 +15,7 @@
 #include "editorfixture.h"
 #include "jsonfile.h"
 #include "modalanswerer.h"
+#include "settingsplace.h"
 #include "testfiles.h"
 #include "typetext.h"
 #include "windowdriver.h"
@@ -158,6 +159,8 @@ QByteArray const classList
 
 class TestTrainingSetup : public QObject {
     Q_OBJECT
+    // What the windows remember goes to a folder of the test's own.
+    SettingsPlace settingsPlace;
 
 private slots:
     void initTestCase();

@@ -30,6 +30,7 @@ AnsweredBox seenOn(QMessageBox* box)
         if (pushButton == nullptr)
             continue;
         QMessageBox::StandardButton const which = box->standardButton(pushButton);
+        seen.buttonTexts.insert(which, pushButton->text());
         if (pushButton->isDefault())
             seen.shownDefault |= which;
         if (pushButton->autoDefault())

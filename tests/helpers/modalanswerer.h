@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialogButtonBox>
+#include <QMap>
 #include <QMessageBox>
 #include <QObject>
 #include <QPair>
@@ -16,6 +17,8 @@ struct AnsweredBox {
     QString title;
     QString text;
     QMessageBox::StandardButtons buttons;
+    // The text each button showed.
+    QMap<QMessageBox::StandardButton, QString> buttonTexts;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
     // The push buttons as the box showed them: default ones (which Return would press) and
     // auto-default ones (which would become default on focus).

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kvkitgui_export.h"
+
 #include <QString>
 #include <QVector>
 
@@ -16,7 +18,7 @@ struct SpellingWord {
 // a hyphenated word ("кто-то", "Ростов-на-Дону") taken as one. Left alone are words with a digit
 // ("2023", "7-го") and words without a Cyrillic letter (English names, Roman numerals), which a
 // Russian dictionary cannot know; a word that mixes scripts ("мaма" with a Latin "a") is judged.
-QVector<SpellingWord> spellingWords(QString const& text);
+KVKITGUI_EXPORT QVector<SpellingWord> spellingWords(QString const& text);
 
 // The word of spellingWords(text) at `position` or ending there; invalid when there is none.
-SpellingWord spellingWordAt(QString const& text, int position);
+KVKITGUI_EXPORT SpellingWord spellingWordAt(QString const& text, int position);

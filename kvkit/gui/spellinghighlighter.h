@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kvkitgui_export.h"
+
 #include <QSyntaxHighlighter>
 #include <QTextCharFormat>
 #include <memory>
@@ -8,7 +10,7 @@ class SpellChecker;
 
 // Underlines the misspelt words of a document in red with the spell-check underline while it
 // is active (spellingwords.h tells which words are judged).
-class SpellingHighlighter : public QSyntaxHighlighter {
+class KVKITGUI_EXPORT SpellingHighlighter : public QSyntaxHighlighter {
     Q_OBJECT
 
 public:

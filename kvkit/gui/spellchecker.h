@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kvkitgui_export.h"
+
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -10,11 +12,12 @@ class Hunspell;
 class QTextCodec;
 
 // Tells Russian words spelt right from misspelt ones, with the Hunspell dictionary ru_RU
-// (ru_RU.aff and ru_RU.dic), and suggests corrections. The learner's own words are added for
-// the run only; they are kept in the user's preferences (userpreferences.h), never in a file of
-// the dictionary. Loading the dictionary takes a while and it is large, so there is one checker
-// per process, loaded on first use and shared by every answer editor.
-class SpellChecker {
+// (ru_RU.aff and ru_RU.dic), and suggests corrections. The user's own words are added for the
+// run only; each program keeps them where it keeps its user's things (the client in the
+// learner's preferences, the editor in its settings), never in a file of the dictionary. The
+// client's answers and the editor's documents both check through it. Loading the dictionary takes a while and
+// it is large, so there is one checker per process, loaded on first use and shared by every answer editor.
+class KVKITGUI_EXPORT SpellChecker {
 public:
     static QString const dictionaryName;
 

@@ -3,6 +3,7 @@
 #include "ui_mainwindow.h"
 
 #include "aboutbox.h"
+#include "accessiblescrollarea.h"
 #include "groupregistry.h"
 #include "kvkit.h"
 #include "loginform.h"
@@ -55,6 +56,8 @@ MainWindow::MainWindow(QWidget* parent)
     , loginForm(nullptr)
     , sectionsForm(nullptr)
 {
+    // Before the scroll areas are made: a screen reader may ask about them from the start.
+    AccessibleScrollArea::install();
     ui->setupUi(this);
     setWindowTitle(titlePrefix + getVersion());
 

@@ -12,6 +12,8 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -46,6 +48,7 @@ private slots:
     void cleanup();
 
     void sectionsOpenAndCloseWhileTheTreeIsWalked();
+    void theListAskedByTheCountItHadBeforeASectionOpenedAnswersNone();
 
 private:
     void addSection(QString const& name);
@@ -138,6 +141,37 @@ void TestAccessibleWalk::sectionsOpenAndCloseWhileTheTreeIsWalked()
     }
     QVERIFY(walker.visited() > rounds * 100);
     qInfo("the platform's bridge %s", QAccessible::isActive() ? "took part" : "was not active");
+}
+
+// A screen reader reads a count of children and asks for each by its index; the platform's
+// bridge passes any index on. Opening a section hides the list of sections behind its tab, and
+// with it the list's scroll bar, which was a child of the list's scroll area.
+void TestAccessibleWalk::theListAskedByTheCountItHadBeforeASectionOpenedAnswersNone()
+{
+    // More entries than the window has room for, so the list shows its scroll bar.
+    int const sectionCount = 10;
+    for (int index = 0; index < sectionCount; ++index)
+        addSection(QStringLiteral("Раздел %1").arg(index + 1));
+    MainWindow window;
+    window.show();
+    QTRY_COMPARE(foundSections(window).size(), sectionCount);
+    logInByName(window, QStringLiteral("Иванов"), QStringLiteral("Иван"));
+    auto* const list = window.findChild<QScrollArea*>(QStringLiteral("scrollArea"));
+    QVERIFY(list != nullptr);
+    QTRY_VERIFY(list->verticalScrollBar()->isVisible());
+    QAccessibleInterface* const listInterface = QAccessible::queryAccessibleInterface(list);
+    int const countWhileShown = listInterface->childCount();
+    QVERIFY(listInterface->child(countWhileShown - 1) != nullptr);
+
+    openEntry(window, 0);
+    QVERIFY(currentForm(window) != nullptr);
+    int const countNow = listInterface->childCount();
+    QVERIFY(countNow < countWhileShown);
+    for (int index = 0; index < countNow; ++index)
+        QCOMPARE(listInterface->indexOfChild(listInterface->child(index)), index);
+    // Each index the reader still holds from the count it read while the list was shown.
+    for (int index = countNow; index < countWhileShown; ++index)
+        QCOMPARE(listInterface->child(index), nullptr);
 }
 
 QTEST_MAIN(TestAccessibleWalk)

@@ -1,7 +1,9 @@
 #include "editorwindow.h"
+
 #include "ui_editorwindow.h"
 
 #include "aboutbox.h"
+#include "accessiblescrollarea.h"
 #include "desktophelpers.h"
 #include "documenteditor.h"
 #include "editormemory.h"
@@ -64,6 +66,8 @@ EditorWindow::EditorWindow(QWidget* parent)
         return QDir(path).absolutePath() == folder.path || openSectionsFolder(path);
     }))
 {
+    // Before the first scroll area is made: an object keeps the interface it was first given.
+    AccessibleScrollArea::install();
     ui->setupUi(this);
     setWindowIcon(QIcon(QStringLiteral(":/editor/appicon64.png")));
     ui->mainSplitter->setStretchFactor(0, 1);

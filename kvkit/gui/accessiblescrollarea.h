@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kvkitgui_export.h"
+
 #include <QAccessibleWidget>
 
 // What a screen reader finds in a scroll area: its viewport, the scroll bars that are shown and
@@ -7,7 +9,7 @@
 // A screen reader asks for children by a count it read before; meanwhile the scroll bars may
 // have gone from view (the list of sections behind an opened section's tab), and Qt 5.15's own
 // interface then reads past the end of its list and takes what lies there for a widget.
-class AccessibleScrollArea : public QAccessibleWidget {
+class KVKITGUI_EXPORT AccessibleScrollArea : public QAccessibleWidget {
 public:
     explicit AccessibleScrollArea(QWidget* widget);
 

@@ -279,6 +279,24 @@ ReviewItem ReviewBoard::refreshed(ReviewItem const& item) const
     return again;
 }
 
+LearnerWork const* ReviewBoard::workOf(int sectionIndex, QString const& userName) const
+{
+    if (sectionIndex < 0 || sectionIndex >= m_sections.size())
+        return nullptr;
+    return m_table.find(userName, m_sections.at(sectionIndex).id);
+}
+
+Feedback ReviewBoard::reviewsOf(QString const& userName, QUuid const& sectionId) const
+{
+    Feedback feedback;
+    feedback.userName = userName;
+    feedback.sectionId = sectionId;
+    for (ReviewEntry const& entry : m_store.entries())
+        if (entry.userName == userName && entry.sectionId == sectionId && !entry.conflict && !entry.isBlank())
+            feedback.entries.append(entry.review);
+    return feedback;
+}
+
 bool ReviewBoard::inGroup(QString const& userName, QString const& group) const
 {
     return group.isEmpty() || m_groupsOfUser.value(userName).contains(group);

@@ -107,6 +107,12 @@ public:
     QList<ReviewItem> byLearner(int sectionIndex, QString const& userName, ReviewFilter const& filter = {});
     // `item` with its review as the store holds it now.
     ReviewItem refreshed(ReviewItem const& item) const;
+    // The learner's work on the section as read, null when none was.
+    LearnerWork const* workOf(int sectionIndex, QString const& userName) const;
+    // The store's reviews of the learner's answers to the section as a feedback file would hold
+    // them once sent: no conflict entries, no blank ones. Which are still about the answers as
+    // they lie is for shownFeedback to say.
+    Feedback reviewsOf(QString const& userName, QUuid const& sectionId) const;
 
     // Sets and saves the review of `item`'s answer. The save merges what another organiser saved
     // meanwhile; a review they changed since it was read stays theirs and this one is kept beside

@@ -3,6 +3,7 @@
 
 #include "desktophelpers.h"
 #include "htmlfile.h"
+#include "reviewpdf.h"
 #include "reviewtexts.h"
 
 #include <QAction>
@@ -125,6 +126,7 @@ void ReviewWindow::connectWidgets()
     connect(ui->storeButton, &QPushButton::clicked, this, &ReviewWindow::chooseStoreFolder);
     connect(ui->collectedButton, &QPushButton::clicked, this, &ReviewWindow::addCollectedFolder);
     connect(ui->sendButton, &QPushButton::clicked, this, &ReviewWindow::send);
+    connect(ui->pdfButton, &QPushButton::clicked, this, &ReviewWindow::saveFeedbackPdf);
     connect(ui->closeButton, &QPushButton::clicked, this, &ReviewWindow::close);
     connect(&m_board, &ReviewBoard::sendingFinished, this, &ReviewWindow::showSending);
 }
@@ -259,6 +261,7 @@ void ReviewWindow::showItem(int row)
     ui->saveButton->setEnabled(shown);
     ui->saveNextButton->setEnabled(shown);
     ui->nextButton->setEnabled(shown && row + 1 < m_items.size());
+    ui->pdfButton->setEnabled(shown);
     if (!shown) {
         ui->answerHeader->clear();
         ui->answerView->clear();
@@ -596,6 +599,26 @@ void ReviewWindow::send()
     }
     ui->sendButton->setEnabled(false);
     updateStatus();
+}
+
+// For a learner who hands in archives there is no folder to send to: the feedback goes on paper.
+void ReviewWindow::saveFeedbackPdf()
+{
+    if (m_row < 0 || m_row >= m_items.size() || !settleUnsavedReview())
+        return;
+    QString const userName = m_items.at(m_row).userName;
+    QString const proposed
+        = QDir(m_board.training().folder)
+              .filePath(ReviewPdf::proposedFileName(userName, m_board.sections().at(m_sectionIndex).name));
+    QString const path
+        = QFileDialog::getSaveFileName(this, ReviewTexts::pdfTitle(), proposed, ReviewTexts::pdfFilter());
+    if (path.isEmpty())
+        return;
+    if (!ReviewPdf::write(m_board, m_sectionIndex, userName, path)) {
+        warn(ReviewTexts::pdfTitle(), ReviewTexts::pdfNotWrittenText().arg(native(path)));
+        return;
+    }
+    updateStatus(ReviewTexts::pdfWrittenStatus().arg(userName, native(path)));
 }
 
 void ReviewWindow::showSending(ReviewSending const& sending)

@@ -79,6 +79,7 @@ private:
     void chooseStoreFolder();
     void addCollectedFolder();
     void send();
+    void saveFeedbackPdf();
     void showSending(ReviewSending const& sending);
     void warn(QString const& title, QString const& text);
     void inform(QString const& title, QString const& text);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "feedback.h"
+#include "group.h"
 #include "progresstable.h"
 #include "reviewstore.h"
 #include "section.h"
@@ -15,6 +16,7 @@
 #include <QStringList>
 #include <QUuid>
 
+#include <functional>
 #include <memory>
 
 class QThread;
@@ -87,6 +89,18 @@ public:
     // Reads the review store in `folder` instead; on failure the old one stays, `problem` says why.
     bool useStoreFolder(QString const& folder, QString& problem);
 
+    // The same three on a thread of their own, so that a share that hangs holds up nothing here:
+    // the thread reads into values, and the board takes them on its own thread when it ends, with
+    // the answers to the case `firstCase` of the section `firstSection` read (the first view the
+    // window shows). loadingFinished tells how it went. False when a loading is already running.
+    // A loading whose board is gone meanwhile ends on its own and is dropped.
+    bool startOpening(QString const& settingsPath, int firstSection = 0, int firstCase = 0);
+    bool startAddingCollectedFolder(QString const& folder, int firstSection, int firstCase);
+    bool startUsingStoreFolder(QString const& folder);
+    bool isLoading() const { return m_loading; }
+    // How many loadings of any board are still running, those of boards gone too.
+    static int runningLoadings();
+
     Training const& training() const { return m_training; }
     QString storeFolder() const { return m_store.folder(); }
     QList<Section> const& sections() const { return m_sections; }
@@ -120,6 +134,12 @@ public:
     ReviewSave saveReview(ReviewItem const& item, Verdict verdict, QString const& comment);
     // Settles the conflict of `item`'s answer: the second text when `takeSecond`, else the first.
     ReviewSave settleConflict(ReviewItem const& item, bool takeSecond);
+    // Whether the two above save on a thread of their own (the store's read, lock wait and write),
+    // the caller's thread waiting in an event loop that goes on with everything but the user's
+    // input: a store on a slow share or a lock held by another organiser holds up no painting.
+    // Needs a running application; off by default.
+    void setSavingOffThread(bool on) { m_saveOffThread = on; }
+    bool isSaving() const { return m_saving; }
 
     // The comments of the store's reviews that hold every word of `search` (in any letter case),
     // most used first, then the newest; at most `limit`.
@@ -135,6 +155,8 @@ public:
 
 signals:
     void sendingFinished(ReviewSending const& sending);
+    // `problem` is null when the loading worked.
+    void loadingFinished(QString const& problem);
 
 private:
     struct ReadAnswer {
@@ -143,6 +165,35 @@ private:
         int wordCount = 0;
         QString text;
     };
+    // What a loading read, as values; only the parts of its kind are taken.
+    struct Load {
+        enum Kind {
+            OpenTraining,
+            AddCollected,
+            OtherStore,
+        };
+        Kind kind = OpenTraining;
+        // Null when it worked.
+        QString problem;
+        ::Training training;
+        QList<Section> sections;
+        QList<Group> groups;
+        QStringList collectedFolders;
+        ProgressTable table;
+        ReviewStore store { QString() };
+        QHash<QString, ReadAnswer> read;
+    };
+    static Load loadTraining(QString const& settingsPath, int firstSection, int firstCase);
+    static Load loadCollected(::Training const& training, QList<Section> const& sections,
+        QStringList const& collectedFolders, int firstSection, int firstCase);
+    static Load loadStore(QString const& folder);
+    // The answers of the table's learners to the case, read.
+    static QHash<QString, ReadAnswer> readFirstView(
+        ProgressTable const& table, QList<Section> const& sections, int sectionIndex, int caseIndex);
+    static QHash<QString, ReadAnswer> readAll(QList<LearnerWork const*> const& works, QUuid const& caseId);
+    bool startLoading(std::function<Load()> load);
+    void take(Load const& load);
+    ReviewSave saveStore();
     // The learners' work in the training's shared solutions folder and in `collectedFolders`.
     static ProgressTable tableOf(Training const& training, QStringList const& collectedFolders);
     // Indexes the store's entries by learner, section and answer, after every change of them.
@@ -173,4 +224,9 @@ private:
     QHash<QString, QList<int>> m_entryIndexes;
     QString m_reviewerName;
     QThread* m_sending = nullptr;
+    bool m_loading = false;
+    bool m_saveOffThread = false;
+    bool m_saving = false;
+    // A sending that ended while a save ran: the store is read again after it.
+    bool m_reloadAfterSave = false;
 };

@@ -99,6 +99,14 @@ inline QString sendingStatus()
 {
     return QStringLiteral("Отзывы отправляются…");
 }
+inline QString loadingStatus()
+{
+    return QStringLiteral("Загрузка ответов…");
+}
+inline QString savingStatus()
+{
+    return QStringLiteral("Отзыв сохраняется…");
+}
 inline QString conflictText()
 {
     return QStringLiteral("Слева первый вариант (%1): он в хранилище и отправляется; справа второй (%2). "

@@ -15,6 +15,7 @@
 #include <QKeySequence>
 #include <QListWidgetItem>
 #include <QTextCursor>
+#include <QTimer>
 
 namespace {
 
@@ -76,6 +77,8 @@ ReviewWindow::ReviewWindow(QWidget* parent)
     ui->learnerLabel->hide();
     ui->learnerCombo->hide();
     ui->reviewerEdit->setText(m_board.reviewerName());
+    // A store on a slow share or another organiser's lock must not stop the window painting.
+    m_board.setSavingOffThread(true);
     connectWidgets();
     showItem(-1);
 }
@@ -93,11 +96,8 @@ void ReviewWindow::askAndOpen(QWidget* parent, QString const& startFolder)
         return;
     auto* window = new ReviewWindow(parent);
     window->setAttribute(Qt::WA_DeleteOnClose);
-    if (!window->openTraining(path)) {
-        delete window;
-        return;
-    }
     window->show();
+    window->openTraining(path);
 }
 
 void ReviewWindow::connectWidgets()
@@ -129,25 +129,66 @@ void ReviewWindow::connectWidgets()
     connect(ui->pdfButton, &QPushButton::clicked, this, &ReviewWindow::saveFeedbackPdf);
     connect(ui->closeButton, &QPushButton::clicked, this, &ReviewWindow::close);
     connect(&m_board, &ReviewBoard::sendingFinished, this, &ReviewWindow::showSending);
+    connect(&m_board, &ReviewBoard::loadingFinished, this, &ReviewWindow::showLoaded);
 }
 
 bool ReviewWindow::openTraining(QString const& settingsPath)
 {
-    QString problem;
-    if (!m_board.open(settingsPath, problem)) {
-        warn(ReviewTexts::openTitle(), problem);
+    if (!m_board.startOpening(settingsPath))
         return false;
-    }
-    setWindowTitle(ReviewTexts::windowTitleOf().arg(native(m_board.training().folder)));
-    ui->storeLabel->setText(ReviewTexts::storeLabel().arg(native(m_board.storeFolder())));
-    fillGroups();
-    fillSections();
+    m_loading = Loading::Training;
+    setWindowTitle(ReviewTexts::windowTitleOf().arg(native(QFileInfo(settingsPath).absolutePath())));
+    showLoading();
     return true;
+}
+
+// The shared folder may hang: until its answers are read, the window shows that it is loading
+// and takes nothing but closing.
+void ReviewWindow::showLoading()
+{
+    for (QWidget* const widget : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (widget != ui->closeButton && widget != ui->statusLabel)
+            widget->setEnabled(false);
+    updateStatus();
+}
+
+void ReviewWindow::showLoaded(QString const& problem)
+{
+    Loading const loaded = m_loading;
+    m_loading = Loading::None;
+    for (QWidget* const widget : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        widget->setEnabled(true);
+    ui->sendButton->setEnabled(!m_board.isSending());
+    if (!problem.isNull()) {
+        updateStatus();
+        showItem(m_row);
+        warn(loaded == Loading::Store ? ReviewTexts::storeFolderTitle() : ReviewTexts::openTitle(), problem);
+        // A training that did not open leaves nothing to review.
+        if (loaded == Loading::Training)
+            close();
+        return;
+    }
+    ui->storeLabel->setText(ReviewTexts::storeLabel().arg(native(m_board.storeFolder())));
+    if (loaded == Loading::Training) {
+        setWindowTitle(ReviewTexts::windowTitleOf().arg(native(m_board.training().folder)));
+        fillGroups();
+        fillSections();
+    } else if (loaded == Loading::Collected) {
+        fillChoices();
+    } else {
+        fillList(m_row);
+    }
 }
 
 void ReviewWindow::closeEvent(QCloseEvent* event)
 {
-    if (settleUnsavedReview())
+    // The save's frame waits below this event: the window closes once it has ended.
+    if (m_board.isSaving()) {
+        m_closeAfterSave = true;
+        event->ignore();
+        return;
+    }
+    if (m_loading != Loading::None || settleUnsavedReview())
         event->accept();
     else
         event->ignore();
@@ -305,6 +346,8 @@ void ReviewWindow::updateStatus(QString const& text)
             + ReviewTexts::unsentStatus().arg(unsent);
     if (m_board.isSending())
         status = ReviewTexts::sendingStatus();
+    if (m_loading != Loading::None)
+        status = ReviewTexts::loadingStatus();
     ui->statusLabel->setText(status);
 }
 
@@ -375,8 +418,10 @@ ReviewWindow::Saved ReviewWindow::saveShown()
 {
     if (m_row < 0 || m_row >= m_items.size())
         return Saved::Failed;
+    ui->statusLabel->setText(ReviewTexts::savingStatus());
     ReviewSave const saved
         = m_board.saveReview(m_items.at(m_row), shownVerdict(), ui->commentEdit->toPlainText());
+    closeIfAskedWhileSaving();
     if (!saved.ok()) {
         QString const reason
             = saved.problem.isNull() ? writeFailureText(saved.written.failure) : saved.problem;
@@ -395,6 +440,14 @@ ReviewWindow::Saved ReviewWindow::saveShown()
     }
     updateStatus(ReviewTexts::savedStatus());
     return Saved::Done;
+}
+
+void ReviewWindow::closeIfAskedWhileSaving()
+{
+    if (!m_closeAfterSave)
+        return;
+    m_closeAfterSave = false;
+    QTimer::singleShot(0, this, &QWidget::close);
 }
 
 void ReviewWindow::save()
@@ -434,7 +487,9 @@ void ReviewWindow::settle(bool takeSecond)
 {
     if (m_row < 0)
         return;
+    ui->statusLabel->setText(ReviewTexts::savingStatus());
     ReviewSave const saved = m_board.settleConflict(m_items.at(m_row), takeSecond);
+    closeIfAskedWhileSaving();
     if (!saved.ok()) {
         QString const reason
             = saved.problem.isNull() ? writeFailureText(saved.written.failure) : saved.problem;
@@ -564,13 +619,10 @@ void ReviewWindow::chooseStoreFolder()
         = QFileDialog::getExistingDirectory(this, ReviewTexts::storeFolderTitle(), m_board.storeFolder());
     if (folder.isEmpty())
         return;
-    QString problem;
-    if (!m_board.useStoreFolder(folder, problem)) {
-        warn(ReviewTexts::storeFolderTitle(), problem);
+    if (!m_board.startUsingStoreFolder(folder))
         return;
-    }
-    ui->storeLabel->setText(ReviewTexts::storeLabel().arg(native(m_board.storeFolder())));
-    fillList(m_row);
+    m_loading = Loading::Store;
+    showLoading();
 }
 
 void ReviewWindow::addCollectedFolder()
@@ -581,8 +633,10 @@ void ReviewWindow::addCollectedFolder()
         this, ReviewTexts::collectedFolderTitle(), m_board.training().folder);
     if (folder.isEmpty())
         return;
-    m_board.addCollectedFolder(folder);
-    fillChoices();
+    if (!m_board.startAddingCollectedFolder(folder, m_sectionIndex, m_byCase ? m_caseIndex : -1))
+        return;
+    m_loading = Loading::Collected;
+    showLoading();
 }
 
 void ReviewWindow::send()

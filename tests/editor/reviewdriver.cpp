@@ -15,6 +15,10 @@ std::unique_ptr<ReviewWindow> openWindow(QString const& settingsPath, QString co
     auto window = std::make_unique<ReviewWindow>();
     if (!window->openTraining(settingsPath))
         return nullptr;
+    // The training is read on a thread of its own.
+    if (!QTest::qWaitFor([&window]() { return !window->isLoading(); }, 30000)
+        || window->board().training().settingsPath.isEmpty())
+        return nullptr;
     child<QLineEdit>(window.get(), "reviewerEdit")->setText(reviewer);
     window->show();
     window->activateWindow();

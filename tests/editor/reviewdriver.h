@@ -19,8 +19,8 @@ template <class T> T* child(QWidget* parent, char const* name)
     return found;
 }
 
-// The review window on the training of `settingsPath`, with `reviewer` as its reviewer, shown and
-// active; null when it did not open.
+// The review window on the training of `settingsPath`, with `reviewer` as its reviewer, read,
+// shown and active; null when it did not open.
 std::unique_ptr<ReviewWindow> openWindow(QString const& settingsPath, QString const& reviewer);
 QStringList shownNames(ReviewWindow const& window);
 int currentRow(ReviewWindow* window);

@@ -5,9 +5,11 @@
 #include "reviewfixture.h"
 
 #include "feedback.h"
+#include "loopwatch.h"
 #include "modalanswerer.h"
 #include "slowshare.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSemaphore>
@@ -34,8 +36,14 @@ private slots:
     void cleanup();
 
     void sendOverAHangingShareLeavesTheWindowWorking();
+    void openingOverAHangingShareLeavesTheWindowLive();
+    void closingWhileTheShareHangsDropsTheLoading();
 
 private:
+    // A review window asked to open the training while its share hangs, shown, its loading
+    // blocked on the share; openTraining must return although the share hangs.
+    std::unique_ptr<ReviewWindow> windowOverAHangingShare();
+
     std::unique_ptr<ReviewTraining> m_training;
     std::unique_ptr<ModalAnswerer> m_answerer;
     QList<Solution> m_solutions;
@@ -98,6 +106,66 @@ void TestReviewSending::sendOverAHangingShareLeavesTheWindowWorking()
     auto const store = storeIn(m_training->storeFolder());
     QCOMPARE(store->entries().size(), 2);
     QCOMPARE(store->changedSinceSend().size(), 1);
+}
+
+std::unique_ptr<ReviewWindow> TestReviewSending::windowOverAHangingShare()
+{
+    SlowShare::start(m_training->sharedPath());
+    SlowShare::hang();
+    auto window = std::make_unique<ReviewWindow>();
+    window->show();
+    // Were the share read on the window's thread, openTraining would wait for ever: the share is
+    // let go after a while, and then no call is found blocked.
+    QSemaphore returned;
+    std::unique_ptr<QThread> const watchdog(QThread::create([&returned]() {
+        if (!returned.tryAcquire(1, 20000))
+            SlowShare::release();
+    }));
+    watchdog->start();
+    bool const started = window->openTraining(m_training->settingsPath());
+    returned.release();
+    watchdog->wait();
+    if (!started || !SlowShare::waitUntilBlocked(30000))
+        return nullptr;
+    return window;
+}
+
+void TestReviewSending::openingOverAHangingShareLeavesTheWindowLive()
+{
+    LoopWatch watch;
+    auto const window = windowOverAHangingShare();
+    QVERIFY(window != nullptr);
+    QVERIFY(window->isLoading());
+    QCOMPARE(child<QLabel>(window.get(), "statusLabel")->text(), QStringLiteral("Загрузка ответов…"));
+    QVERIFY(!child<QComboBox>(window.get(), "sectionCombo")->isEnabled());
+    QVERIFY(!child<QPushButton>(window.get(), "sendButton")->isEnabled());
+    QVERIFY(child<QPushButton>(window.get(), "closeButton")->isEnabled());
+    // The window's loop goes on while the share hangs.
+    QTest::qWait(300);
+    QVERIFY2(watch.longestGapMs() < 1500, qPrintable(QString::number(watch.longestGapMs())));
+    QVERIFY(SlowShare::waitUntilBlocked(0));
+
+    SlowShare::release();
+
+    QTRY_COMPARE_WITH_TIMEOUT(shownNames(*window), (QStringList { maria, petr, semen }), 30000);
+    QVERIFY(child<QComboBox>(window.get(), "sectionCombo")->isEnabled());
+    QVERIFY(child<QPushButton>(window.get(), "sendButton")->isEnabled());
+    QCOMPARE(child<QLabel>(window.get(), "statusLabel")->text(), QString());
+}
+
+void TestReviewSending::closingWhileTheShareHangsDropsTheLoading()
+{
+    auto window = windowOverAHangingShare();
+    QVERIFY(window != nullptr);
+    QCOMPARE(ReviewBoard::runningLoadings(), 1);
+
+    QVERIFY(window->close());
+    window.reset();
+    SlowShare::release();
+
+    // The loading ends on its own, and what it read goes nowhere (the sanitizer would see it).
+    QTRY_COMPARE_WITH_TIMEOUT(ReviewBoard::runningLoadings(), 0, 30000);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 QTEST_MAIN(TestReviewSending)

@@ -5,12 +5,15 @@
 #include "reviewwindow.h"
 
 #include "feedback.h"
+#include "lockfile.h"
+#include "loopwatch.h"
 #include "modalanswerer.h"
 #include "reviewstore.h"
 #include "testfiles.h"
 #include "typetext.h"
 
 #include <QApplication>
+#include <QAtomicInt>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
@@ -26,6 +29,7 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTimer>
 
 #include <memory>
 
@@ -72,6 +76,7 @@ private slots:
     void sendNamesTheLearnerWhoDidNotGetIt();
     void foldersOfArchivesAndOfAnotherStoreAreTakenIn();
     void feedbackPdfHoldsTheLearnersCurrentReviewsUnderTheirAnswers();
+    void saveWaitingForTheStoreLockLeavesTheWindowLive();
     void windowFitsASmallScreen();
     void editorMenuOpensTheWindowOnTheChosenSettings();
 
@@ -428,8 +433,12 @@ void TestReviewWindow::foldersOfArchivesAndOfAnotherStoreAreTakenIn()
     QVERIFY(window != nullptr);
     chooseFolder(collected);
     Drive::click(window.get(), "collectedButton");
+    // Each folder is read on a thread of its own; the window takes nothing else meanwhile.
+    QVERIFY(window->isLoading());
+    QTRY_VERIFY(!window->isLoading());
     chooseFolder(otherStore);
     Drive::click(window.get(), "storeButton");
+    QTRY_VERIFY(!window->isLoading());
 
     QCOMPARE(m_answerer->pending(), 0);
     QCOMPARE(shownNames(*window), (QStringList { maria, olga, petr, semen }));
@@ -485,6 +494,50 @@ void TestReviewWindow::feedbackPdfHoldsTheLearnersCurrentReviewsUnderTheirAnswer
     QVERIFY(!text.contains(QStringLiteral("Марии")));
 }
 
+// Another organiser holds the store's lock: the save waits for it off the window's thread, the
+// window goes on painting, and a close asked for meanwhile comes once the save has ended.
+void TestReviewWindow::saveWaitingForTheStoreLockLeavesTheWindowLive()
+{
+    auto const window = openWindow();
+    QVERIFY(window != nullptr);
+    QString const lock = ReviewStore(m_training->storeFolder()).lockFilePath();
+    QVERIFY(QDir().mkpath(m_training->storeFolder()));
+    QVERIFY(writeFile(lock, "{another organiser} other-computer"));
+    // Long enough that the lock is neither given up on nor judged stale while the test looks.
+    LockFile::setTimes(60000, 60000);
+    QAtomicInt waitedForLock;
+    LockFile::setWaitObserver([&waitedForLock]() { waitedForLock.storeRelease(1); });
+    QTest::mouseClick(child<QRadioButton>(window.get(), "verdictPassedRadio"), Qt::LeftButton);
+    child<QPlainTextEdit>(window.get(), "commentEdit")->setPlainText(QStringLiteral("Марии: хорошо."));
+    LoopWatch watch;
+    QString statusWhileWaiting;
+    qint64 gapWhileWaiting = -1;
+    bool closedWhileWaiting = true;
+    // Runs in the window's loop while the save waits, if that loop runs at all.
+    QTimer look;
+    look.setInterval(20);
+    connect(&look, &QTimer::timeout, this, [&]() {
+        if (waitedForLock.loadAcquire() == 0)
+            return;
+        look.stop();
+        statusWhileWaiting = child<QLabel>(window.get(), "statusLabel")->text();
+        gapWhileWaiting = watch.longestGapMs();
+        closedWhileWaiting = window->close();
+        QFile::remove(lock);
+    });
+    look.start();
+
+    Drive::click(window.get(), "saveButton");
+
+    LockFile::setWaitObserver(nullptr);
+    LockFile::setTimes(6000, 5000);
+    QCOMPARE(statusWhileWaiting, QStringLiteral("Отзыв сохраняется…"));
+    QVERIFY2(gapWhileWaiting >= 0 && gapWhileWaiting < 1500, qPrintable(QString::number(gapWhileWaiting)));
+    QVERIFY(!closedWhileWaiting);
+    QCOMPARE(storeIn(m_training->storeFolder())->entries().size(), 1);
+    QTRY_VERIFY(!window->isVisible());
+}
+
 void TestReviewWindow::windowFitsASmallScreen()
 {
     auto const window = openWindow();
@@ -514,7 +567,7 @@ void TestReviewWindow::editorMenuOpensTheWindowOnTheChosenSettings()
             opened = window;
     QVERIFY(opened != nullptr);
     QVERIFY(opened->windowTitle().contains(QDir::toNativeSeparators(m_training->path())));
-    QCOMPARE(shownNames(*opened), (QStringList { maria, petr, semen }));
+    QTRY_COMPARE(shownNames(*opened), (QStringList { maria, petr, semen }));
     QPointer<ReviewWindow> const guard(opened);
     QVERIFY(opened->close());
     QTRY_VERIFY(guard.isNull());

@@ -162,6 +162,7 @@ void ReviewWindow::showLoaded(QString const& problem)
     if (!problem.isNull()) {
         updateStatus();
         showItem(m_row);
+        updateBank();
         warn(loaded == Loading::Store ? ReviewTexts::storeFolderTitle() : ReviewTexts::openTitle(), problem);
         // A training that did not open leaves nothing to review.
         if (loaded == Loading::Training)

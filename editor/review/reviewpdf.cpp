@@ -8,28 +8,23 @@
 
 #include <QDate>
 #include <QDir>
-#include <QRegExp>
 #include <QTemporaryDir>
 
 namespace {
 
-QString const fileNamePattern = QStringLiteral("%1 — %2 — отзыв");
-QString const pdfSuffix = QStringLiteral(".pdf");
+QString const fileNamePattern = QStringLiteral("%1 — %2");
+QString const fileNameTail = QStringLiteral(" — отзыв.pdf");
 QString const fallbackName = QStringLiteral("отзыв.pdf");
 QString const titlePattern = QStringLiteral("%1 — %2");
 
+// The characters Windows refuses in a name, and control characters, become "_". With the
+// name's fixed tail it can be no device name and end in no dot or space.
 QString windowsSafe(QString const& text)
 {
     QString safe;
     for (QChar const c : text)
         safe += (c.unicode() < 0x20 || QStringLiteral("<>:\"/\\|?*").contains(c)) ? QChar(u'_') : c;
-    safe = safe.trimmed();
-    // "CON — …" is no device name, but a stem that is one (an empty learner and section) is.
-    static QRegExp const device(
-        QStringLiteral("(CON|PRN|AUX|NUL|COM[1-9]|LPT[1-9])(\\..*)?"), Qt::CaseInsensitive);
-    if (device.exactMatch(safe))
-        safe.prepend(QLatin1Char('_'));
-    return safe;
+    return safe.trimmed();
 }
 
 // The learner's documents are read from wherever the work's answers lie (a shared folder and
@@ -61,8 +56,9 @@ namespace ReviewPdf {
 
 QString proposedFileName(QString const& userName, QString const& sectionName)
 {
+    // A long name is cut in the learner's and section's part: the end says what the file is.
     QString const stem = windowsSafe(fileNamePattern.arg(userName.trimmed(), sectionName.trimmed()));
-    QString const name = fittedName(stem, pdfSuffix) + pdfSuffix;
+    QString const name = fittedName(stem, fileNameTail) + fileNameTail;
     return isPlainFolderName(name) ? name : fallbackName;
 }
 

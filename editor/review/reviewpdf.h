@@ -9,8 +9,8 @@ class ReviewBoard;
 // program prints (answersdocument.h), with the store's reviews as the learner would be shown them.
 namespace ReviewPdf {
 
-// "<learner> — <section> — отзыв.pdf", made a name Windows takes: its refused characters become
-// "_", a device name or a name that ends in a dot or space is mended, and it is cut to fit.
+// "<learner> — <section> — отзыв.pdf", made a name Windows takes: the characters it refuses and
+// control characters become "_", and a long learner's and section's part is cut to fit.
 QString proposedFileName(QString const& userName, QString const& sectionName);
 
 // Writes the PDF of `userName`'s answers to the board's section `sectionIndex` at `path`, each

@@ -329,7 +329,7 @@ void TestReviewBoard::longPdfNameIsCutToFit()
     QString const name = ReviewPdf::proposedFileName(maria, QString(300, QChar(u'я')));
     QVERIFY(isPlainFolderName(name));
     QVERIFY(name.startsWith(maria));
-    QVERIFY(name.endsWith(QStringLiteral(".pdf")));
+    QVERIFY(name.endsWith(QStringLiteral("я — отзыв.pdf")));
 }
 
 QTEST_MAIN(TestReviewBoard)

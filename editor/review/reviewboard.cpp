@@ -145,6 +145,11 @@ void ReviewBoard::take(Load const& load)
 {
     if (!load.problem.isNull())
         return;
+    if (load.kind == Load::Answers) {
+        for (auto it = load.read.cbegin(); it != load.read.cend(); ++it)
+            m_read.insert(it.key(), it.value());
+        return;
+    }
     if (load.kind == Load::OpenTraining) {
         m_training = load.training;
         m_sections = load.sections;
@@ -236,6 +241,46 @@ bool ReviewBoard::startAddingCollectedFolder(QString const& folder, int firstSec
     QList<Section> const sections = m_sections;
     return startLoading([training, sections, folders, firstSection, firstCase]() {
         return loadCollected(training, sections, folders, firstSection, firstCase);
+    });
+}
+
+QList<QPair<LearnerWork, QUuid>> ReviewBoard::unreadOfView(
+    int sectionIndex, int caseIndex, QString const& userName) const
+{
+    QList<QPair<LearnerWork, QUuid>> unread;
+    if (sectionIndex < 0 || sectionIndex >= m_sections.size())
+        return unread;
+    Section const& section = m_sections.at(sectionIndex);
+    auto const note = [this, &unread](LearnerWork const& work, QUuid const& caseId) {
+        if (work.answerTo(caseId).isFinal()
+            && !m_read.contains(readKey(work.userName, work.sectionId, caseId)))
+            unread.append(qMakePair(work, caseId));
+    };
+    if (userName.isEmpty()) {
+        if (caseIndex < 0 || caseIndex >= section.cases.size())
+            return unread;
+        for (LearnerWork const& work : m_table.works())
+            if (work.sectionId == section.id)
+                note(work, section.cases.at(caseIndex).id);
+    } else if (LearnerWork const* const work = m_table.find(userName, section.id)) {
+        for (Case const& c : section.cases)
+            note(*work, c.id);
+    }
+    return unread;
+}
+
+bool ReviewBoard::startReadingView(int sectionIndex, int caseIndex, QString const& userName)
+{
+    QList<QPair<LearnerWork, QUuid>> const unread = unreadOfView(sectionIndex, caseIndex, userName);
+    if (unread.isEmpty())
+        return false;
+    return startLoading([unread]() {
+        Load load;
+        load.kind = Load::Answers;
+        for (auto const& one : unread)
+            load.read.insert(
+                readKey(one.first.userName, one.first.sectionId, one.second), readOne(one.first, one.second));
+        return load;
     });
 }
 

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QMetaType>
 #include <QObject>
+#include <QPair>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -97,6 +98,10 @@ public:
     bool startOpening(QString const& settingsPath, int firstSection = 0, int firstCase = 0);
     bool startAddingCollectedFolder(QString const& folder, int firstSection, int firstCase);
     bool startUsingStoreFolder(QString const& folder);
+    // Starts reading, the same way, the answer documents that the view by case (`userName`
+    // empty) or by learner would read first; false, starting nothing, when they are all read
+    // already or a loading is running.
+    bool startReadingView(int sectionIndex, int caseIndex, QString const& userName);
     bool isLoading() const { return m_loading; }
     // How many loadings of any board are still running, those of boards gone too.
     static int runningLoadings();
@@ -171,6 +176,7 @@ private:
             OpenTraining,
             AddCollected,
             OtherStore,
+            Answers,
         };
         Kind kind = OpenTraining;
         // Null when it worked.
@@ -187,6 +193,9 @@ private:
     static Load loadCollected(::Training const& training, QList<Section> const& sections,
         QStringList const& collectedFolders, int firstSection, int firstCase);
     static Load loadStore(QString const& folder);
+    // The answers not read yet of the view, each the work and the case.
+    QList<QPair<LearnerWork, QUuid>> unreadOfView(
+        int sectionIndex, int caseIndex, QString const& userName) const;
     // The answers of the table's learners to the case, read.
     static QHash<QString, ReadAnswer> readFirstView(
         ProgressTable const& table, QList<Section> const& sections, int sectionIndex, int caseIndex);

@@ -176,6 +176,8 @@ void ReviewWindow::showLoaded(QString const& problem)
         fillSections();
     } else if (loaded == Loading::Collected) {
         fillChoices();
+    } else if (loaded == Loading::Answers) {
+        fillList(m_rowAfterReading);
     } else {
         fillList(m_row);
     }
@@ -238,6 +240,16 @@ void ReviewWindow::fillChoices()
 
 void ReviewWindow::fillList(int selected)
 {
+    // Documents not read yet are read off the window's thread first; the list fills after.
+    QString const learner = m_byCase ? QString() : ui->learnerCombo->currentText();
+    bool const viewChosen = m_byCase ? m_caseIndex >= 0 : !learner.isEmpty();
+    if (m_loading == Loading::None && viewChosen
+        && m_board.startReadingView(m_sectionIndex, m_caseIndex, learner)) {
+        m_rowAfterReading = selected;
+        m_loading = Loading::Answers;
+        showLoading();
+        return;
+    }
     m_row = -1;
     if (m_byCase)
         m_items = m_board.byCase(m_sectionIndex, m_caseIndex, m_filter);
@@ -678,7 +690,7 @@ void ReviewWindow::saveFeedbackPdf()
 
 void ReviewWindow::showSending(ReviewSending const& sending)
 {
-    ui->sendButton->setEnabled(true);
+    ui->sendButton->setEnabled(m_loading == Loading::None);
     QHash<QUuid, QString> sectionNames;
     for (Section const& section : m_board.sections())
         sectionNames.insert(section.id, section.name);

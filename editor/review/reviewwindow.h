@@ -51,6 +51,8 @@ private:
         Training,
         Collected,
         Store,
+        // The answer documents of the view chosen.
+        Answers,
     };
     void connectWidgets();
     void showLoading();
@@ -107,6 +109,8 @@ private:
     bool m_byCase = true;
     ReviewFilter m_filter;
     bool m_filling = false;
+    // The row to choose once the view's answers are read.
+    int m_rowAfterReading = 0;
     Loading m_loading = Loading::None;
     // Closing was asked for while a save waited: the window closes after it.
     bool m_closeAfterSave = false;

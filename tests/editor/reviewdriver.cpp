@@ -16,8 +16,7 @@ std::unique_ptr<ReviewWindow> openWindow(QString const& settingsPath, QString co
     if (!window->openTraining(settingsPath))
         return nullptr;
     // The training is read on a thread of its own.
-    if (!QTest::qWaitFor([&window]() { return !window->isLoading(); }, 30000)
-        || window->board().training().settingsPath.isEmpty())
+    if (!waitUntilRead(window.get()) || window->board().training().settingsPath.isEmpty())
         return nullptr;
     child<QLineEdit>(window.get(), "reviewerEdit")->setText(reviewer);
     window->show();
@@ -26,6 +25,11 @@ std::unique_ptr<ReviewWindow> openWindow(QString const& settingsPath, QString co
     if (!QTest::qWaitForWindowActive(window.get()))
         qWarning("the review window did not become active");
     return window;
+}
+
+bool waitUntilRead(ReviewWindow* window)
+{
+    return QTest::qWaitFor([window]() { return !window->isLoading(); }, 30000);
 }
 
 QStringList shownNames(ReviewWindow const& window)

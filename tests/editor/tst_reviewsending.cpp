@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSemaphore>
 #include <QTest>
 #include <QThread>
@@ -38,6 +39,7 @@ private slots:
     void sendOverAHangingShareLeavesTheWindowWorking();
     void openingOverAHangingShareLeavesTheWindowLive();
     void closingWhileTheShareHangsDropsTheLoading();
+    void choosingAViewWhileTheShareHangsLeavesTheWindowLive();
 
 private:
     // A review window asked to open the training while its share hangs, shown, its loading
@@ -53,12 +55,16 @@ void TestReviewSending::init()
 {
     m_training = std::make_unique<ReviewTraining>();
     m_answerer = std::make_unique<ModalAnswerer>();
-    Section const section = m_training->addSection(
-        QStringLiteral("s1"), QStringLiteral("Конфликты"), { QStringLiteral("Ссора") });
+    Section const section = m_training->addSection(QStringLiteral("s1"), QStringLiteral("Конфликты"),
+        { QStringLiteral("Ссора"), QStringLiteral("Насмешка") });
     m_solutions.clear();
-    for (QString const& name : { maria, petr, semen })
-        m_solutions.append(m_training->addSolution(
-            m_training->sharedPath(), name, section, { { 0, name + QStringLiteral(": ответ") } }));
+    for (QString const& name : { maria, petr, semen }) {
+        QList<GivenAnswer> answers { { 0, name + QStringLiteral(": ответ") } };
+        // Her second answer is read only when her answers are first shown by learner.
+        if (name == maria)
+            answers.append({ 1, name + QStringLiteral(": второй ответ") });
+        m_solutions.append(m_training->addSolution(m_training->sharedPath(), name, section, answers));
+    }
 }
 
 void TestReviewSending::cleanup()
@@ -166,6 +172,34 @@ void TestReviewSending::closingWhileTheShareHangsDropsTheLoading()
     // The loading ends on its own, and what it read goes nowhere (the sanitizer would see it).
     QTRY_COMPARE_WITH_TIMEOUT(ReviewBoard::runningLoadings(), 0, 30000);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TestReviewSending::choosingAViewWhileTheShareHangsLeavesTheWindowLive()
+{
+    auto const window = openWindow(m_training->settingsPath(), QStringLiteral("Наставник Анна"));
+    QVERIFY(window != nullptr);
+    LoopWatch watch;
+    SlowShare::start(m_training->sharedPath());
+    SlowShare::hang();
+    QSemaphore clickReturned;
+    std::unique_ptr<QThread> const watchdog(QThread::create([&clickReturned]() {
+        if (!clickReturned.tryAcquire(1, 20000))
+            SlowShare::release();
+    }));
+    watchdog->start();
+
+    QTest::mouseClick(child<QRadioButton>(window.get(), "byLearnerRadio"), Qt::LeftButton);
+    clickReturned.release();
+    watchdog->wait();
+
+    QVERIFY(SlowShare::waitUntilBlocked(30000));
+    QVERIFY(window->isLoading());
+    QCOMPARE(child<QLabel>(window.get(), "statusLabel")->text(), QStringLiteral("Загрузка ответов…"));
+    QTest::qWait(300);
+    QVERIFY2(watch.longestGapMs() < 1500, qPrintable(QString::number(watch.longestGapMs())));
+    SlowShare::release();
+    QTRY_COMPARE_WITH_TIMEOUT(window->shownItems().size(), 2, 30000);
+    QCOMPARE(window->shownItems().at(1).text, maria + QStringLiteral(": второй ответ"));
 }
 
 QTEST_MAIN(TestReviewSending)

@@ -321,6 +321,7 @@ void TestReviewWindow::viewByLearnerShowsTheLearnersAnswers()
     QVERIFY(window != nullptr);
 
     QTest::mouseClick(child<QRadioButton>(window.get(), "byLearnerRadio"), Qt::LeftButton);
+    QVERIFY(waitUntilRead(window.get()));
 
     QVERIFY(child<QComboBox>(window.get(), "learnerCombo")->isVisible());
     QVERIFY(!child<QComboBox>(window.get(), "caseCombo")->isVisible());
@@ -336,6 +337,7 @@ void TestReviewWindow::viewByLearnerShowsTheLearnersAnswers()
                 ->toPlainText()
                 .contains(QStringLiteral("Вопрос: Насмешка")));
     child<QComboBox>(window.get(), "learnerCombo")->setCurrentText(semen);
+    QVERIFY(waitUntilRead(window.get()));
     // Семён's second answer is a draft: only the entered one is there to review.
     QCOMPARE(window->shownItems().size(), 1);
     QCOMPARE(window->shownItems().first().caseIndex, 0);
@@ -467,6 +469,7 @@ void TestReviewWindow::feedbackPdfHoldsTheLearnersCurrentReviewsUnderTheirAnswer
     reviewShown(window.get(), "verdictPassedRadio", QStringLiteral("Марии: хорошо."));
     reviewShown(window.get(), "verdictPassedRadio", QStringLiteral("Ольге: верно."));
     child<QComboBox>(window.get(), "caseCombo")->setCurrentIndex(1);
+    QVERIFY(waitUntilRead(window.get()));
     QCOMPARE(shownNames(*window), (QStringList { maria, olga }));
     child<QListWidget>(window.get(), "answerList")->setCurrentRow(1);
     reviewShown(window.get(), "verdictNotPassedRadio", QStringLiteral("Отзыв на первый текст."));

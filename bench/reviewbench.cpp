@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <cstdio>
 
 namespace {
@@ -84,13 +85,23 @@ qint64 readEveryAnswer(QString const& folder)
     return total;
 }
 
+// The window reads the training on a thread of its own and fills once it has.
+bool openAndWait(ReviewWindow& window, QString const& settings)
+{
+    if (!window.openTraining(settings))
+        return false;
+    while (window.isLoading())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return true;
+}
+
 int time(QString const& folder)
 {
     QString const settings = QDir(folder).absoluteFilePath(QStringLiteral("Settings.json"));
     // Warm: the files' first reads and Qt's first widgets are not part of opening.
     {
         ReviewWindow warm;
-        if (!warm.openTraining(settings) || warm.shownItems().size() != learners)
+        if (!openAndWait(warm, settings) || warm.shownItems().size() != learners)
             return 1;
         readEveryAnswer(folder);
     }
@@ -102,7 +113,8 @@ int time(QString const& folder)
         timer.start();
         {
             ReviewWindow window;
-            window.openTraining(settings);
+            if (!openAndWait(window, settings))
+                return 1;
             opening.append(elapsedMs(timer));
             ReviewItem const item = window.shownItems().at(i);
             timer.start();

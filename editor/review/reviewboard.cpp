@@ -3,8 +3,10 @@
 #include "group.h"
 #include "htmltext.h"
 
+#include <QAtomicInt>
 #include <QDateTime>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
@@ -76,79 +78,215 @@ ReviewBoard::~ReviewBoard()
         disconnect(m_sending, nullptr, this, nullptr);
 }
 
-bool ReviewBoard::open(QString const& settingsPath, QString& problem)
+ReviewBoard::Load ReviewBoard::loadTraining(QString const& settingsPath, int firstSection, int firstCase)
 {
+    Load load;
+    load.kind = Load::OpenTraining;
     QFileInfo const file(settingsPath);
-    Training training;
+    Training& training = load.training;
     training.folder = file.absolutePath();
     training.settingsPath = file.absoluteFilePath();
     training.settings = TrainingSettings(training.settingsPath);
     // The solutions folder may lie on a share that hangs: it is looked at when read.
     if (!training.settings.readWithoutFolderCheck()) {
-        problem = settingsUnreadable.arg(QDir::toNativeSeparators(training.settingsPath));
-        return false;
+        load.problem = settingsUnreadable.arg(QDir::toNativeSeparators(training.settingsPath));
+        return load;
     }
     if (training.settings.sectionsPath.isEmpty()) {
-        problem = noSectionsFolder.arg(QDir::toNativeSeparators(training.settingsPath));
-        return false;
+        load.problem = noSectionsFolder.arg(QDir::toNativeSeparators(training.settingsPath));
+        return load;
     }
-    ReviewStore store(ReviewStore::defaultFolder(training.folder));
+    load.store = ReviewStore(ReviewStore::defaultFolder(training.folder));
     QString storeProblem;
     bool storeRead = false;
     // The store and the learners' work are read side by side: each may be hundreds of records.
+    ReviewStore& store = load.store;
     std::unique_ptr<QThread> const storeReader(
         QThread::create([&store, &storeProblem, &storeRead]() { storeRead = store.load(storeProblem); }));
     storeReader->start();
-    QList<Section> const sections = Section::findAll(training.sectionsFolder());
+    load.sections = Section::findAll(training.sectionsFolder());
     QString const groupsFile = training.groupsFile();
-    QList<Group> const groups = groupsFile.isEmpty() ? QList<Group>() : Group::load(groupsFile);
-    ProgressTable const table = tableOf(training, QStringList());
+    load.groups = groupsFile.isEmpty() ? QList<Group>() : Group::load(groupsFile);
+    load.table = tableOf(training, QStringList());
+    load.read = readFirstView(load.table, load.sections, firstSection, firstCase);
     storeReader->wait();
-    if (!storeRead) {
-        problem = storeUnreadable.arg(QDir::toNativeSeparators(store.filePath()), storeProblem);
-        return false;
+    if (!storeRead)
+        load.problem = storeUnreadable.arg(QDir::toNativeSeparators(store.filePath()), storeProblem);
+    return load;
+}
+
+ReviewBoard::Load ReviewBoard::loadCollected(Training const& training, QList<Section> const& sections,
+    QStringList const& collectedFolders, int firstSection, int firstCase)
+{
+    Load load;
+    load.kind = Load::AddCollected;
+    load.collectedFolders = collectedFolders;
+    load.table = tableOf(training, collectedFolders);
+    load.read = readFirstView(load.table, sections, firstSection, firstCase);
+    return load;
+}
+
+ReviewBoard::Load ReviewBoard::loadStore(QString const& folder)
+{
+    Load load;
+    load.kind = Load::OtherStore;
+    if (!QFileInfo(folder).isDir()) {
+        load.problem = noFolder.arg(QDir::toNativeSeparators(folder));
+        return load;
     }
-    m_training = training;
-    m_store = store;
-    m_unsaved = false;
-    indexStore();
-    m_sections = sections;
-    m_groupNames.clear();
-    m_groupsOfUser.clear();
-    for (Group const& group : groups) {
-        m_groupNames.append(group.name);
-        for (QString const& userName : group.userNames)
-            m_groupsOfUser[userName].append(group.name);
+    load.store = ReviewStore(QFileInfo(folder).absoluteFilePath());
+    QString storeProblem;
+    if (!load.store.load(storeProblem))
+        load.problem = storeUnreadable.arg(QDir::toNativeSeparators(load.store.filePath()), storeProblem);
+    return load;
+}
+
+void ReviewBoard::take(Load const& load)
+{
+    if (!load.problem.isNull())
+        return;
+    if (load.kind == Load::Answers) {
+        for (auto it = load.read.cbegin(); it != load.read.cend(); ++it)
+            m_read.insert(it.key(), it.value());
+        return;
     }
-    m_collectedFolders.clear();
-    m_table = table;
-    m_read.clear();
-    return true;
+    if (load.kind == Load::OpenTraining) {
+        m_training = load.training;
+        m_sections = load.sections;
+        m_groupNames.clear();
+        m_groupsOfUser.clear();
+        for (Group const& group : load.groups) {
+            m_groupNames.append(group.name);
+            for (QString const& userName : group.userNames)
+                m_groupsOfUser[userName].append(group.name);
+        }
+    }
+    if (load.kind != Load::AddCollected) {
+        m_store = load.store;
+        m_unsaved = false;
+        indexStore();
+    }
+    if (load.kind != Load::OtherStore) {
+        m_collectedFolders = load.collectedFolders;
+        m_table = load.table;
+        m_read = load.read;
+    }
+}
+
+bool ReviewBoard::open(QString const& settingsPath, QString& problem)
+{
+    Load const load = loadTraining(settingsPath, 0, 0);
+    problem = load.problem;
+    take(load);
+    return load.problem.isNull();
 }
 
 void ReviewBoard::addCollectedFolder(QString const& folder)
 {
-    m_collectedFolders.append(QFileInfo(folder).absoluteFilePath());
-    m_table = tableOf(m_training, m_collectedFolders);
-    m_read.clear();
+    take(loadCollected(m_training, m_sections,
+        m_collectedFolders + QStringList { QFileInfo(folder).absoluteFilePath() }, -1, -1));
 }
 
 bool ReviewBoard::useStoreFolder(QString const& folder, QString& problem)
 {
-    if (!QFileInfo(folder).isDir()) {
-        problem = noFolder.arg(QDir::toNativeSeparators(folder));
+    Load const load = loadStore(folder);
+    problem = load.problem;
+    take(load);
+    return load.problem.isNull();
+}
+
+namespace {
+QAtomicInt loadingsRunning;
+} // namespace
+
+int ReviewBoard::runningLoadings()
+{
+    return loadingsRunning.loadAcquire();
+}
+
+bool ReviewBoard::startLoading(std::function<Load()> load)
+{
+    if (m_loading)
         return false;
-    }
-    ReviewStore store(QFileInfo(folder).absoluteFilePath());
-    QString storeProblem;
-    if (!store.load(storeProblem)) {
-        problem = storeUnreadable.arg(QDir::toNativeSeparators(store.filePath()), storeProblem);
-        return false;
-    }
-    m_store = store;
-    m_unsaved = false;
-    indexStore();
+    m_loading = true;
+    // The thread reads into its own value; the board, on its own thread, takes it when it ends.
+    // A board gone meanwhile takes nothing: the connection goes with it.
+    auto result = std::make_shared<Load>();
+    loadingsRunning.ref();
+    QThread* const thread = QThread::create([load, result]() {
+        *result = load();
+        loadingsRunning.deref();
+    });
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    connect(thread, &QThread::finished, this, [this, result]() {
+        m_loading = false;
+        take(*result);
+        emit loadingFinished(result->problem);
+    });
+    thread->start();
     return true;
+}
+
+bool ReviewBoard::startOpening(QString const& settingsPath, int firstSection, int firstCase)
+{
+    return startLoading([settingsPath, firstSection, firstCase]() {
+        return loadTraining(settingsPath, firstSection, firstCase);
+    });
+}
+
+bool ReviewBoard::startAddingCollectedFolder(QString const& folder, int firstSection, int firstCase)
+{
+    QStringList const folders = m_collectedFolders + QStringList { QFileInfo(folder).absoluteFilePath() };
+    Training const training = m_training;
+    QList<Section> const sections = m_sections;
+    return startLoading([training, sections, folders, firstSection, firstCase]() {
+        return loadCollected(training, sections, folders, firstSection, firstCase);
+    });
+}
+
+QList<QPair<LearnerWork, QUuid>> ReviewBoard::unreadOfView(
+    int sectionIndex, int caseIndex, QString const& userName) const
+{
+    QList<QPair<LearnerWork, QUuid>> unread;
+    if (sectionIndex < 0 || sectionIndex >= m_sections.size())
+        return unread;
+    Section const& section = m_sections.at(sectionIndex);
+    auto const note = [this, &unread](LearnerWork const& work, QUuid const& caseId) {
+        if (work.answerTo(caseId).isFinal()
+            && !m_read.contains(readKey(work.userName, work.sectionId, caseId)))
+            unread.append(qMakePair(work, caseId));
+    };
+    if (userName.isEmpty()) {
+        if (caseIndex < 0 || caseIndex >= section.cases.size())
+            return unread;
+        for (LearnerWork const& work : m_table.works())
+            if (work.sectionId == section.id)
+                note(work, section.cases.at(caseIndex).id);
+    } else if (LearnerWork const* const work = m_table.find(userName, section.id)) {
+        for (Case const& c : section.cases)
+            note(*work, c.id);
+    }
+    return unread;
+}
+
+bool ReviewBoard::startReadingView(int sectionIndex, int caseIndex, QString const& userName)
+{
+    QList<QPair<LearnerWork, QUuid>> const unread = unreadOfView(sectionIndex, caseIndex, userName);
+    if (unread.isEmpty())
+        return false;
+    return startLoading([unread]() {
+        Load load;
+        load.kind = Load::Answers;
+        for (auto const& one : unread)
+            load.read.insert(
+                readKey(one.first.userName, one.first.sectionId, one.second), readOne(one.first, one.second));
+        return load;
+    });
+}
+
+bool ReviewBoard::startUsingStoreFolder(QString const& folder)
+{
+    return startLoading([folder]() { return loadStore(folder); });
 }
 
 void ReviewBoard::indexStore()
@@ -184,20 +322,16 @@ ReviewBoard::ReadAnswer ReviewBoard::readOne(LearnerWork const& work, QUuid cons
     return read;
 }
 
-void ReviewBoard::readAnswers(QList<LearnerWork const*> const& works, QUuid const& caseId)
+QHash<QString, ReviewBoard::ReadAnswer> ReviewBoard::readAll(
+    QList<LearnerWork const*> const& works, QUuid const& caseId)
 {
-    QList<LearnerWork const*> unread;
-    for (LearnerWork const* work : works)
-        if (work->answerTo(caseId).isFinal()
-            && !m_read.contains(readKey(work->userName, work->sectionId, caseId)))
-            unread.append(work);
     // Hashing the documents and taking their text out is most of opening a view of hundreds of
     // answers: a share of them goes to each of a few threads, each writing only its own places.
-    int const threads = unread.size() < 64 ? 1 : std::min(8, std::max(1, QThread::idealThreadCount()));
-    std::vector<ReadAnswer> read(size_t(unread.size()));
-    auto const readShare = [&unread, &read, &caseId, threads](int first) {
-        for (int i = first; i < unread.size(); i += threads)
-            read[size_t(i)] = readOne(*unread.at(i), caseId);
+    int const threads = works.size() < 64 ? 1 : std::min(8, std::max(1, QThread::idealThreadCount()));
+    std::vector<ReadAnswer> read(size_t(works.size()));
+    auto const readShare = [&works, &read, &caseId, threads](int first) {
+        for (int i = first; i < works.size(); i += threads)
+            read[size_t(i)] = readOne(*works.at(i), caseId);
     };
     std::vector<std::unique_ptr<QThread>> helpers;
     for (int t = 1; t < threads; ++t) {
@@ -207,8 +341,37 @@ void ReviewBoard::readAnswers(QList<LearnerWork const*> const& works, QUuid cons
     readShare(0);
     for (auto const& helper : helpers)
         helper->wait();
-    for (int i = 0; i < unread.size(); ++i)
-        m_read.insert(readKey(unread.at(i)->userName, unread.at(i)->sectionId, caseId), read[size_t(i)]);
+    QHash<QString, ReadAnswer> byKey;
+    for (int i = 0; i < works.size(); ++i)
+        byKey.insert(readKey(works.at(i)->userName, works.at(i)->sectionId, caseId), read[size_t(i)]);
+    return byKey;
+}
+
+QHash<QString, ReviewBoard::ReadAnswer> ReviewBoard::readFirstView(
+    ProgressTable const& table, QList<Section> const& sections, int sectionIndex, int caseIndex)
+{
+    if (sectionIndex < 0 || sectionIndex >= sections.size() || caseIndex < 0
+        || caseIndex >= sections.at(sectionIndex).cases.size())
+        return {};
+    Section const& section = sections.at(sectionIndex);
+    QUuid const caseId = section.cases.at(caseIndex).id;
+    QList<LearnerWork const*> works;
+    for (LearnerWork const& work : table.works())
+        if (work.sectionId == section.id && work.answerTo(caseId).isFinal())
+            works.append(&work);
+    return readAll(works, caseId);
+}
+
+void ReviewBoard::readAnswers(QList<LearnerWork const*> const& works, QUuid const& caseId)
+{
+    QList<LearnerWork const*> unread;
+    for (LearnerWork const* work : works)
+        if (work->answerTo(caseId).isFinal()
+            && !m_read.contains(readKey(work->userName, work->sectionId, caseId)))
+            unread.append(work);
+    QHash<QString, ReadAnswer> const read = readAll(unread, caseId);
+    for (auto it = read.cbegin(); it != read.cend(); ++it)
+        m_read.insert(it.key(), it.value());
 }
 
 ReviewBoard::ReadAnswer const& ReviewBoard::readAnswer(LearnerWork const& work, QUuid const& caseId)
@@ -277,6 +440,24 @@ ReviewItem ReviewBoard::refreshed(ReviewItem const& item) const
     ReviewItem again = item;
     fillReview(again);
     return again;
+}
+
+LearnerWork const* ReviewBoard::workOf(int sectionIndex, QString const& userName) const
+{
+    if (sectionIndex < 0 || sectionIndex >= m_sections.size())
+        return nullptr;
+    return m_table.find(userName, m_sections.at(sectionIndex).id);
+}
+
+Feedback ReviewBoard::reviewsOf(QString const& userName, QUuid const& sectionId) const
+{
+    Feedback feedback;
+    feedback.userName = userName;
+    feedback.sectionId = sectionId;
+    for (ReviewEntry const& entry : m_store.entries())
+        if (entry.userName == userName && entry.sectionId == sectionId && !entry.conflict && !entry.isBlank())
+            feedback.entries.append(entry.review);
+    return feedback;
 }
 
 bool ReviewBoard::inGroup(QString const& userName, QString const& group) const
@@ -359,10 +540,7 @@ ReviewSave ReviewBoard::saveReview(ReviewItem const& item, Verdict verdict, QStr
 {
     QString const reviewer = m_reviewerName.isEmpty() ? systemUserName() : m_reviewerName;
     m_store.setReview(item.userName, item.sectionId, item.answer, verdict, comment, reviewer);
-    ReviewSave const saved = m_store.save();
-    m_unsaved = !saved.ok();
-    indexStore();
-    return saved;
+    return saveStore();
 }
 
 ReviewSave ReviewBoard::settleConflict(ReviewItem const& item, bool takeSecond)
@@ -373,8 +551,34 @@ ReviewSave ReviewBoard::settleConflict(ReviewItem const& item, bool takeSecond)
     if (!takeSecond)
         m_store.setReview(
             item.userName, item.sectionId, item.answer, now.verdict, now.comment, now.reviewerName);
-    ReviewSave const saved = m_store.save();
+    return saveStore();
+}
+
+ReviewSave ReviewBoard::saveStore()
+{
+    ReviewSave saved;
+    if (!m_saveOffThread) {
+        saved = m_store.save();
+    } else {
+        // The copy is saved on the thread; nothing of the board is touched from it, and the
+        // board is not changed here meanwhile: user input waits, and a sending's end is put off.
+        ReviewStore copy = m_store;
+        std::unique_ptr<QThread> const saver(QThread::create([&copy, &saved]() { saved = copy.save(); }));
+        QEventLoop waiting;
+        connect(saver.get(), &QThread::finished, &waiting, &QEventLoop::quit);
+        m_saving = true;
+        saver->start();
+        waiting.exec(QEventLoop::ExcludeUserInputEvents);
+        saver->wait();
+        m_saving = false;
+        m_store = copy;
+    }
     m_unsaved = !saved.ok();
+    if (m_reloadAfterSave && !m_unsaved) {
+        QString problem;
+        m_store.load(problem);
+    }
+    m_reloadAfterSave = false;
     indexStore();
     return saved;
 }
@@ -434,7 +638,9 @@ void ReviewBoard::takeSending(ReviewSending const& sending)
     m_sending = nullptr;
     // The sent states are on disk now; a change that could not be saved stays here to be saved.
     QString problem;
-    if (!m_unsaved) {
+    if (m_saving) {
+        m_reloadAfterSave = true;
+    } else if (!m_unsaved) {
         m_store.load(problem);
         indexStore();
     }

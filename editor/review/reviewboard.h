@@ -1,6 +1,7 @@
 #pragma once
 
 #include "feedback.h"
+#include "group.h"
 #include "progresstable.h"
 #include "reviewstore.h"
 #include "section.h"
@@ -10,11 +11,13 @@
 #include <QList>
 #include <QMetaType>
 #include <QObject>
+#include <QPair>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
 
+#include <functional>
 #include <memory>
 
 class QThread;
@@ -87,6 +90,22 @@ public:
     // Reads the review store in `folder` instead; on failure the old one stays, `problem` says why.
     bool useStoreFolder(QString const& folder, QString& problem);
 
+    // The same three on a thread of their own, so that a share that hangs holds up nothing here:
+    // the thread reads into values, and the board takes them on its own thread when it ends, with
+    // the answers to the case `firstCase` of the section `firstSection` read (the first view the
+    // window shows). loadingFinished tells how it went. False when a loading is already running.
+    // A loading whose board is gone meanwhile ends on its own and is dropped.
+    bool startOpening(QString const& settingsPath, int firstSection = 0, int firstCase = 0);
+    bool startAddingCollectedFolder(QString const& folder, int firstSection, int firstCase);
+    bool startUsingStoreFolder(QString const& folder);
+    // Starts reading, the same way, the answer documents that the view by case (`userName`
+    // empty) or by learner would read first; false, starting nothing, when they are all read
+    // already or a loading is running.
+    bool startReadingView(int sectionIndex, int caseIndex, QString const& userName);
+    bool isLoading() const { return m_loading; }
+    // How many loadings of any board are still running, those of boards gone too.
+    static int runningLoadings();
+
     Training const& training() const { return m_training; }
     QString storeFolder() const { return m_store.folder(); }
     QList<Section> const& sections() const { return m_sections; }
@@ -107,6 +126,12 @@ public:
     QList<ReviewItem> byLearner(int sectionIndex, QString const& userName, ReviewFilter const& filter = {});
     // `item` with its review as the store holds it now.
     ReviewItem refreshed(ReviewItem const& item) const;
+    // The learner's work on the section as read, null when none was.
+    LearnerWork const* workOf(int sectionIndex, QString const& userName) const;
+    // The store's reviews of the learner's answers to the section as a feedback file would hold
+    // them once sent: no conflict entries, no blank ones. Which are still about the answers as
+    // they lie is for shownFeedback to say.
+    Feedback reviewsOf(QString const& userName, QUuid const& sectionId) const;
 
     // Sets and saves the review of `item`'s answer. The save merges what another organiser saved
     // meanwhile; a review they changed since it was read stays theirs and this one is kept beside
@@ -114,6 +139,12 @@ public:
     ReviewSave saveReview(ReviewItem const& item, Verdict verdict, QString const& comment);
     // Settles the conflict of `item`'s answer: the second text when `takeSecond`, else the first.
     ReviewSave settleConflict(ReviewItem const& item, bool takeSecond);
+    // Whether the two above save on a thread of their own (the store's read, lock wait and write),
+    // the caller's thread waiting in an event loop that goes on with everything but the user's
+    // input: a store on a slow share or a lock held by another organiser holds up no painting.
+    // Needs a running application; off by default.
+    void setSavingOffThread(bool on) { m_saveOffThread = on; }
+    bool isSaving() const { return m_saving; }
 
     // The comments of the store's reviews that hold every word of `search` (in any letter case),
     // most used first, then the newest; at most `limit`.
@@ -129,6 +160,8 @@ public:
 
 signals:
     void sendingFinished(ReviewSending const& sending);
+    // `problem` is null when the loading worked.
+    void loadingFinished(QString const& problem);
 
 private:
     struct ReadAnswer {
@@ -137,6 +170,39 @@ private:
         int wordCount = 0;
         QString text;
     };
+    // What a loading read, as values; only the parts of its kind are taken.
+    struct Load {
+        enum Kind {
+            OpenTraining,
+            AddCollected,
+            OtherStore,
+            Answers,
+        };
+        Kind kind = OpenTraining;
+        // Null when it worked.
+        QString problem;
+        ::Training training;
+        QList<Section> sections;
+        QList<Group> groups;
+        QStringList collectedFolders;
+        ProgressTable table;
+        ReviewStore store { QString() };
+        QHash<QString, ReadAnswer> read;
+    };
+    static Load loadTraining(QString const& settingsPath, int firstSection, int firstCase);
+    static Load loadCollected(::Training const& training, QList<Section> const& sections,
+        QStringList const& collectedFolders, int firstSection, int firstCase);
+    static Load loadStore(QString const& folder);
+    // The answers not read yet of the view, each the work and the case.
+    QList<QPair<LearnerWork, QUuid>> unreadOfView(
+        int sectionIndex, int caseIndex, QString const& userName) const;
+    // The answers of the table's learners to the case, read.
+    static QHash<QString, ReadAnswer> readFirstView(
+        ProgressTable const& table, QList<Section> const& sections, int sectionIndex, int caseIndex);
+    static QHash<QString, ReadAnswer> readAll(QList<LearnerWork const*> const& works, QUuid const& caseId);
+    bool startLoading(std::function<Load()> load);
+    void take(Load const& load);
+    ReviewSave saveStore();
     // The learners' work in the training's shared solutions folder and in `collectedFolders`.
     static ProgressTable tableOf(Training const& training, QStringList const& collectedFolders);
     // Indexes the store's entries by learner, section and answer, after every change of them.
@@ -167,4 +233,9 @@ private:
     QHash<QString, QList<int>> m_entryIndexes;
     QString m_reviewerName;
     QThread* m_sending = nullptr;
+    bool m_loading = false;
+    bool m_saveOffThread = false;
+    bool m_saving = false;
+    // A sending that ended while a save ran: the store is read again after it.
+    bool m_reloadAfterSave = false;
 };

@@ -99,6 +99,14 @@ inline QString sendingStatus()
 {
     return QStringLiteral("Отзывы отправляются…");
 }
+inline QString loadingStatus()
+{
+    return QStringLiteral("Загрузка ответов…");
+}
+inline QString savingStatus()
+{
+    return QStringLiteral("Отзыв сохраняется…");
+}
 inline QString conflictText()
 {
     return QStringLiteral("Слева первый вариант (%1): он в хранилище и отправляется; справа второй (%2). "
@@ -182,6 +190,23 @@ inline QString storeNotSavedText()
 {
     return QStringLiteral("\n\nНе удалось записать в хранилище отзывов, что отправлено: %1. При следующей "
                           "отправке эти отзывы будут отправлены ещё раз.");
+}
+inline QString pdfTitle()
+{
+    return QStringLiteral("Отзыв в PDF");
+}
+inline QString pdfFilter()
+{
+    return QStringLiteral("PDF (*.pdf)");
+}
+inline QString pdfNotWrittenText()
+{
+    return QStringLiteral("Файл «%1» не записан: нет доступа к папке, нет места на диске или ответы "
+                          "ученика не читаются.");
+}
+inline QString pdfWrittenStatus()
+{
+    return QStringLiteral("Отзыв для «%1» записан в PDF: %2");
 }
 
 } // namespace ReviewTexts

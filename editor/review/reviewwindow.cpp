@@ -3,6 +3,7 @@
 
 #include "desktophelpers.h"
 #include "htmlfile.h"
+#include "reviewpdf.h"
 #include "reviewtexts.h"
 
 #include <QAction>
@@ -14,6 +15,7 @@
 #include <QKeySequence>
 #include <QListWidgetItem>
 #include <QTextCursor>
+#include <QTimer>
 
 namespace {
 
@@ -75,6 +77,8 @@ ReviewWindow::ReviewWindow(QWidget* parent)
     ui->learnerLabel->hide();
     ui->learnerCombo->hide();
     ui->reviewerEdit->setText(m_board.reviewerName());
+    // A store on a slow share or another organiser's lock must not stop the window painting.
+    m_board.setSavingOffThread(true);
     connectWidgets();
     showItem(-1);
 }
@@ -92,11 +96,8 @@ void ReviewWindow::askAndOpen(QWidget* parent, QString const& startFolder)
         return;
     auto* window = new ReviewWindow(parent);
     window->setAttribute(Qt::WA_DeleteOnClose);
-    if (!window->openTraining(path)) {
-        delete window;
-        return;
-    }
     window->show();
+    window->openTraining(path);
 }
 
 void ReviewWindow::connectWidgets()
@@ -125,27 +126,72 @@ void ReviewWindow::connectWidgets()
     connect(ui->storeButton, &QPushButton::clicked, this, &ReviewWindow::chooseStoreFolder);
     connect(ui->collectedButton, &QPushButton::clicked, this, &ReviewWindow::addCollectedFolder);
     connect(ui->sendButton, &QPushButton::clicked, this, &ReviewWindow::send);
+    connect(ui->pdfButton, &QPushButton::clicked, this, &ReviewWindow::saveFeedbackPdf);
     connect(ui->closeButton, &QPushButton::clicked, this, &ReviewWindow::close);
     connect(&m_board, &ReviewBoard::sendingFinished, this, &ReviewWindow::showSending);
+    connect(&m_board, &ReviewBoard::loadingFinished, this, &ReviewWindow::showLoaded);
 }
 
 bool ReviewWindow::openTraining(QString const& settingsPath)
 {
-    QString problem;
-    if (!m_board.open(settingsPath, problem)) {
-        warn(ReviewTexts::openTitle(), problem);
+    if (!m_board.startOpening(settingsPath))
         return false;
-    }
-    setWindowTitle(ReviewTexts::windowTitleOf().arg(native(m_board.training().folder)));
-    ui->storeLabel->setText(ReviewTexts::storeLabel().arg(native(m_board.storeFolder())));
-    fillGroups();
-    fillSections();
+    m_loading = Loading::Training;
+    setWindowTitle(ReviewTexts::windowTitleOf().arg(native(QFileInfo(settingsPath).absolutePath())));
+    showLoading();
     return true;
+}
+
+// The shared folder may hang: until its answers are read, the window shows that it is loading
+// and takes nothing but closing.
+void ReviewWindow::showLoading()
+{
+    for (QWidget* const widget : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (widget != ui->closeButton && widget != ui->statusLabel)
+            widget->setEnabled(false);
+    updateStatus();
+}
+
+void ReviewWindow::showLoaded(QString const& problem)
+{
+    Loading const loaded = m_loading;
+    m_loading = Loading::None;
+    for (QWidget* const widget : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        widget->setEnabled(true);
+    ui->sendButton->setEnabled(!m_board.isSending());
+    if (!problem.isNull()) {
+        updateStatus();
+        showItem(m_row);
+        updateBank();
+        warn(loaded == Loading::Store ? ReviewTexts::storeFolderTitle() : ReviewTexts::openTitle(), problem);
+        // A training that did not open leaves nothing to review.
+        if (loaded == Loading::Training)
+            close();
+        return;
+    }
+    ui->storeLabel->setText(ReviewTexts::storeLabel().arg(native(m_board.storeFolder())));
+    if (loaded == Loading::Training) {
+        setWindowTitle(ReviewTexts::windowTitleOf().arg(native(m_board.training().folder)));
+        fillGroups();
+        fillSections();
+    } else if (loaded == Loading::Collected) {
+        fillChoices();
+    } else if (loaded == Loading::Answers) {
+        fillList(m_rowAfterReading);
+    } else {
+        fillList(m_row);
+    }
 }
 
 void ReviewWindow::closeEvent(QCloseEvent* event)
 {
-    if (settleUnsavedReview())
+    // The save's frame waits below this event: the window closes once it has ended.
+    if (m_board.isSaving()) {
+        m_closeAfterSave = true;
+        event->ignore();
+        return;
+    }
+    if (m_loading != Loading::None || settleUnsavedReview())
         event->accept();
     else
         event->ignore();
@@ -194,6 +240,16 @@ void ReviewWindow::fillChoices()
 
 void ReviewWindow::fillList(int selected)
 {
+    // Documents not read yet are read off the window's thread first; the list fills after.
+    QString const learner = m_byCase ? QString() : ui->learnerCombo->currentText();
+    bool const viewChosen = m_byCase ? m_caseIndex >= 0 : !learner.isEmpty();
+    if (m_loading == Loading::None && viewChosen
+        && m_board.startReadingView(m_sectionIndex, m_caseIndex, learner)) {
+        m_rowAfterReading = selected;
+        m_loading = Loading::Answers;
+        showLoading();
+        return;
+    }
     m_row = -1;
     if (m_byCase)
         m_items = m_board.byCase(m_sectionIndex, m_caseIndex, m_filter);
@@ -259,6 +315,7 @@ void ReviewWindow::showItem(int row)
     ui->saveButton->setEnabled(shown);
     ui->saveNextButton->setEnabled(shown);
     ui->nextButton->setEnabled(shown && row + 1 < m_items.size());
+    ui->pdfButton->setEnabled(shown);
     if (!shown) {
         ui->answerHeader->clear();
         ui->answerView->clear();
@@ -302,6 +359,8 @@ void ReviewWindow::updateStatus(QString const& text)
             + ReviewTexts::unsentStatus().arg(unsent);
     if (m_board.isSending())
         status = ReviewTexts::sendingStatus();
+    if (m_loading != Loading::None)
+        status = ReviewTexts::loadingStatus();
     ui->statusLabel->setText(status);
 }
 
@@ -372,8 +431,10 @@ ReviewWindow::Saved ReviewWindow::saveShown()
 {
     if (m_row < 0 || m_row >= m_items.size())
         return Saved::Failed;
+    ui->statusLabel->setText(ReviewTexts::savingStatus());
     ReviewSave const saved
         = m_board.saveReview(m_items.at(m_row), shownVerdict(), ui->commentEdit->toPlainText());
+    closeIfAskedWhileSaving();
     if (!saved.ok()) {
         QString const reason
             = saved.problem.isNull() ? writeFailureText(saved.written.failure) : saved.problem;
@@ -392,6 +453,14 @@ ReviewWindow::Saved ReviewWindow::saveShown()
     }
     updateStatus(ReviewTexts::savedStatus());
     return Saved::Done;
+}
+
+void ReviewWindow::closeIfAskedWhileSaving()
+{
+    if (!m_closeAfterSave)
+        return;
+    m_closeAfterSave = false;
+    QTimer::singleShot(0, this, &QWidget::close);
 }
 
 void ReviewWindow::save()
@@ -431,7 +500,9 @@ void ReviewWindow::settle(bool takeSecond)
 {
     if (m_row < 0)
         return;
+    ui->statusLabel->setText(ReviewTexts::savingStatus());
     ReviewSave const saved = m_board.settleConflict(m_items.at(m_row), takeSecond);
+    closeIfAskedWhileSaving();
     if (!saved.ok()) {
         QString const reason
             = saved.problem.isNull() ? writeFailureText(saved.written.failure) : saved.problem;
@@ -561,13 +632,10 @@ void ReviewWindow::chooseStoreFolder()
         = QFileDialog::getExistingDirectory(this, ReviewTexts::storeFolderTitle(), m_board.storeFolder());
     if (folder.isEmpty())
         return;
-    QString problem;
-    if (!m_board.useStoreFolder(folder, problem)) {
-        warn(ReviewTexts::storeFolderTitle(), problem);
+    if (!m_board.startUsingStoreFolder(folder))
         return;
-    }
-    ui->storeLabel->setText(ReviewTexts::storeLabel().arg(native(m_board.storeFolder())));
-    fillList(m_row);
+    m_loading = Loading::Store;
+    showLoading();
 }
 
 void ReviewWindow::addCollectedFolder()
@@ -578,8 +646,10 @@ void ReviewWindow::addCollectedFolder()
         this, ReviewTexts::collectedFolderTitle(), m_board.training().folder);
     if (folder.isEmpty())
         return;
-    m_board.addCollectedFolder(folder);
-    fillChoices();
+    if (!m_board.startAddingCollectedFolder(folder, m_sectionIndex, m_byCase ? m_caseIndex : -1))
+        return;
+    m_loading = Loading::Collected;
+    showLoading();
 }
 
 void ReviewWindow::send()
@@ -598,9 +668,29 @@ void ReviewWindow::send()
     updateStatus();
 }
 
+// For a learner who hands in archives there is no folder to send to: the feedback goes on paper.
+void ReviewWindow::saveFeedbackPdf()
+{
+    if (m_row < 0 || m_row >= m_items.size() || !settleUnsavedReview())
+        return;
+    QString const userName = m_items.at(m_row).userName;
+    QString const proposed
+        = QDir(m_board.training().folder)
+              .filePath(ReviewPdf::proposedFileName(userName, m_board.sections().at(m_sectionIndex).name));
+    QString const path
+        = QFileDialog::getSaveFileName(this, ReviewTexts::pdfTitle(), proposed, ReviewTexts::pdfFilter());
+    if (path.isEmpty())
+        return;
+    if (!ReviewPdf::write(m_board, m_sectionIndex, userName, path)) {
+        warn(ReviewTexts::pdfTitle(), ReviewTexts::pdfNotWrittenText().arg(native(path)));
+        return;
+    }
+    updateStatus(ReviewTexts::pdfWrittenStatus().arg(userName, native(path)));
+}
+
 void ReviewWindow::showSending(ReviewSending const& sending)
 {
-    ui->sendButton->setEnabled(true);
+    ui->sendButton->setEnabled(m_loading == Loading::None);
     QHash<QUuid, QString> sectionNames;
     for (Section const& section : m_board.sections())
         sectionNames.insert(section.id, section.name);

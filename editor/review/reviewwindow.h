@@ -27,8 +27,11 @@ public:
     // on it beside `parent`; the window deletes itself when closed.
     static void askAndOpen(QWidget* parent, QString const& startFolder);
 
-    // Opens the training of the settings file `settingsPath`; false after a warning.
+    // Starts reading the training of the settings file `settingsPath` on a thread of its own; the
+    // window shows that it is loading until it is read, and warns and closes when it does not
+    // read. False when a loading is already running.
     bool openTraining(QString const& settingsPath);
+    bool isLoading() const { return m_loading != Loading::None; }
     ReviewBoard& board() { return m_board; }
     // The answers the list shows now.
     QList<ReviewItem> const& shownItems() const { return m_items; }
@@ -43,7 +46,18 @@ private:
         Conflict,
         Failed,
     };
+    enum class Loading {
+        None,
+        Training,
+        Collected,
+        Store,
+        // The answer documents of the view chosen.
+        Answers,
+    };
     void connectWidgets();
+    void showLoading();
+    void showLoaded(QString const& problem);
+    void closeIfAskedWhileSaving();
     void fillSections();
     void fillChoices();
     void fillGroups();
@@ -79,6 +93,7 @@ private:
     void chooseStoreFolder();
     void addCollectedFolder();
     void send();
+    void saveFeedbackPdf();
     void showSending(ReviewSending const& sending);
     void warn(QString const& title, QString const& text);
     void inform(QString const& title, QString const& text);
@@ -94,4 +109,9 @@ private:
     bool m_byCase = true;
     ReviewFilter m_filter;
     bool m_filling = false;
+    // The row to choose once the view's answers are read.
+    int m_rowAfterReading = 0;
+    Loading m_loading = Loading::None;
+    // Closing was asked for while a save waited: the window closes after it.
+    bool m_closeAfterSave = false;
 };

@@ -3,10 +3,7 @@
 #include "boundedfile.h"
 #include "savefile.h"
 
-#include <QElapsedTimer>
 #include <QFile>
-#include <QHash>
-#include <QMutex>
 #include <QMutexLocker>
 #include <QSysInfo>
 #include <QThread>
@@ -14,44 +11,70 @@
 
 namespace {
 
-int lockWaitMs = 6000;
-int staleLockMs = 5000;
-constexpr int pollMs = 20;
 // A lock holds an id and a host name.
 constexpr qint64 maxLockSize = 4096;
 
-// When a lock's content was first seen, by lock path: a lock left by a killed program ages over
-// several waits.
-struct Sighting {
-    QByteArray content;
-    QElapsedTimer since;
-};
-QMutex sightingsMutex;
-QHash<QString, Sighting> sightings;
-std::function<void()> waitObserver;
+} // namespace
 
-bool seenLongEnough(QString const& path, QByteArray const& content)
+LockRules::LockRules(int waitMs, int staleMs, int pollMs)
+    : m_waitMs(waitMs)
+    , m_staleMs(staleMs)
+    , m_pollMs(pollMs)
 {
-    QMutexLocker const locker(&sightingsMutex);
-    Sighting& sighting = sightings[path];
+}
+
+void LockRules::setTimes(int waitMs, int staleMs)
+{
+    QMutexLocker const locker(&m_mutex);
+    m_waitMs = waitMs;
+    m_staleMs = staleMs;
+    m_sightings.clear();
+}
+
+void LockRules::setWaitObserver(std::function<void()> observer)
+{
+    QMutexLocker const locker(&m_mutex);
+    m_waitObserver = std::move(observer);
+}
+
+bool LockRules::seenLongEnough(QString const& path, QByteArray const& content)
+{
+    QMutexLocker const locker(&m_mutex);
+    Sighting& sighting = m_sightings[path];
     if (!sighting.since.isValid() || sighting.content != content) {
         sighting.content = content;
         sighting.since.start();
         return false;
     }
-    return sighting.since.hasExpired(staleLockMs);
+    return sighting.since.hasExpired(m_staleMs);
 }
 
-void forget(QString const& path)
+void LockRules::forget(QString const& path)
 {
-    QMutexLocker const locker(&sightingsMutex);
-    sightings.remove(path);
+    QMutexLocker const locker(&m_mutex);
+    m_sightings.remove(path);
 }
 
-} // namespace
+bool LockRules::waitedLongEnough(QElapsedTimer const& waited) const
+{
+    QMutexLocker const locker(&m_mutex);
+    return waited.hasExpired(m_waitMs);
+}
 
-LockFile::LockFile(QString const& lockPath)
-    : m_path(lockPath)
+void LockRules::observeWait() const
+{
+    std::function<void()> observer;
+    {
+        QMutexLocker const locker(&m_mutex);
+        observer = m_waitObserver;
+    }
+    if (observer)
+        observer();
+}
+
+LockFile::LockFile(QString const& lockPath, LockRules& rules)
+    : m_rules(rules)
+    , m_path(lockPath)
     , m_token(QUuid::createUuid().toByteArray() + ' ' + QSysInfo::machineHostName().toUtf8())
 {
     m_held = !m_path.isEmpty() && take();
@@ -69,17 +92,20 @@ LockFile::~LockFile()
         [this]() { return QFile::remove(m_path) || !QFile::exists(m_path) ? Attempt::Done : Attempt::Busy; });
 }
 
+LockRules& LockFile::defaultRules()
+{
+    static LockRules rules(6000, 5000, 20);
+    return rules;
+}
+
 void LockFile::setTimes(int waitMs, int staleMs)
 {
-    QMutexLocker const locker(&sightingsMutex);
-    lockWaitMs = waitMs;
-    staleLockMs = staleMs;
-    sightings.clear();
+    defaultRules().setTimes(waitMs, staleMs);
 }
 
 void LockFile::setWaitObserver(std::function<void()> observer)
 {
-    waitObserver = std::move(observer);
+    defaultRules().setWaitObserver(std::move(observer));
 }
 
 bool LockFile::take()
@@ -105,21 +131,20 @@ bool LockFile::take()
             continue;
         }
         unseen = 0;
-        if (seenLongEnough(m_path, holder)) {
+        if (m_rules.seenLongEnough(m_path, holder)) {
             breakStale(holder);
             continue;
         }
-        if (waited.hasExpired(lockWaitMs))
+        if (m_rules.waitedLongEnough(waited))
             return false;
-        if (waitObserver)
-            waitObserver();
-        QThread::msleep(pollMs);
+        m_rules.observeWait();
+        QThread::msleep(static_cast<unsigned long>(m_rules.pollMs()));
     }
 }
 
 void LockFile::breakStale(QByteArray const& seen)
 {
-    forget(m_path);
+    m_rules.forget(m_path);
     QString const moved
         = m_path + QLatin1Char('.') + QString::fromLatin1(QUuid::createUuid().toByteArray(QUuid::Id128));
     if (!QFile::rename(m_path, moved))

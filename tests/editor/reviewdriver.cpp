@@ -15,6 +15,9 @@ std::unique_ptr<ReviewWindow> openWindow(QString const& settingsPath, QString co
     auto window = std::make_unique<ReviewWindow>();
     if (!window->openTraining(settingsPath))
         return nullptr;
+    // The training is read on a thread of its own.
+    if (!waitUntilRead(window.get()) || window->board().training().settingsPath.isEmpty())
+        return nullptr;
     child<QLineEdit>(window.get(), "reviewerEdit")->setText(reviewer);
     window->show();
     window->activateWindow();
@@ -22,6 +25,11 @@ std::unique_ptr<ReviewWindow> openWindow(QString const& settingsPath, QString co
     if (!QTest::qWaitForWindowActive(window.get()))
         qWarning("the review window did not become active");
     return window;
+}
+
+bool waitUntilRead(ReviewWindow* window)
+{
+    return QTest::qWaitFor([window]() { return !window->isLoading(); }, 30000);
 }
 
 QStringList shownNames(ReviewWindow const& window)

@@ -19,9 +19,12 @@ template <class T> T* child(QWidget* parent, char const* name)
     return found;
 }
 
-// The review window on the training of `settingsPath`, with `reviewer` as its reviewer, shown and
-// active; null when it did not open.
+// The review window on the training of `settingsPath`, with `reviewer` as its reviewer, read,
+// shown and active; null when it did not open.
 std::unique_ptr<ReviewWindow> openWindow(QString const& settingsPath, QString const& reviewer);
+// Waits until the window has read what it is reading (a view's answer documents are read off its
+// thread); false when it has not within 30 s.
+bool waitUntilRead(ReviewWindow* window);
 QStringList shownNames(ReviewWindow const& window);
 int currentRow(ReviewWindow* window);
 QString commentShown(ReviewWindow* window);

@@ -1,9 +1,11 @@
 #include "reviewboard.h"
 #include "reviewfixture.h"
+#include "reviewpdf.h"
 
 #include "feedback.h"
 #include "reviewstore.h"
 #include "testfiles.h"
+#include "validators.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -48,6 +50,9 @@ private slots:
     void secondOrganisersSaveOfOneAnswerIsAConflictToSettle();
     void sendingWritesEachLearnersFeedback();
     void settingsWithoutSectionsFolderDoNotOpen();
+    void proposedPdfNameIsOneWindowsTakes_data();
+    void proposedPdfNameIsOneWindowsTakes();
+    void longPdfNameIsCutToFit();
 
 private:
     std::unique_ptr<ReviewBoard> opened();
@@ -290,6 +295,41 @@ void TestReviewBoard::settingsWithoutSectionsFolderDoNotOpen()
 
     QVERIFY(!board.open(m_training->settingsPath(), problem));
     QVERIFY2(problem.startsWith(QStringLiteral("В файле настроек")), qPrintable(problem));
+}
+
+void TestReviewBoard::proposedPdfNameIsOneWindowsTakes_data()
+{
+    QTest::addColumn<QString>("userName");
+    QTest::addColumn<QString>("sectionName");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("a learner and a section of plain names")
+        << maria << QStringLiteral("Конфликты") << QStringLiteral("Иванова Мария — Конфликты — отзыв.pdf");
+    QTest::newRow("a section named with a slash, a colon and quotes")
+        << maria << QStringLiteral("Тема 1/2: \"ссоры\"")
+        << QStringLiteral("Иванова Мария — Тема 1_2_ _ссоры_ — отзыв.pdf");
+    QTest::newRow("a learner named with a question mark and a star") << QStringLiteral(
+        "Кто? *") << QStringLiteral("Конфликты") << QStringLiteral("Кто_ _ — Конфликты — отзыв.pdf");
+    QTest::newRow("a section name with a line break")
+        << maria << QStringLiteral("Раздел\nвторой")
+        << QStringLiteral("Иванова Мария — Раздел_второй — отзыв.pdf");
+}
+
+void TestReviewBoard::proposedPdfNameIsOneWindowsTakes()
+{
+    QFETCH(QString, userName);
+    QFETCH(QString, sectionName);
+    QFETCH(QString, expected);
+    QString const name = ReviewPdf::proposedFileName(userName, sectionName);
+    QCOMPARE(name, expected);
+    QVERIFY(isPlainFolderName(name));
+}
+
+void TestReviewBoard::longPdfNameIsCutToFit()
+{
+    QString const name = ReviewPdf::proposedFileName(maria, QString(300, QChar(u'я')));
+    QVERIFY(isPlainFolderName(name));
+    QVERIFY(name.startsWith(maria));
+    QVERIFY(name.endsWith(QStringLiteral("я — отзыв.pdf")));
 }
 
 QTEST_MAIN(TestReviewBoard)

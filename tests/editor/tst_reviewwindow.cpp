@@ -5,12 +5,15 @@
 #include "reviewwindow.h"
 
 #include "feedback.h"
+#include "lockfile.h"
+#include "loopwatch.h"
 #include "modalanswerer.h"
 #include "reviewstore.h"
 #include "testfiles.h"
 #include "typetext.h"
 
 #include <QApplication>
+#include <QAtomicInt>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
@@ -20,10 +23,13 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTimer>
 
 #include <memory>
 
@@ -36,6 +42,17 @@ QString const anna = QStringLiteral("Наставник Анна");
 QString const boris = QStringLiteral("Наставник Борис");
 
 using namespace ReviewDrive;
+
+// The text of the PDF at `path` as pdftotext reads it, runs of white space made one.
+QString pdfText(QString const& path)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"),
+        { QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-") });
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(process.readAllStandardOutput()).simplified();
+}
 
 } // namespace
 
@@ -58,12 +75,16 @@ private slots:
     void closingWithAnUnsavedCommentAsks();
     void sendNamesTheLearnerWhoDidNotGetIt();
     void foldersOfArchivesAndOfAnotherStoreAreTakenIn();
+    void feedbackPdfHoldsTheLearnersCurrentReviewsUnderTheirAnswers();
+    void saveWaitingForTheStoreLockLeavesTheWindowLive();
     void windowFitsASmallScreen();
     void editorMenuOpensTheWindowOnTheChosenSettings();
 
 private:
     // The review window on the training, shown and active.
     std::unique_ptr<ReviewWindow> openWindow();
+    // Answers the next folder dialog by typing `folder` into its name field, as an organiser would.
+    void chooseFolder(QString const& folder);
 
     std::unique_ptr<ReviewTraining> m_training;
     std::unique_ptr<ModalAnswerer> m_answerer;
@@ -101,6 +122,27 @@ void TestReviewWindow::cleanup()
 std::unique_ptr<ReviewWindow> TestReviewWindow::openWindow()
 {
     return ReviewDrive::openWindow(m_training->settingsPath(), anna);
+}
+
+void TestReviewWindow::chooseFolder(QString const& folder)
+{
+    m_answerer->handleDialog([folder](QWidget* dialog) {
+        auto* const fileDialog = qobject_cast<QFileDialog*>(dialog);
+        QVERIFY(fileDialog != nullptr);
+        auto* const nameEdit = fileDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (nameEdit == nullptr) {
+            fileDialog->reject();
+            QFAIL("the folder dialog has no name field");
+        }
+        nameEdit->setText(folder);
+        // QFileDialog::accept, reached through the public slot of its base.
+        static_cast<QDialog*>(fileDialog)->accept();
+        // A dialog still open would wait for ever.
+        bool const closed = !fileDialog->isVisible();
+        if (!closed)
+            fileDialog->reject();
+        QVERIFY(closed);
+    });
 }
 
 void TestReviewWindow::organiserReviewsThreeLearnersAndEachGetsOnlyTheirOwnFeedback()
@@ -279,6 +321,7 @@ void TestReviewWindow::viewByLearnerShowsTheLearnersAnswers()
     QVERIFY(window != nullptr);
 
     QTest::mouseClick(child<QRadioButton>(window.get(), "byLearnerRadio"), Qt::LeftButton);
+    QVERIFY(waitUntilRead(window.get()));
 
     QVERIFY(child<QComboBox>(window.get(), "learnerCombo")->isVisible());
     QVERIFY(!child<QComboBox>(window.get(), "caseCombo")->isVisible());
@@ -294,6 +337,7 @@ void TestReviewWindow::viewByLearnerShowsTheLearnersAnswers()
                 ->toPlainText()
                 .contains(QStringLiteral("Вопрос: Насмешка")));
     child<QComboBox>(window.get(), "learnerCombo")->setCurrentText(semen);
+    QVERIFY(waitUntilRead(window.get()));
     // Семён's second answer is a draft: only the entered one is there to review.
     QCOMPARE(window->shownItems().size(), 1);
     QCOMPARE(window->shownItems().first().caseIndex, 0);
@@ -389,36 +433,112 @@ void TestReviewWindow::foldersOfArchivesAndOfAnotherStoreAreTakenIn()
     QVERIFY(other.save().ok());
     auto const window = openWindow();
     QVERIFY(window != nullptr);
-    auto const chooseFolder = [this](QString const& folder) {
-        m_answerer->handleDialog([folder](QWidget* dialog) {
-            auto* const fileDialog = qobject_cast<QFileDialog*>(dialog);
-            QVERIFY(fileDialog != nullptr);
-            // The folder typed into the name field, as an organiser would.
-            auto* const nameEdit = fileDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            if (nameEdit == nullptr) {
-                fileDialog->reject();
-                QFAIL("the folder dialog has no name field");
-            }
-            nameEdit->setText(folder);
-            // QFileDialog::accept, reached through the public slot of its base.
-            static_cast<QDialog*>(fileDialog)->accept();
-            // A dialog still open would wait for ever.
-            bool const closed = !fileDialog->isVisible();
-            if (!closed)
-                fileDialog->reject();
-            QVERIFY(closed);
-        });
-    };
-
     chooseFolder(collected);
     Drive::click(window.get(), "collectedButton");
+    // Each folder is read on a thread of its own; the window takes nothing else meanwhile.
+    QVERIFY(window->isLoading());
+    QTRY_VERIFY(!window->isLoading());
     chooseFolder(otherStore);
     Drive::click(window.get(), "storeButton");
+    QTRY_VERIFY(!window->isLoading());
 
     QCOMPARE(m_answerer->pending(), 0);
     QCOMPARE(shownNames(*window), (QStringList { maria, olga, petr, semen }));
     QCOMPARE(commentShown(window.get()), QStringLiteral("Из другого хранилища"));
     QVERIFY(child<QLabel>(window.get(), "storeLabel")->text().endsWith(QDir::toNativeSeparators(otherStore)));
+}
+
+// A learner who hands in archives gets the feedback as a PDF: their answers with the reviews that
+// are about the answers as they lie, and nothing of another learner's.
+void TestReviewWindow::feedbackPdfHoldsTheLearnersCurrentReviewsUnderTheirAnswers()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed: the PDF cannot be read back");
+    QString const collected = m_training->filePath(QStringLiteral("collected"));
+    QString const olga = QStringLiteral("Орлова Ольга");
+    Solution const handedIn = m_training->addSolution(collected, olga, m_section,
+        { { 0, QStringLiteral("Ольга: из архива.") }, { 1, QStringLiteral("Ольга: первый текст.") } });
+    auto const window = openWindow();
+    QVERIFY(window != nullptr);
+    chooseFolder(collected);
+    Drive::click(window.get(), "collectedButton");
+    QTRY_COMPARE(shownNames(*window), (QStringList { maria, olga, petr, semen }));
+    // Ctrl+Return reaches the window's shortcut only when it is the active one again.
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    reviewShown(window.get(), "verdictPassedRadio", QStringLiteral("Марии: хорошо."));
+    reviewShown(window.get(), "verdictPassedRadio", QStringLiteral("Ольге: верно."));
+    child<QComboBox>(window.get(), "caseCombo")->setCurrentIndex(1);
+    QVERIFY(waitUntilRead(window.get()));
+    QCOMPARE(shownNames(*window), (QStringList { maria, olga }));
+    child<QListWidget>(window.get(), "answerList")->setCurrentRow(1);
+    reviewShown(window.get(), "verdictNotPassedRadio", QStringLiteral("Отзыв на первый текст."));
+    QCOMPARE(currentRow(window.get()), 1);
+    // The learner changed the answer after it was reviewed: that review is about another text.
+    Answer const second = handedIn.answer(m_section.cases.at(1));
+    writeFile(handedIn.dir().absoluteFilePath(second.fileName),
+        paragraphDocument(QStringLiteral("Ольга: второй текст.")));
+    QString const chosen = m_training->filePath(QStringLiteral("ольга.pdf"));
+    ShownFileDialog shown;
+    m_answerer->chooseFile(chosen, &shown);
+
+    Drive::click(window.get(), "pdfButton");
+
+    QTRY_COMPARE(m_answerer->pending(), 0);
+    QCOMPARE(QFileInfo(shown.proposed.value(0)).fileName(),
+        QStringLiteral("Орлова Ольга — Конфликты — отзыв.pdf"));
+    QString const text = pdfText(chosen);
+    int const answer = text.indexOf(QStringLiteral("Ольга: из архива."));
+    int const comment = text.indexOf(QStringLiteral("Ольге: верно."));
+    int const mentor = text.indexOf(QStringLiteral("Наставник: Ссора"));
+    QVERIFY2(answer >= 0 && answer < comment && comment < mentor, qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("Ольга: второй текст.")));
+    QVERIFY(!text.contains(QStringLiteral("Отзыв на первый текст.")));
+    QVERIFY(!text.contains(QStringLiteral("Марии")));
+}
+
+// Another organiser holds the store's lock: the save waits for it off the window's thread, the
+// window goes on painting, and a close asked for meanwhile comes once the save has ended.
+void TestReviewWindow::saveWaitingForTheStoreLockLeavesTheWindowLive()
+{
+    auto const window = openWindow();
+    QVERIFY(window != nullptr);
+    QString const lock = ReviewStore(m_training->storeFolder()).lockFilePath();
+    QVERIFY(QDir().mkpath(m_training->storeFolder()));
+    QVERIFY(writeFile(lock, "{another organiser} other-computer"));
+    // Long enough that the lock is neither given up on nor judged stale while the test looks.
+    LockFile::setTimes(60000, 60000);
+    QAtomicInt waitedForLock;
+    LockFile::setWaitObserver([&waitedForLock]() { waitedForLock.storeRelease(1); });
+    QTest::mouseClick(child<QRadioButton>(window.get(), "verdictPassedRadio"), Qt::LeftButton);
+    child<QPlainTextEdit>(window.get(), "commentEdit")->setPlainText(QStringLiteral("Марии: хорошо."));
+    LoopWatch watch;
+    QString statusWhileWaiting;
+    qint64 gapWhileWaiting = -1;
+    bool closedWhileWaiting = true;
+    // Runs in the window's loop while the save waits, if that loop runs at all.
+    QTimer look;
+    look.setInterval(20);
+    connect(&look, &QTimer::timeout, this, [&]() {
+        if (waitedForLock.loadAcquire() == 0)
+            return;
+        look.stop();
+        statusWhileWaiting = child<QLabel>(window.get(), "statusLabel")->text();
+        gapWhileWaiting = watch.longestGapMs();
+        closedWhileWaiting = window->close();
+        QFile::remove(lock);
+    });
+    look.start();
+
+    Drive::click(window.get(), "saveButton");
+
+    LockFile::setWaitObserver(nullptr);
+    LockFile::setTimes(6000, 5000);
+    QCOMPARE(statusWhileWaiting, QStringLiteral("Отзыв сохраняется…"));
+    QVERIFY2(gapWhileWaiting >= 0 && gapWhileWaiting < 1500, qPrintable(QString::number(gapWhileWaiting)));
+    QVERIFY(!closedWhileWaiting);
+    QCOMPARE(storeIn(m_training->storeFolder())->entries().size(), 1);
+    QTRY_VERIFY(!window->isVisible());
 }
 
 void TestReviewWindow::windowFitsASmallScreen()
@@ -450,7 +570,7 @@ void TestReviewWindow::editorMenuOpensTheWindowOnTheChosenSettings()
             opened = window;
     QVERIFY(opened != nullptr);
     QVERIFY(opened->windowTitle().contains(QDir::toNativeSeparators(m_training->path())));
-    QCOMPARE(shownNames(*opened), (QStringList { maria, petr, semen }));
+    QTRY_COMPARE(shownNames(*opened), (QStringList { maria, petr, semen }));
     QPointer<ReviewWindow> const guard(opened);
     QVERIFY(opened->close());
     QTRY_VERIFY(guard.isNull());

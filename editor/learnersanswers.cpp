@@ -2,6 +2,7 @@
 
 #include "trainingsettings.h"
 
+#include <QAtomicInt>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -43,6 +44,8 @@ QString solutionsNamedBy(QString const& settingsFile, QString const& sectionsFol
 
 namespace {
 
+QAtomicInt readsRunning;
+
 // What the reading thread found, handed over under the lock; the thread may outlive the wait.
 struct Reading {
     QMutex mutex;
@@ -59,6 +62,7 @@ LearnersAnswers LearnersAnswers::read(QString const& solutionsFolder, int timeou
     if (solutionsFolder.isEmpty())
         return answers;
     auto const reading = std::make_shared<Reading>();
+    readsRunning.ref();
     // Detached, not pooled: a thread pool would wait for a hanging read when the program ends.
     std::thread([reading, solutionsFolder]() {
         ProgressTable table;
@@ -69,6 +73,7 @@ LearnersAnswers LearnersAnswers::read(QString const& solutionsFolder, int timeou
         reading->table = std::move(table);
         reading->isFolder = isFolder;
         reading->done = true;
+        readsRunning.deref();
     }).detach();
 
     QEventLoop wait;
@@ -88,6 +93,11 @@ LearnersAnswers LearnersAnswers::read(QString const& solutionsFolder, int timeou
     answers.m_folder = solutionsFolder;
     answers.m_table = std::move(reading->table);
     return answers;
+}
+
+int LearnersAnswers::runningReads()
+{
+    return readsRunning.loadAcquire();
 }
 
 QStringList LearnersAnswers::learnersOf(Section const& section) const

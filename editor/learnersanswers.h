@@ -20,6 +20,8 @@ public:
     // at most `timeoutMs`, the window painting meanwhile and the organiser's input held back.
     // Unanswered by then, it counts as not found, and its late answer is dropped.
     static LearnersAnswers read(QString const& solutionsFolder, int timeoutMs = defaultTimeoutMs);
+    // How many reads are still running, those given up on too.
+    static int runningReads();
 
     bool hasFolder() const { return !m_folder.isEmpty(); }
     QString folder() const { return m_folder; }

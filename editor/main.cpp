@@ -2,9 +2,14 @@
 #include "editorcommandline.h"
 #include "editorwindow.h"
 #include "kvkit.h"
+#include "learnersanswers.h"
+#include "reviewboard.h"
 
 #include <QApplication>
 #include <QTranslator>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 QString const desktopFileName = QStringLiteral(KVK_EDITOR_APP_ID);
@@ -41,5 +46,13 @@ int main(int argc, char* argv[])
         window.openGivenPath(line.openPath);
     else
         window.openRememberedFolder();
-    return application.exec();
+    int const exitCode = application.exec();
+    // A read held up by a hanging file server would still run while the program's statics are
+    // destroyed; it only reads, so the program ends without waiting for it.
+    if (ReviewBoard::runningLoadings() > 0 || LearnersAnswers::runningReads() > 0) {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        std::_Exit(exitCode);
+    }
+    return exitCode;
 }

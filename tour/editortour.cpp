@@ -13,6 +13,10 @@
 #include "editormemory.h"
 #include "editorwindow.h"
 #include "fileutils.h"
+#include "reviewwindow.h"
+#include "savefile.h"
+#include "section.h"
+#include "solution.h"
 #include "training/classlistdialog.h"
 #include "training/groupsdialog.h"
 #include "training/trainingactions.h"
@@ -28,7 +32,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -129,6 +135,74 @@ bool tourTrainingSetup(EditorWindow& window, QString const& place, QString const
     return true;
 }
 
+// Three learners' entered answers to the first case of the demo's first section, in the
+// shared solutions folder of a copy of the demo training.
+QStringList const learners { QStringLiteral("Смирнова Ольга"), QStringLiteral("Кузнецова Марина"),
+    QStringLiteral("Попов Андрей") };
+QStringList const learnersAnswers {
+    QStringLiteral("Спокойно, но твёрдо останавливаю ссору: прошу Дениса поднять пенал, обоих — сесть на "
+                   "свои места, а класс — убрать телефоны. После урока говорю с обоими."),
+    QStringLiteral("Сразу выясняю, кто начал, и отправляю зачинщика к завучу, чтобы не сорвать проверочную."),
+    QStringLiteral("Делаю паузу, называю мальчиков по имени и прошу сесть. Проверочную начинаю с пяти "
+                   "минут спокойной работы, а разговор переношу на перемену."),
+};
+
+bool putAnswers(QString const& training)
+{
+    QList<Section> const sections = Section::findAll(QDir(training).filePath(QStringLiteral("sections")));
+    if (sections.isEmpty())
+        return fail(QStringLiteral("no demo section for the review"));
+    Section const& section = sections.first();
+    for (int i = 0; i < learners.size(); ++i) {
+        Solution solution = Solution::createSolution(section);
+        solution.userName = learners.at(i);
+        solution.dirPath = QDir(training).filePath(QStringLiteral("shared/solutions/") + learners.at(i)
+            + QLatin1Char('/') + QFileInfo(solution.fileName).baseName());
+        Answer answer;
+        answer.caseId = section.cases.first().id;
+        answer.fileName = section.cases.first().answerFileName;
+        answer.version = FinalVersion;
+        QString const html = QStringLiteral("<html><body><p>%1</p></body></html>")
+                                 .arg(learnersAnswers.at(i).toHtmlEscaped());
+        solution.answers.append(answer);
+        if (!QDir().mkpath(solution.dirPath)
+            || !saveWhole(solution.dir().filePath(answer.fileName), html.toUtf8()) || !solution.save())
+            return fail(QStringLiteral("cannot write the answers to review"));
+    }
+    return true;
+}
+
+// The review window over the three answers, the first one being reviewed.
+bool tourReview(QString const& demo, QString const& place, QString const& out)
+{
+    QString const training = QDir(place).absoluteFilePath(QStringLiteral("Весенний курс"));
+    if (!QDir().mkpath(training) || !copyDir(demo, training) || !putAnswers(training))
+        return fail(QStringLiteral("cannot lay out the training to review"));
+    ReviewWindow window;
+    window.resize(1200, 760);
+    if (!window.openTraining(QDir(training).filePath(QStringLiteral("Settings.json"))))
+        return fail(QStringLiteral("the review window does not open"));
+    window.show();
+    if (!QTest::qWaitFor([&window]() { return !window.isLoading(); }, 30000))
+        return fail(QStringLiteral("the review window does not fill"));
+    auto* list = child<QListWidget>(&window, "answerList");
+    if (list == nullptr || list->count() < learners.size())
+        return fail(QStringLiteral("the answers to review are not listed"));
+    // The list goes by name: Смирнова Ольга, whose answer the comment is about, comes last.
+    list->setCurrentRow(learners.size() - 1);
+    child<QLineEdit>(&window, "reviewerEdit")->setText(QStringLiteral("Иванова Мария Петровна"));
+    QTest::mouseClick(child<QRadioButton>(&window, "verdictPassedRadio"), Qt::LeftButton);
+    child<QPlainTextEdit>(&window, "commentEdit")
+        ->setPlainText(QStringLiteral("Хорошо: вы остановили ссору, не повышая голоса, и сохранили урок. "
+                                      "Не забудьте поговорить с обоими учениками после звонка."));
+    if (!save(&window, out, QStringLiteral("review-by-case.png")))
+        return false;
+    // Leave without saving: the question about the unsaved comment is answered by discarding it.
+    child<QRadioButton>(&window, "verdictNoneRadio")->setChecked(true);
+    child<QPlainTextEdit>(&window, "commentEdit")->clear();
+    return true;
+}
+
 bool tour(QString const& demo, QString const& out)
 {
     QTemporaryDir memory;
@@ -177,7 +251,7 @@ bool tour(QString const& demo, QString const& out)
         return false;
     preview->close();
     // Leave without the question about unsaved changes: the tour changed nothing.
-    return tourTrainingSetup(window, placePath, out);
+    return tourTrainingSetup(window, placePath, out) && tourReview(demo, placePath, out);
 }
 
 } // namespace

@@ -517,43 +517,37 @@ void ReviewWindow::settle(bool takeSecond)
 
 void ReviewWindow::chooseRow(int row)
 {
-    if (m_filling || row == m_row)
+    if (m_filling || row == m_row || !mayMoveOn([this]() { ui->answerList->setCurrentRow(m_row); }))
         return;
-    if (!settleUnsavedReview()) {
-        m_filling = true;
-        ui->answerList->setCurrentRow(m_row);
-        m_filling = false;
-        return;
-    }
     if (m_row >= 0 && m_row < m_items.size())
         updateListItem(m_row);
     showItem(row);
 }
 
+bool ReviewWindow::mayMoveOn(std::function<void()> const& putChoiceBack)
+{
+    if (settleUnsavedReview())
+        return true;
+    m_filling = true;
+    putChoiceBack();
+    m_filling = false;
+    return false;
+}
+
 void ReviewWindow::chooseSection(int index)
 {
-    if (m_filling || index == m_sectionIndex)
+    if (m_filling || index == m_sectionIndex
+        || !mayMoveOn([this]() { ui->sectionCombo->setCurrentIndex(m_sectionIndex); }))
         return;
-    if (!settleUnsavedReview()) {
-        m_filling = true;
-        ui->sectionCombo->setCurrentIndex(m_sectionIndex);
-        m_filling = false;
-        return;
-    }
     m_sectionIndex = index;
     fillChoices();
 }
 
 void ReviewWindow::chooseView()
 {
-    if (m_filling || ui->byCaseRadio->isChecked() == m_byCase)
+    if (m_filling || ui->byCaseRadio->isChecked() == m_byCase
+        || !mayMoveOn([this]() { (m_byCase ? ui->byCaseRadio : ui->byLearnerRadio)->setChecked(true); }))
         return;
-    if (!settleUnsavedReview()) {
-        m_filling = true;
-        (m_byCase ? ui->byCaseRadio : ui->byLearnerRadio)->setChecked(true);
-        m_filling = false;
-        return;
-    }
     m_byCase = ui->byCaseRadio->isChecked();
     ui->caseLabel->setVisible(m_byCase);
     ui->caseCombo->setVisible(m_byCase);
@@ -564,28 +558,18 @@ void ReviewWindow::chooseView()
 
 void ReviewWindow::chooseCase(int index)
 {
-    if (m_filling || index == m_caseIndex)
+    if (m_filling || index == m_caseIndex
+        || !mayMoveOn([this]() { ui->caseCombo->setCurrentIndex(m_caseIndex); }))
         return;
-    if (!settleUnsavedReview()) {
-        m_filling = true;
-        ui->caseCombo->setCurrentIndex(m_caseIndex);
-        m_filling = false;
-        return;
-    }
     m_caseIndex = index;
     fillList();
 }
 
 void ReviewWindow::chooseLearner(int index)
 {
-    if (m_filling || index == m_learnerIndex)
+    if (m_filling || index == m_learnerIndex
+        || !mayMoveOn([this]() { ui->learnerCombo->setCurrentIndex(m_learnerIndex); }))
         return;
-    if (!settleUnsavedReview()) {
-        m_filling = true;
-        ui->learnerCombo->setCurrentIndex(m_learnerIndex);
-        m_filling = false;
-        return;
-    }
     m_learnerIndex = index;
     fillList();
 }
@@ -598,15 +582,13 @@ void ReviewWindow::chooseFilter()
     chosen.group = ui->groupCombo->currentIndex() > 0 ? ui->groupCombo->currentText() : QString();
     chosen.notReviewedOnly = ui->notReviewedCheck->isChecked();
     chosen.notPassedOnly = ui->notPassedCheck->isChecked();
-    if (!settleUnsavedReview()) {
-        m_filling = true;
-        ui->groupCombo->setCurrentIndex(
-            m_filter.group.isEmpty() ? 0 : ui->groupCombo->findText(m_filter.group));
-        ui->notReviewedCheck->setChecked(m_filter.notReviewedOnly);
-        ui->notPassedCheck->setChecked(m_filter.notPassedOnly);
-        m_filling = false;
+    if (!mayMoveOn([this]() {
+            ui->groupCombo->setCurrentIndex(
+                m_filter.group.isEmpty() ? 0 : ui->groupCombo->findText(m_filter.group));
+            ui->notReviewedCheck->setChecked(m_filter.notReviewedOnly);
+            ui->notPassedCheck->setChecked(m_filter.notPassedOnly);
+        }))
         return;
-    }
     bool const groupChanged = chosen.group != m_filter.group;
     m_filter = chosen;
     if (groupChanged) {

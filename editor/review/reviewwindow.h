@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QWidget>
+#include <functional>
 
 class QCloseEvent;
 
@@ -82,6 +83,9 @@ private:
     bool isReviewChanged() const;
     // True when nothing is unsaved, or the organiser saved it or let it go.
     bool settleUnsavedReview();
+    // Settles an unsaved review before the organiser moves to another choice; when the organiser
+    // stays, `putChoiceBack` shows the choice as it was, without it counting as a new one.
+    bool mayMoveOn(std::function<void()> const& putChoiceBack);
     Saved saveShown();
     void save();
     void saveAndNext();

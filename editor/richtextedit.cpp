@@ -4,6 +4,7 @@
 #include "pastefilter.h"
 #include "spellchecker.h"
 #include "spellinghighlighter.h"
+#include "spellingmenu.h"
 #include "spellingwords.h"
 
 #include <QContextMenuEvent>
@@ -21,10 +22,6 @@ int headingSizeAdjustment(int level)
 {
     return level > 0 ? 4 - level : 0;
 }
-
-QString const addToDictionaryText = QStringLiteral("Добавить в словарь");
-QString const noSuggestionsText = QStringLiteral("Нет вариантов");
-int const maxSuggestions = 8;
 
 } // namespace
 
@@ -240,40 +237,13 @@ void RichTextEdit::addSpellingEntries(QMenu* menu, QPoint const& pos)
 {
     if (m_highlighter == nullptr || isReadOnly())
         return;
-    QTextCursor cursor = misspeltWordAt(pos);
+    QTextCursor const cursor = misspeltWordAt(this, *m_checker, pos);
     if (cursor.isNull())
         return;
     QString const word = cursor.selectedText();
-    QAction* const first = menu->actions().value(0);
-    QStringList const suggestions = m_checker->suggestions(word, maxSuggestions);
-    for (QString const& suggestion : suggestions) {
-        auto* replace = new QAction(suggestion, menu);
-        connect(replace, &QAction::triggered, this,
-            [cursor, suggestion]() mutable { cursor.insertText(suggestion); });
-        menu->insertAction(first, replace);
-    }
-    if (suggestions.isEmpty()) {
-        auto* none = new QAction(noSuggestionsText, menu);
-        none->setEnabled(false);
-        menu->insertAction(first, none);
-    }
-    auto* add = new QAction(addToDictionaryText, menu);
+    auto* add = new QAction(addToDictionaryText(), menu);
     connect(add, &QAction::triggered, this, [this, word]() { acceptWord(word); });
-    menu->insertAction(first, add);
-    menu->insertSeparator(first);
-}
-
-QTextCursor RichTextEdit::misspeltWordAt(QPoint const& pos) const
-{
-    QTextCursor const under = cursorForPosition(pos);
-    QTextBlock const block = under.block();
-    SpellingWord const word = spellingWordAt(block.text(), under.positionInBlock());
-    if (!word.isValid() || m_checker->isCorrect(word.in(block.text())))
-        return QTextCursor();
-    QTextCursor cursor(block);
-    cursor.setPosition(block.position() + word.start);
-    cursor.setPosition(block.position() + word.start + word.length, QTextCursor::KeepAnchor);
-    return cursor;
+    insertSpellingEntries(menu, cursor, *m_checker, add);
 }
 
 void RichTextEdit::acceptWord(QString const& word)

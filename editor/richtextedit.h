@@ -51,8 +51,6 @@ protected:
 private:
     QTextCursor linkUnderCursor() const;
     void addSpellingEntries(QMenu* menu, QPoint const& pos);
-    // The misspelt word under `pos` selected; a null cursor when there is none.
-    QTextCursor misspeltWordAt(QPoint const& pos) const;
     void acceptWord(QString const& word);
 
     std::shared_ptr<SpellChecker> m_checker;

@@ -2,6 +2,7 @@
 
 #include "spellchecker.h"
 #include "spellinghighlighter.h"
+#include "spellingmenu.h"
 #include "spellingwords.h"
 #include "textsize.h"
 #include "userpreferences.h"
@@ -14,10 +15,7 @@
 
 namespace {
 
-QString const addToDictionaryText = QStringLiteral("Добавить в словарь");
 QString const dictionaryFullText = QStringLiteral("Словарь заполнен (%1 слов)");
-QString const noSuggestionsText = QStringLiteral("Нет вариантов");
-int const maxSuggestions = 8;
 
 } // namespace
 
@@ -85,24 +83,11 @@ void AnswerSpelling::addSpellingEntries(QMenu* menu, QPoint const& pos)
 {
     if (!isChecking() || m_edit->isReadOnly())
         return;
-    QTextCursor cursor = misspeltWordAt(pos);
+    QTextCursor const cursor = misspeltWordAt(m_edit, *m_checker, pos);
     if (cursor.isNull())
         return;
     QString const word = cursor.selectedText();
-    QAction* const first = menu->actions().value(0);
-    QStringList const suggestions = m_checker->suggestions(word, maxSuggestions);
-    for (QString const& suggestion : suggestions) {
-        auto* replace = new QAction(suggestion, menu);
-        connect(replace, &QAction::triggered, m_edit,
-            [cursor, suggestion]() mutable { cursor.insertText(suggestion); });
-        menu->insertAction(first, replace);
-    }
-    if (suggestions.isEmpty()) {
-        auto* none = new QAction(noSuggestionsText, menu);
-        none->setEnabled(false);
-        menu->insertAction(first, none);
-    }
-    auto* add = new QAction(addToDictionaryText, menu);
+    auto* add = new QAction(addToDictionaryText(), menu);
     // A full dictionary says so rather than taking a word it would not keep.
     if (!userPreferences().hasRoomForWords()) {
         add->setText(dictionaryFullText.arg(UserPreferences::maxPersonalWords));
@@ -112,21 +97,7 @@ void AnswerSpelling::addSpellingEntries(QMenu* menu, QPoint const& pos)
         userPreferences().addPersonalWord(word);
         emit PersonalWordsNotifier::instance().wordAdded(word);
     });
-    menu->insertAction(first, add);
-    menu->insertSeparator(first);
-}
-
-QTextCursor AnswerSpelling::misspeltWordAt(QPoint const& pos) const
-{
-    QTextCursor const under = m_edit->cursorForPosition(pos);
-    QTextBlock const block = under.block();
-    SpellingWord const word = spellingWordAt(block.text(), under.positionInBlock());
-    if (!word.isValid() || m_checker->isCorrect(word.in(block.text())))
-        return QTextCursor();
-    QTextCursor cursor(block);
-    cursor.setPosition(block.position() + word.start);
-    cursor.setPosition(block.position() + word.start + word.length, QTextCursor::KeepAnchor);
-    return cursor;
+    insertSpellingEntries(menu, cursor, *m_checker, add);
 }
 
 PersonalWordsNotifier& PersonalWordsNotifier::instance()

@@ -37,8 +37,6 @@ private:
     void showMenu(QPoint const& pos);
     void acceptWord(QString const& word);
     void addSpellingEntries(QMenu* menu, QPoint const& pos);
-    // The misspelt word under `pos` selected; a null cursor when there is none.
-    QTextCursor misspeltWordAt(QPoint const& pos) const;
 
     QTextEdit* m_edit;
     std::shared_ptr<SpellChecker> m_checker;

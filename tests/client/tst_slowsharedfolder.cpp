@@ -52,14 +52,17 @@ QString const sharedFailed
     = QStringLiteral("Не удалось сохранить ответ на сервере. Нет доступа к папке для ответов.");
 QString const sharedFailedSavedLocally = sharedFailed + QStringLiteral(" Ответ был сохранен локально.");
 // The window must answer within this, whatever the shared folder does. Only the loop is watched,
-// from the end of the learner's action: the local work done in it is no wait on the share.
-qint64 const longestAllowedGapMs = 200;
+// from the end of the learner's action: the local work done in it is no wait on the share. It
+// stays below one call on the slow share (shareDelayMs), so that a single such call on the
+// window's thread fails it, and leaves room for the local saves of a loaded machine.
+constexpr qint64 longestAllowedGapMs = 320;
 // The window's first show lays out and paints on a loaded machine for a few hundred milliseconds;
 // a wait on a hanging share there would last the whole groups' timeout (3 s) or more.
 qint64 const longestFirstShowGapMs = 1500;
 // Each call on a slow share takes this long, so that one made on the window's thread shows as a
 // gap well beyond the allowed one.
-int const shareDelayMs = 400;
+constexpr int shareDelayMs = 400;
+static_assert(longestAllowedGapMs < shareDelayMs, "a call on the share must show as a gap too long");
 // How long the loop is watched while the share hangs.
 int const watchedMs = 1000;
 // The learner's action itself does its local work (stores, the next page) at once; this is long

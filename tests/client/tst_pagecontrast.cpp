@@ -1,5 +1,6 @@
 #include "mentoranswerpage.h"
 #include "questionpage.h"
+#include "sectionsform.h"
 #include "sectionwidget.h"
 #include "settings.h"
 #include "solutionregistry.h"
@@ -81,6 +82,11 @@ std::unique_ptr<QWidget> TestPageContrast::makePage(QString const& kind)
         }
         return page;
     }
+    if (kind == QLatin1String("sections")) {
+        auto form = std::make_unique<SectionsForm>();
+        form->setSections({ section });
+        return form;
+    }
     if (kind == QLatin1String("section entry")) {
         auto entry = std::make_unique<SectionWidget>();
         entry->setSection(section);
@@ -113,6 +119,8 @@ void TestPageContrast::labelsKeepTheirContrast_data()
         { "the mentor's verdict on a passed answer", "mentor passed", "feedbackVerdictLabel" },
         { "the mentor's verdict on an answer not passed", "mentor not passed", "feedbackVerdictLabel" },
         { "the mark of new feedback in the list", "section entry", "feedbackLabel" },
+        { "the state of the draft under the answer", "question", "draftStateLabel" },
+        { "the line on where the answers are", "sections", "transferStatusLabel" },
     };
     for (bool const dark : { false, true })
         for (Row const& row : rows)

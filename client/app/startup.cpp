@@ -297,11 +297,20 @@ void enterWorkingFolder(CommandLine const& line, TrainingSources const& sources)
     QDir::setCurrent(folder);
 }
 
+bool loadClientTranslation(QTranslator& translator, QLocale const& locale)
+{
+    return translator.load(
+        locale, QStringLiteral("praxel"), QStringLiteral("_"), QStringLiteral(":/translations"));
+}
+
 int runClient(QApplication& application)
 {
     substituteDesktopFonts();
     QTranslator translator;
-    (void)translator.load(QStringLiteral("qtbase_ru"), QStringLiteral(":/translations"));
+    // Qt's own Russian texts only where the client speaks Russian: an English client with Russian
+    // standard buttons would mix the two.
+    if (!loadClientTranslation(translator, QLocale::system()))
+        (void)translator.load(QStringLiteral("qtbase_ru"), QStringLiteral(":/translations"));
     application.installTranslator(&translator);
 
     QString const lockPath = workingFolderLockPath();

@@ -4,7 +4,9 @@
 #include <QString>
 
 class QApplication;
+class QLocale;
 class QLockFile;
+class QTranslator;
 struct CommandLine;
 struct TrainingSources;
 
@@ -61,8 +63,13 @@ bool takeOverWorkingFolder(QLockFile& lock, QString const& path);
 // and Escape); every refusal is shown in a box. True when `lock` is this client's.
 bool claimWorkingFolder(QLockFile& lock, QString const& path);
 
-// What the program does once the application object exists: the desktop fonts and Qt's Russian
-// translation, the working folder claimed, then the main window and the event loop. Returns the
-// exit code; a working folder that another client uses is reported in a box and gives 1 at once,
-// before the window is built or anything in the folder is read.
+// Loads into `translator` the client's own translation for `locale` (":/translations/praxel_<lang>.qm")
+// and gives true when there is one. Russian is the source language and has none: false leaves the
+// texts as written.
+bool loadClientTranslation(QTranslator& translator, QLocale const& locale);
+
+// What the program does once the application object exists: the desktop fonts, the client's
+// translation for the system language or else Qt's Russian one, the working folder claimed, then the main
+// window and the event loop. Returns the exit code; a working folder that another client uses is reported in
+// a box and gives 1 at once, before the window is built or anything in the folder is read.
 int runClient(QApplication& application);

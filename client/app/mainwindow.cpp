@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
@@ -30,24 +31,48 @@
 
 namespace {
 QString const titlePrefix = QStringLiteral("Korvel. Praxel v.");
-QString const sectionsTabTitle = QStringLiteral("Список разделов");
-QString const noSettingsTitle = QStringLiteral("Отсутствует файл с настройками");
-QString const noSettingsText
-    = QStringLiteral("Не удалось прочесть файл с настройками. Возможно, приложение установлено не полностью. "
-                     "Приложение может работать некорректно.");
+QString sectionsTabTitle()
+{
+    return QCoreApplication::translate("MainWindow", "Список разделов");
+}
+QString noSettingsTitle()
+{
+    return QCoreApplication::translate("MainWindow", "Отсутствует файл с настройками");
+}
+QString noSettingsText()
+{
+    return QCoreApplication::translate("MainWindow",
+        "Не удалось прочесть файл с настройками. Возможно, приложение установлено не полностью. "
+        "Приложение может работать некорректно.");
+}
 // A folder without a settings file is no training: the learner started the client in the wrong
 // place, not from a broken installation.
-QString const noTrainingText = QStringLiteral(
-    "В папке «%1» нет обучения: в ней нет файла Settings.json. Запустите программу из меню или "
-    "укажите папку обучения: praxel --training ПАПКА. Пока программа работает с настройками по "
-    "умолчанию.");
-QString const openErrorTitle = QStringLiteral("Ошибка при открытии");
-QString const openErrorText = QStringLiteral("Не удалось открыть раздел.");
+QString noTrainingText()
+{
+    return QCoreApplication::translate("MainWindow",
+        "В папке «%1» нет обучения: в ней нет файла Settings.json. Запустите программу из меню или "
+        "укажите папку обучения: praxel --training ПАПКА. Пока программа работает с настройками по "
+        "умолчанию.");
+}
+QString openErrorTitle()
+{
+    return QCoreApplication::translate("MainWindow", "Ошибка при открытии");
+}
+QString openErrorText()
+{
+    return QCoreApplication::translate("MainWindow", "Не удалось открыть раздел.");
+}
 int const tabTitleLength = 16;
-QString const aboutTitle = QStringLiteral("Praxel — тренажёр для разбора кейсов");
-QString const aboutPurpose = QStringLiteral(
-    "Учитель разбирает в нём кейсы — ситуации из школьной жизни: читает вопрос, пишет свой ответ и "
-    "сравнивает его с ответом наставника.");
+QString aboutTitle()
+{
+    return QCoreApplication::translate("MainWindow", "Praxel — тренажёр для разбора кейсов");
+}
+QString aboutPurpose()
+{
+    return QCoreApplication::translate("MainWindow",
+        "Учитель разбирает в нём кейсы — ситуации из школьной жизни: читает вопрос, пишет свой ответ и "
+        "сравнивает его с ответом наставника.");
+}
 } // namespace
 
 MainWindow::MainWindow(QWidget* parent)
@@ -78,7 +103,7 @@ MainWindow::MainWindow(QWidget* parent)
     connect(ui->tabWidget, &QTabWidget::tabCloseRequested, this, &MainWindow::closeRequestedTab);
     addCloseShortcuts();
     connect(ui->aboutAction, &QAction::triggered, this, [this]() {
-        showAboutBox(this, { aboutTitle, aboutPurpose });
+        showAboutBox(this, { aboutTitle(), aboutPurpose() });
     });
 
     // The settings are read only once the window is on screen.
@@ -109,9 +134,9 @@ void MainWindow::closeCurrentTab()
 void MainWindow::loadSettings()
 {
     if (!readSettings())
-        showWarning(this, noSettingsTitle,
-            QFileInfo::exists(settings().filePath) ? noSettingsText
-                                                   : noTrainingText.arg(QDir::toNativeSeparators(
+        showWarning(this, noSettingsTitle(),
+            QFileInfo::exists(settings().filePath) ? noSettingsText()
+                                                   : noTrainingText().arg(QDir::toNativeSeparators(
                                                        QFileInfo(settings().filePath).absolutePath())));
     listSections();
     GroupRegistry::loadGroups();
@@ -165,7 +190,7 @@ void MainWindow::onLogin()
 // The list of sections is the permanent first tab: it gets no close button.
 void MainWindow::addSectionsTab()
 {
-    int const index = ui->tabWidget->addTab(sectionsForm, sectionsTabTitle);
+    int const index = ui->tabWidget->addTab(sectionsForm, sectionsTabTitle());
     ui->tabWidget->tabBar()->setTabButton(index, QTabBar::LeftSide, nullptr);
     ui->tabWidget->tabBar()->setTabButton(index, QTabBar::RightSide, nullptr);
 }
@@ -216,7 +241,7 @@ void MainWindow::openSection(Section section)
     auto* form = new TrainingForm(ui->tabWidget);
     if (!form->setSection(section)) {
         delete form;
-        showWarning(this, openErrorTitle, openErrorText);
+        showWarning(this, openErrorTitle(), openErrorText());
         return;
     }
     addSectionTab(form, section);

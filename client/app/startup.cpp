@@ -11,6 +11,7 @@
 #include "boundedfile.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
@@ -29,22 +30,48 @@
 
 namespace {
 QString const lockFileName = QStringLiteral("Client.lock");
-QString const alreadyRunningTitle = QStringLiteral("Клиент уже запущен");
-QString const alreadyRunningText
-    = QStringLiteral("Клиент уже запущен в этой рабочей папке. Пожалуйста, продолжите работу в его окне.");
-QString const blockedTitle = QStringLiteral("Клиент не запущен");
-QString const blockedText = QStringLiteral(
-    "На месте файла блокировки «%1» лежит папка, которую клиент не удаляет: в ней есть файлы, или удалить её "
-    "нельзя. Перенесите или удалите эту папку и запустите клиент снова.");
-QString const heldElsewhereTitle = QStringLiteral("Рабочая папка занята");
-QString const heldOnComputerText
-    = QStringLiteral("Рабочую папку занимает клиент, запущенный на компьютере «%1»%2.");
-QString const heldByAccountText = QStringLiteral(
-    "Рабочую папку занимает клиент, запущенный на этом компьютере под учётной записью «%1»%2.");
-QString const heldElsewhereQuestion = QStringLiteral(
-    " Если там клиент уже закрыт (или тот компьютер выключен), можно продолжить работу здесь. Если он там "
-    "ещё открыт, ответы, введённые в двух окнах, могут потеряться.\n\nПродолжить работу на этом компьютере?");
-QString const anotherComputer = QStringLiteral("без имени");
+QString alreadyRunningTitle()
+{
+    return QCoreApplication::translate("Startup", "Клиент уже запущен");
+}
+QString alreadyRunningText()
+{
+    return QCoreApplication::translate(
+        "Startup", "Клиент уже запущен в этой рабочей папке. Пожалуйста, продолжите работу в его окне.");
+}
+QString blockedTitle()
+{
+    return QCoreApplication::translate("Startup", "Клиент не запущен");
+}
+QString blockedText()
+{
+    return QCoreApplication::translate("Startup",
+        "На месте файла блокировки «%1» лежит папка, которую клиент не удаляет: в ней есть файлы, или "
+        "удалить её "
+        "нельзя. Перенесите или удалите эту папку и запустите клиент снова.");
+}
+QString heldElsewhereTitle()
+{
+    return QCoreApplication::translate("Startup", "Рабочая папка занята");
+}
+QString heldOnComputerText()
+{
+    return QCoreApplication::translate(
+        "Startup", "Рабочую папку занимает клиент, запущенный на компьютере «%1»%2.");
+}
+QString heldByAccountText()
+{
+    return QCoreApplication::translate("Startup",
+        "Рабочую папку занимает клиент, запущенный на этом компьютере под учётной записью «%1»%2.");
+}
+QString heldElsewhereQuestion()
+{
+    return QCoreApplication::translate("Startup",
+        " Если там клиент уже закрыт (или тот компьютер выключен), можно продолжить работу здесь. Если он "
+        "там "
+        "ещё открыт, ответы, введённые в двух окнах, могут потеряться.\n\nПродолжить работу на этом "
+        "компьютере?");
+}
 int const alreadyRunningExitCode = 1;
 
 // Clears what stands where the lock file goes unless it is a regular file: a link (only the link
@@ -62,6 +89,12 @@ bool clearWhatIsNoLockFile(QString const& path)
 }
 
 #ifndef Q_OS_WIN
+// The computer named by a lock file that names none (read only where the lock file is read).
+QString anotherComputer()
+{
+    return QCoreApplication::translate("Startup", "без имени");
+}
+
 // What QLockFile writes is five short lines; a file larger than this is none of its.
 qint64 const maxLockFileSize = 4096;
 
@@ -177,7 +210,7 @@ bool describeHolderElsewhere(QString const& path, LockHolder& holder)
         return false;
     holder.since = lockFileTime(path);
     if (!isThisComputer(recorded)) {
-        holder.computer = recorded.host.isEmpty() ? anotherComputer : QString::fromUtf8(recorded.host);
+        holder.computer = recorded.host.isEmpty() ? anotherComputer() : QString::fromUtf8(recorded.host);
         return true;
     }
     holder.account = otherAccountOf(recorded.pid);
@@ -249,13 +282,13 @@ namespace {
 
 bool learnerTakesOver(LockHolder const& holder)
 {
-    QString const since = holder.since.isValid() ? QStringLiteral(" (с ")
+    QString const since = holder.since.isValid() ? QCoreApplication::translate("Startup", " (с ")
             + QLocale(QLocale::Russian).toString(holder.since, QStringLiteral("d MMMM yyyy, HH:mm"))
             + QLatin1Char(')')
                                                  : QString();
-    QString const whose = holder.computer.isEmpty() ? heldByAccountText.arg(holder.account, since)
-                                                    : heldOnComputerText.arg(holder.computer, since);
-    return askYesNo(nullptr, heldElsewhereTitle, whose + heldElsewhereQuestion);
+    QString const whose = holder.computer.isEmpty() ? heldByAccountText().arg(holder.account, since)
+                                                    : heldOnComputerText().arg(holder.computer, since);
+    return askYesNo(nullptr, heldElsewhereTitle(), whose + heldElsewhereQuestion());
 }
 
 } // namespace
@@ -271,13 +304,13 @@ bool claimWorkingFolder(QLockFile& lock, QString const& path)
             return false;
         if (takeOverWorkingFolder(lock, path))
             return true;
-        showWarning(nullptr, alreadyRunningTitle, alreadyRunningText);
+        showWarning(nullptr, alreadyRunningTitle(), alreadyRunningText());
         return false;
     case FolderLock::HeldByRunningClient:
-        showWarning(nullptr, alreadyRunningTitle, alreadyRunningText);
+        showWarning(nullptr, alreadyRunningTitle(), alreadyRunningText());
         return false;
     case FolderLock::BlockedByFolder:
-        showWarning(nullptr, blockedTitle, blockedText.arg(QDir::toNativeSeparators(path)));
+        showWarning(nullptr, blockedTitle(), blockedText().arg(QDir::toNativeSeparators(path)));
         return false;
     }
     return false;

@@ -9,36 +9,85 @@
 #include "settings.h"
 #include "validators.h"
 
+#include <QCoreApplication>
 #include <QValidator>
 
 namespace {
 
-QString const outOfListItem = QStringLiteral("* Вне списка *");
+QString outOfListItem()
+{
+    return QCoreApplication::translate("LoginForm", "* Вне списка *");
+}
 int const groupPromptIndex = 0;
 int const outOfListIndex = 1;
 int const maxLoginLength = 200;
 // The surname, one space and the first name: the two names share 200 characters.
 int const maxFullNameLength = 201;
 
-QString const emptyFirstNameTitle = QStringLiteral("Пустое имя");
-QString const emptyFirstNameText = QStringLiteral("Пожалуйста, введите имя.");
-QString const emptySurnameTitle = QStringLiteral("Пустая фамилия");
-QString const emptySurnameText = QStringLiteral("Пожалуйста, введите фамилию.");
-QString const tooLongTitle = QStringLiteral("Слишком длинное имя пользователя");
-QString const tooLongFullNameText
-    = QStringLiteral("Пожалуйста, введите корректные фамилию и имя длиной суммарно не больше 200 символов.");
-QString const emptyLoginTitle = QStringLiteral("Пустое имя пользователя");
-QString const emptyLoginText = QStringLiteral("Пожалуйста, введите логин.");
-QString const tooLongLoginText
-    = QStringLiteral("Пожалуйста, введите корректный логин длиной не больше 200 символов.");
-QString const noUserChosenTitle = QStringLiteral("Имя пользователя не выбрано");
-QString const noUserChosenText = QStringLiteral("Пожалуйста, выберите логин из списка.");
-QString const brokenStateTitle = QStringLiteral("Некорректное состояние");
-QString const brokenStateText = QStringLiteral("Пожалуйста, перезапустите приложение.");
-QString const unusableNameTitle = QStringLiteral("Недопустимое имя пользователя");
-QString const unusableNameText
-    = QStringLiteral("Под этим именем пользователя невозможно сохранить ответы. Пожалуйста, выберите "
-                     "или введите другое имя либо обратитесь к организатору обучения.");
+QString emptyFirstNameTitle()
+{
+    return QCoreApplication::translate("LoginForm", "Пустое имя");
+}
+QString emptyFirstNameText()
+{
+    return QCoreApplication::translate("LoginForm", "Пожалуйста, введите имя.");
+}
+QString emptySurnameTitle()
+{
+    return QCoreApplication::translate("LoginForm", "Пустая фамилия");
+}
+QString emptySurnameText()
+{
+    return QCoreApplication::translate("LoginForm", "Пожалуйста, введите фамилию.");
+}
+QString tooLongTitle()
+{
+    return QCoreApplication::translate("LoginForm", "Слишком длинное имя пользователя");
+}
+QString tooLongFullNameText()
+{
+    return QCoreApplication::translate(
+        "LoginForm", "Пожалуйста, введите корректные фамилию и имя длиной суммарно не больше 200 символов.");
+}
+QString emptyLoginTitle()
+{
+    return QCoreApplication::translate("LoginForm", "Пустое имя пользователя");
+}
+QString emptyLoginText()
+{
+    return QCoreApplication::translate("LoginForm", "Пожалуйста, введите логин.");
+}
+QString tooLongLoginText()
+{
+    return QCoreApplication::translate(
+        "LoginForm", "Пожалуйста, введите корректный логин длиной не больше 200 символов.");
+}
+QString noUserChosenTitle()
+{
+    return QCoreApplication::translate("LoginForm", "Имя пользователя не выбрано");
+}
+QString noUserChosenText()
+{
+    return QCoreApplication::translate("LoginForm", "Пожалуйста, выберите логин из списка.");
+}
+QString brokenStateTitle()
+{
+    return QCoreApplication::translate("LoginForm", "Некорректное состояние");
+}
+QString brokenStateText()
+{
+    return QCoreApplication::translate("LoginForm", "Пожалуйста, перезапустите приложение.");
+}
+QString unusableNameTitle()
+{
+    return QCoreApplication::translate("LoginForm", "Недопустимое имя пользователя");
+}
+QString unusableNameText()
+{
+    return QCoreApplication::translate("LoginForm",
+        "Под этим именем пользователя невозможно сохранить ответы. Пожалуйста, выберите "
+        "или введите другое имя либо обратитесь к организатору обучения.");
+}
 
 void giveValidator(QLineEdit* edit, QValidator* validator)
 {
@@ -98,7 +147,7 @@ void LoginForm::applySettings()
     }
     if (s.loginType != OnlyFromGroup) {
         customLoginAllowed = true;
-        ui->groupNameComboBox->addItem(outOfListItem);
+        ui->groupNameComboBox->addItem(outOfListItem());
     }
     QList<Group> const& groups = GroupRegistry::groups();
     if (groups.isEmpty()) {
@@ -230,16 +279,16 @@ bool LoginForm::enterWithNames()
     QString const firstName = ui->firstNameEdit->text().trimmed();
     QString const surname = ui->surnameEdit->text().trimmed();
     if (firstName.isEmpty()) {
-        warn(emptyFirstNameTitle, emptyFirstNameText);
+        warn(emptyFirstNameTitle(), emptyFirstNameText());
         return false;
     }
     if (surname.isEmpty()) {
-        warn(emptySurnameTitle, emptySurnameText);
+        warn(emptySurnameTitle(), emptySurnameText());
         return false;
     }
     QString const fullName = surname + QLatin1Char(' ') + firstName;
     if (fullName.size() > maxFullNameLength) {
-        warn(tooLongTitle, tooLongFullNameText);
+        warn(tooLongTitle(), tooLongFullNameText());
         return false;
     }
     if (!acceptsAsFolderName(fullName))
@@ -252,11 +301,11 @@ bool LoginForm::enterWithLogin()
 {
     QString const login = ui->userNameEdit->text().trimmed();
     if (login.isEmpty()) {
-        warn(emptyLoginTitle, emptyLoginText);
+        warn(emptyLoginTitle(), emptyLoginText());
         return false;
     }
     if (login.size() > maxLoginLength) {
-        warn(tooLongTitle, tooLongLoginText);
+        warn(tooLongTitle(), tooLongLoginText());
         return false;
     }
     if (!acceptsAsFolderName(login))
@@ -268,7 +317,7 @@ bool LoginForm::enterWithLogin()
 bool LoginForm::enterFromGroup()
 {
     if (ui->userNameComboBox->currentIndex() == 0) {
-        warn(noUserChosenTitle, noUserChosenText);
+        warn(noUserChosenTitle(), noUserChosenText());
         return false;
     }
     // Taken exactly as the groups file has it: neither trimmed nor limited in length.
@@ -284,7 +333,7 @@ bool LoginForm::acceptsAsFolderName(QString const& userName)
 {
     if (isPlainFolderName(userName))
         return true;
-    warn(unusableNameTitle, unusableNameText);
+    warn(unusableNameTitle(), unusableNameText());
     return false;
 }
 
@@ -314,5 +363,5 @@ void LoginForm::warn(QString const& title, QString const& text)
 
 void LoginForm::reportBrokenState()
 {
-    showCritical(this, brokenStateTitle, brokenStateText);
+    showCritical(this, brokenStateTitle(), brokenStateText());
 }

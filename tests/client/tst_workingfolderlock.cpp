@@ -184,6 +184,8 @@ private slots:
     void oneLockWhicheverFormNamesTheFolder_data();
     void oneLockWhicheverFormNamesTheFolder();
     void refusedStartShowsOneWarningAndBuildsNoWindow();
+    void refusedStartSpeaksTheSystemLanguage_data();
+    void refusedStartSpeaksTheSystemLanguage();
 
     void secondClientInTheSameFolderIsRefusedAndAnotherFolderIsNot();
     void lockOfAKilledClientIsTakenOver();
@@ -195,7 +197,8 @@ private slots:
 
 private:
     QString folder(QString const& name) const;
-    QProcess* start(QString const& program, QString const& workingFolder);
+    QProcess* start(QString const& program, QString const& workingFolder,
+        QProcessEnvironment const& environment = QProcessEnvironment::systemEnvironment());
     bool waitForWindow(QProcess* process);
 
     std::unique_ptr<QTemporaryDir> m_root;
@@ -225,9 +228,11 @@ QString TestWorkingFolderLock::folder(QString const& name) const
     return writeFile(path + QStringLiteral("/Settings.json"), quietSettings) ? path : QString();
 }
 
-QProcess* TestWorkingFolderLock::start(QString const& program, QString const& workingFolder)
+QProcess* TestWorkingFolderLock::start(
+    QString const& program, QString const& workingFolder, QProcessEnvironment const& environment)
 {
     QProcess* const process = m_processes.emplace_back(std::make_unique<QProcess>()).get();
+    process->setProcessEnvironment(environment);
     process->setWorkingDirectory(workingFolder);
     process->setProcessChannelMode(QProcess::SeparateChannels);
     process->start(program, QStringList());
@@ -463,6 +468,49 @@ void TestWorkingFolderLock::refusedStartShowsOneWarningAndBuildsNoWindow()
         QVERIFY(qobject_cast<MainWindow*>(widget) == nullptr);
     QVERIFY(running.isLocked());
     QVERIFY(QFileInfo::exists(workingFolderLockPath()));
+}
+
+void TestWorkingFolderLock::refusedStartSpeaksTheSystemLanguage_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("an English system shows the English warning")
+        << QStringLiteral("en_US.UTF-8") << QStringLiteral("The client is already running")
+        << QStringLiteral(
+               "The client is already running in this working folder. Please go on working in its window.");
+    QTest::newRow("a Russian system shows the Russian source texts")
+        << QStringLiteral("ru_RU.UTF-8") << refusedTitle << refusedText;
+    QTest::newRow("a language without a translation stays Russian")
+        << QStringLiteral("de_DE.UTF-8") << refusedTitle << refusedText;
+}
+
+void TestWorkingFolderLock::refusedStartSpeaksTheSystemLanguage()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Windows takes the system language from its own settings, not from LC_ALL and LANG");
+#endif
+    QFETCH(QString, locale);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    QString const work = folder(QStringLiteral("work"));
+    QVERIFY(QDir(work).mkpath(QStringLiteral("localData")));
+    QLockFile running(lockIn(work));
+    QVERIFY(running.tryLock(0));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // LANGUAGE would come before LC_ALL in the list of languages the system prefers.
+    environment.remove(QStringLiteral("LANGUAGE"));
+    environment.insert(QStringLiteral("LC_ALL"), locale);
+    environment.insert(QStringLiteral("LANG"), locale);
+
+    QProcess* const probe = start(probeProgram, work, environment);
+    QVERIFY(probe != nullptr);
+    QVERIFY(probe->waitForFinished(processTimeoutMs));
+    QCOMPARE(probe->exitCode(), 1);
+    QStringList const report = QString::fromUtf8(withUnixLineEnds(probe->readAllStandardOutput()))
+                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(report,
+        QStringList({ QStringLiteral("box"), title, text, QStringLiteral("0"), QStringLiteral("open") }));
 }
 
 void TestWorkingFolderLock::secondClientInTheSameFolderIsRefusedAndAnotherFolderIsNot()

@@ -8,6 +8,7 @@
 #include "userpreferences.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -15,7 +16,10 @@
 
 namespace {
 
-QString const dictionaryFullText = QStringLiteral("Словарь заполнен (%1 слов)");
+QString dictionaryFullText()
+{
+    return QCoreApplication::translate("AnswerSpelling", "Словарь заполнен (%1 слов)");
+}
 
 } // namespace
 
@@ -90,7 +94,7 @@ void AnswerSpelling::addSpellingEntries(QMenu* menu, QPoint const& pos)
     auto* add = new QAction(addToDictionaryText(), menu);
     // A full dictionary says so rather than taking a word it would not keep.
     if (!userPreferences().hasRoomForWords()) {
-        add->setText(dictionaryFullText.arg(UserPreferences::maxPersonalWords));
+        add->setText(dictionaryFullText().arg(UserPreferences::maxPersonalWords));
         add->setEnabled(false);
     }
     connect(add, &QAction::triggered, this, [word] {

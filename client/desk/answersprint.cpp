@@ -6,6 +6,7 @@
 #include "section.h"
 #include "solutionregistry.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFileDialog>
@@ -17,12 +18,24 @@
 
 namespace {
 
-QString const saveErrorTitle = QStringLiteral("Ошибка при сохранении");
-QString const pdfErrorText
-    = QStringLiteral("При сохранении PDF произошла ошибка. Невозможно сохранить файл.");
-QString const pdfDialogCaption = QStringLiteral("Путь к файлу PDF");
+QString saveErrorTitle()
+{
+    return QCoreApplication::translate("AnswersPrint", "Ошибка при сохранении");
+}
+QString pdfErrorText()
+{
+    return QCoreApplication::translate(
+        "AnswersPrint", "При сохранении PDF произошла ошибка. Невозможно сохранить файл.");
+}
+QString pdfDialogCaption()
+{
+    return QCoreApplication::translate("AnswersPrint", "Путь к файлу PDF");
+}
 QString const pdfFilter = QStringLiteral("PDF (*.pdf)");
-QString const previewTitle = QStringLiteral("Печать ответов");
+QString previewTitle()
+{
+    return QCoreApplication::translate("AnswersPrint", "Печать ответов");
+}
 
 QMarginsF const pageMargins(20, 15, 15, 15);
 
@@ -50,7 +63,7 @@ void printAnswers(QWidget* parent, Section const& section)
     printer.setDocName(section.name);
     printer.setPageMargins(pageMargins, QPageLayout::Millimeter);
     QPrintPreviewDialog dialog(&printer, parent);
-    dialog.setWindowTitle(previewTitle);
+    dialog.setWindowTitle(previewTitle());
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
         [&document](QPrinter* target) { document->print(target); });
     dialog.exec();
@@ -59,12 +72,12 @@ void printAnswers(QWidget* parent, Section const& section)
 void saveAnswersAsPdf(QWidget* parent, Section const& section)
 {
     QString const path
-        = QFileDialog::getSaveFileName(parent, pdfDialogCaption, proposedPdfPath(section), pdfFilter);
+        = QFileDialog::getSaveFileName(parent, pdfDialogCaption(), proposedPdfPath(section), pdfFilter);
     if (path.isEmpty())
         return;
     std::unique_ptr<QTextDocument> const document = makeDocument(section);
     if (!writePdf(document.get(), path, section.name))
-        showWarning(parent, saveErrorTitle, pdfErrorText);
+        showWarning(parent, saveErrorTitle(), pdfErrorText());
 }
 
 bool writePdf(QTextDocument* document, QString const& path, QString const& title)

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
@@ -27,10 +28,22 @@ char const appliedPercentProperty[] = "textSizeAppliedPercent";
 // The sizes that Ctrl+plus and Ctrl+minus step through.
 std::array<int, 12> const steps { 50, 67, 80, 90, 100, 110, 125, 150, 175, 200, 250, 300 };
 
-QString const sizeMenuTitle = QStringLiteral("Размер текста");
-QString const enlargeText = QStringLiteral("Крупнее");
-QString const shrinkText = QStringLiteral("Мельче");
-QString const resetText = QStringLiteral("Обычный размер");
+QString sizeMenuTitle()
+{
+    return QCoreApplication::translate("TextSize", "Размер текста");
+}
+QString enlargeText()
+{
+    return QCoreApplication::translate("TextSize", "Крупнее");
+}
+QString shrinkText()
+{
+    return QCoreApplication::translate("TextSize", "Мельче");
+}
+QString resetText()
+{
+    return QCoreApplication::translate("TextSize", "Обычный размер");
+}
 
 QList<QKeySequence> const enlargeKeys { QKeySequence(Qt::CTRL | Qt::Key_Plus),
     QKeySequence(Qt::CTRL | Qt::Key_Equal) };
@@ -128,10 +141,10 @@ TextSizeNotifier* notifier()
 
 void addMenuTo(QMenu* menu)
 {
-    QMenu* const sizes = menu->addMenu(sizeMenuTitle);
-    sizes->addAction(makeAction(enlargeText, enlargeKeys, sizes, enlarge));
-    sizes->addAction(makeAction(shrinkText, shrinkKeys, sizes, shrink));
-    sizes->addAction(makeAction(resetText, resetKeys, sizes, reset));
+    QMenu* const sizes = menu->addMenu(sizeMenuTitle());
+    sizes->addAction(makeAction(enlargeText(), enlargeKeys, sizes, enlarge));
+    sizes->addAction(makeAction(shrinkText(), shrinkKeys, sizes, shrink));
+    sizes->addAction(makeAction(resetText(), resetKeys, sizes, reset));
 }
 
 QFont ownFont(QWidget const* text)
@@ -151,9 +164,9 @@ TextSizeControl::TextSizeControl(QWidget* area)
     : QObject(area)
 {
     // Active wherever the focus is inside the area, so every page of one form answers them.
-    for (QAction* action : { makeAction(enlargeText, enlargeKeys, area, TextSize::enlarge),
-             makeAction(shrinkText, shrinkKeys, area, TextSize::shrink),
-             makeAction(resetText, resetKeys, area, TextSize::reset) }) {
+    for (QAction* action : { makeAction(enlargeText(), enlargeKeys, area, TextSize::enlarge),
+             makeAction(shrinkText(), shrinkKeys, area, TextSize::shrink),
+             makeAction(resetText(), resetKeys, area, TextSize::reset) }) {
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         area->addAction(action);
     }

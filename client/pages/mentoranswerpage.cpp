@@ -4,6 +4,8 @@
 #include "casebrowser.h"
 #include "folderdocument.h"
 
+#include <QCoreApplication>
+
 namespace {
 // Both colours set, so that the verdict reads on a dark palette as on a light one.
 QString const passedStyle
@@ -62,7 +64,7 @@ bool MentorAnswerPage::setCase(Section const& newSection, Case const& c)
         return false;
     delete answerDocument;
     answerDocument = answer;
-    title = QStringLiteral("Кейс \"%1\". Ответ наставника").arg(c.name);
+    title = QCoreApplication::translate("MentorAnswerPage", "Кейс \"%1\". Ответ наставника").arg(c.name);
     section = newSection;
     currentCase = c;
     if (ui != nullptr)

@@ -12,14 +12,24 @@
 #include "textsize.h"
 #include "wordcount.h"
 
+#include <QCoreApplication>
 #include <QTextDocument>
 #include <QTimer>
 
 namespace {
 
-QString const restoredDraftText = QStringLiteral("Восстановлен несохранённый текст от %1.");
-QString const draftSavedText = QStringLiteral("Черновик сохранён в %1");
-QString const draftFailedText = QStringLiteral("Не удалось сохранить черновик");
+QString restoredDraftText()
+{
+    return QCoreApplication::translate("QuestionPage", "Восстановлен несохранённый текст от %1.");
+}
+QString draftSavedText()
+{
+    return QCoreApplication::translate("QuestionPage", "Черновик сохранён в %1");
+}
+QString draftFailedText()
+{
+    return QCoreApplication::translate("QuestionPage", "Не удалось сохранить черновик");
+}
 
 } // namespace
 
@@ -109,7 +119,7 @@ bool QuestionPage::setCase(Section const& newSection, Case const& c)
     else
         restoreDraft();
     draft->setEnabled(!storedFinal);
-    title = QStringLiteral("Кейс \"%1\"").arg(c.name);
+    title = QCoreApplication::translate("QuestionPage", "Кейс \"%1\"").arg(c.name);
     section = newSection;
     currentCase = c;
     if (ui != nullptr) {
@@ -183,7 +193,7 @@ void QuestionPage::restoreDraft()
     setAnswerHtml(stored.html);
     TextSize::clearFontSizes(answerDocument);
     answerDocument->setModified(true);
-    restoredDraftNote = restoredDraftText.arg(stored.savedAt.toString(QStringLiteral("dd.MM.yyyy HH:mm")));
+    restoredDraftNote = restoredDraftText().arg(stored.savedAt.toString(QStringLiteral("dd.MM.yyyy HH:mm")));
     if (ui != nullptr) {
         ui->restoredDraftLabel->setText(restoredDraftNote);
         ui->restoredDraftLabel->show();
@@ -278,8 +288,8 @@ void QuestionPage::updateEnterButton()
 
 void QuestionPage::updateWordCount()
 {
-    ui->wordCountLabel->setText(
-        QStringLiteral("Слов: %1").arg(countWords(ui->answerEdit->document()->toPlainText())));
+    ui->wordCountLabel->setText(QCoreApplication::translate("QuestionPage", "Слов: %1")
+                                    .arg(countWords(ui->answerEdit->document()->toPlainText())));
 }
 
 void QuestionPage::onPageOpened()
@@ -324,13 +334,13 @@ void QuestionPage::requestMentorAnswer()
 void QuestionPage::onDraftSaved(QDateTime const& at)
 {
     buildTree();
-    ui->draftStateLabel->setText(draftSavedText.arg(at.toString(QStringLiteral("HH:mm"))));
+    ui->draftStateLabel->setText(draftSavedText().arg(at.toString(QStringLiteral("HH:mm"))));
     ui->draftStateLabel->show();
 }
 
 void QuestionPage::onDraftSaveFailed()
 {
     buildTree();
-    ui->draftStateLabel->setText(draftFailedText);
+    ui->draftStateLabel->setText(draftFailedText());
     ui->draftStateLabel->show();
 }

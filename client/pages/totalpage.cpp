@@ -6,12 +6,17 @@
 #include "section.h"
 #include "solutionregistry.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 
 namespace {
-QString const reviewsText = QStringLiteral("Наставник проверил ответов: %1, из них «Не зачтено»: %2.");
+QString reviewsText()
+{
+    return QCoreApplication::translate(
+        "TotalPage", "Наставник проверил ответов: %1, из них «Не зачтено»: %2.");
+}
 } // namespace
 
 TotalPage::TotalPage(QWidget* parent)
@@ -73,7 +78,7 @@ void TotalPage::showTransferRunning()
 
 void TotalPage::showReviews(int reviewed, int notPassed)
 {
-    ui->reviewLabel->setText(reviewsText.arg(reviewed).arg(notPassed));
+    ui->reviewLabel->setText(reviewsText().arg(reviewed).arg(notPassed));
     ui->reviewLabel->setVisible(reviewed > 0);
 }
 
@@ -82,8 +87,9 @@ void TotalPage::askForArchivePath()
     QString const fileName = SolutionRegistry::currentUser() + QLatin1Char(' ')
         + QFileInfo(sectionName).baseName() + QStringLiteral(".zip");
     QString const proposed = QDir::homePath() + QLatin1Char('/') + fileName;
-    QString const path = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Путь к архиву"), proposed, QStringLiteral("Архив (*.zip)"));
+    QString const path
+        = QFileDialog::getSaveFileName(this, QCoreApplication::translate("TotalPage", "Путь к архиву"),
+            proposed, QCoreApplication::translate("TotalPage", "Архив (*.zip)"));
     if (!path.isEmpty())
         emit requestedArchiveSave(path);
 }

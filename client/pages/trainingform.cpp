@@ -10,6 +10,7 @@
 #include "totalpage.h"
 
 #include <QBoxLayout>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
@@ -19,27 +20,70 @@
 
 namespace {
 
-QString const loadErrorTitle = QStringLiteral("Ошибка при загрузке");
-QString const loadErrorText = QStringLiteral(
-    "Не удалось загрузить некоторые файлы кейсов: %1. Они не будут показаны в списке кейсов.");
-QString const saveErrorTitle = QStringLiteral("Ошибка при сохранении");
-QString const localSaveFailed
-    = QStringLiteral("Не удалось сохранить ответ локально. Возможно, приложение настроено неверно.");
-QString const sharedSaveFailed
-    = QStringLiteral("Не удалось сохранить ответ на сервере. Нет доступа к папке для ответов.");
-QString const savedLocallyToo = QStringLiteral(" Ответ был сохранен локально.");
-QString const closeAnyway = QStringLiteral("Не удалось сохранить ответы локально. Вы можете потерять "
-                                           "введенные вами данные. Все равно закрыть раздел?");
-QString const incompleteArchive
-    = QStringLiteral("Ответы по разделу не полны или повреждены. Невозможно сохранить архив.");
-QString const archiveFailed
-    = QStringLiteral("При сохранении архива произошла ошибка. Невозможно сохранить архив.");
-QString const archiveSavedTitle = QStringLiteral("Архив сохранен");
-QString const archiveSavedText = QStringLiteral("Архив с вашими ответами сохранен в файле:\n%1");
-QString const feedbackTip = QStringLiteral("Отзыв наставника: %1");
-QString const feedbackWithoutVerdict = QStringLiteral("есть");
-QString const closingNoteText
-    = QStringLiteral("Ответы передаются на сервер. Раздел закроется, как только они будут отправлены.");
+QString loadErrorTitle()
+{
+    return QCoreApplication::translate("TrainingForm", "Ошибка при загрузке");
+}
+QString loadErrorText()
+{
+    return QCoreApplication::translate("TrainingForm",
+        "Не удалось загрузить некоторые файлы кейсов: %1. Они не будут показаны в списке кейсов.");
+}
+QString saveErrorTitle()
+{
+    return QCoreApplication::translate("TrainingForm", "Ошибка при сохранении");
+}
+QString localSaveFailed()
+{
+    return QCoreApplication::translate(
+        "TrainingForm", "Не удалось сохранить ответ локально. Возможно, приложение настроено неверно.");
+}
+QString sharedSaveFailed()
+{
+    return QCoreApplication::translate(
+        "TrainingForm", "Не удалось сохранить ответ на сервере. Нет доступа к папке для ответов.");
+}
+QString savedLocallyToo()
+{
+    return QCoreApplication::translate("TrainingForm", " Ответ был сохранен локально.");
+}
+QString closeAnyway()
+{
+    return QCoreApplication::translate("TrainingForm",
+        "Не удалось сохранить ответы локально. Вы можете потерять "
+        "введенные вами данные. Все равно закрыть раздел?");
+}
+QString incompleteArchive()
+{
+    return QCoreApplication::translate(
+        "TrainingForm", "Ответы по разделу не полны или повреждены. Невозможно сохранить архив.");
+}
+QString archiveFailed()
+{
+    return QCoreApplication::translate(
+        "TrainingForm", "При сохранении архива произошла ошибка. Невозможно сохранить архив.");
+}
+QString archiveSavedTitle()
+{
+    return QCoreApplication::translate("TrainingForm", "Архив сохранен");
+}
+QString archiveSavedText()
+{
+    return QCoreApplication::translate("TrainingForm", "Архив с вашими ответами сохранен в файле:\n%1");
+}
+QString feedbackTip()
+{
+    return QCoreApplication::translate("TrainingForm", "Отзыв наставника: %1");
+}
+QString feedbackWithoutVerdict()
+{
+    return QCoreApplication::translate("TrainingForm", "есть");
+}
+QString closingNoteText()
+{
+    return QCoreApplication::translate(
+        "TrainingForm", "Ответы передаются на сервер. Раздел закроется, как только они будут отправлены.");
+}
 
 } // namespace
 
@@ -97,15 +141,17 @@ bool TrainingForm::setSection(Section const& newSection)
     answers = new SectionAnswers(newSection, this);
     connect(answers, &SectionAnswers::solutionSaved, this, &TrainingForm::savedSolution);
     connect(answers, &SectionAnswers::localStoreFailed, this, [this](WriteFailure failure) {
-        showWarning(this, saveErrorTitle, withReason(localSaveFailed, failure));
+        showWarning(this, saveErrorTitle(), withReason(localSaveFailed(), failure));
     });
     connect(answers, &SectionAnswers::sharedStoreFailed, this, &TrainingForm::showSharedStoreFailure);
     connect(answers, &SectionAnswers::answersSent, this, &TrainingForm::answersSent);
     connect(answers, &SectionAnswers::transferEnded, this, &TrainingForm::showTransferEnd);
     connect(answers, &SectionAnswers::feedbackChanged, this, &TrainingForm::showFeedback);
-    ui->titleLabel->setText(QStringLiteral("Раздел \"%1\"").arg(newSection.name));
+    ui->titleLabel->setText(
+        QCoreApplication::translate("TrainingForm", "Раздел \"%1\"").arg(newSection.name));
 
-    instructionItem = new QListWidgetItem(listIcon("info.png"), QStringLiteral("Инструкция"), ui->listWidget);
+    instructionItem = new QListWidgetItem(
+        listIcon("info.png"), QCoreApplication::translate("TrainingForm", "Инструкция"), ui->listWidget);
     ui->listWidget->setCurrentItem(instructionItem);
 
     // Numbers count the loaded cases only.
@@ -167,14 +213,14 @@ QListWidgetItem* TrainingForm::addCase(Case const& c, int number, QStringList& f
     auto* questionPage = new QuestionPage(ui->stackedWidget, QuestionPage::Tree::BuiltWhenShown);
     if (!questionPage->setCase(section, c)) {
         delete questionPage;
-        failures.append(c.name + QStringLiteral("/Вопрос"));
+        failures.append(c.name + QCoreApplication::translate("TrainingForm", "/Вопрос"));
         return nullptr;
     }
     auto* mentorAnswerPage = new MentorAnswerPage(ui->stackedWidget, MentorAnswerPage::Tree::BuiltWhenShown);
     if (!mentorAnswerPage->setCase(section, c)) {
         delete questionPage;
         delete mentorAnswerPage;
-        failures.append(c.name + QStringLiteral("/Ответ"));
+        failures.append(c.name + QCoreApplication::translate("TrainingForm", "/Ответ"));
         return nullptr;
     }
 
@@ -184,7 +230,8 @@ QListWidgetItem* TrainingForm::addCase(Case const& c, int number, QStringList& f
     pages.questionIndex = ui->stackedWidget->addWidget(questionPage);
     pages.mentorAnswerIndex = ui->stackedWidget->addWidget(mentorAnswerPage);
     auto* item = new QListWidgetItem(listIcon(questionPage->isAnswered() ? "answered.png" : "question.png"),
-        QStringLiteral("%1. Кейс \"%2\"").arg(number).arg(c.name), ui->listWidget);
+        QCoreApplication::translate("TrainingForm", "%1. Кейс \"%2\"").arg(number).arg(c.name),
+        ui->listWidget);
     casePages.insert(item, pages);
 
     questionPage->setItem(item);
@@ -208,7 +255,7 @@ void TrainingForm::reportFailures(QStringList const& failures)
 {
     if (failures.isEmpty())
         return;
-    showWarning(this, loadErrorTitle, loadErrorText.arg(failures.join(QStringLiteral("; "))));
+    showWarning(this, loadErrorTitle(), loadErrorText().arg(failures.join(QStringLiteral("; "))));
 }
 
 // Makes the total page and its list item if they do not exist yet; shows neither.
@@ -223,8 +270,8 @@ void TrainingForm::showTotal()
         connect(totalPage, &TotalPage::requestedArchiveSave, this, &TrainingForm::createSolutionArchive);
     }
     if (totalItem == nullptr)
-        totalItem
-            = new QListWidgetItem(listIcon("total.png"), QStringLiteral("Итоги раздела"), ui->listWidget);
+        totalItem = new QListWidgetItem(listIcon("total.png"),
+            QCoreApplication::translate("TrainingForm", "Итоги раздела"), ui->listWidget);
     showTransferState();
     showFeedback();
 }
@@ -331,7 +378,7 @@ void TrainingForm::showCaseMark(QListWidgetItem* caseItem, FeedbackEntry const* 
     }
     QString const verdict = verdictText(feedback->verdict);
     caseItem->setIcon(listIcon("reviewed.png"));
-    caseItem->setToolTip(feedbackTip.arg(verdict.isEmpty() ? feedbackWithoutVerdict : verdict));
+    caseItem->setToolTip(feedbackTip().arg(verdict.isEmpty() ? feedbackWithoutVerdict() : verdict));
 }
 
 void TrainingForm::toMentorAnswer(QListWidgetItem* caseItem)
@@ -382,7 +429,7 @@ bool TrainingForm::prepareToClose()
     if (answers == nullptr)
         return true;
     return answers->storeBeforeClose(
-        questionPages(), [this]() { return askYesNo(this, saveErrorTitle, closeAnyway); });
+        questionPages(), [this]() { return askYesNo(this, saveErrorTitle(), closeAnyway()); });
 }
 
 bool TrainingForm::isSendingAnswers() const
@@ -393,7 +440,7 @@ bool TrainingForm::isSendingAnswers() const
 void TrainingForm::showClosingNote()
 {
     if (closingNote == nullptr) {
-        closingNote = new QLabel(closingNoteText, this);
+        closingNote = new QLabel(closingNoteText(), this);
         closingNote->setObjectName(QStringLiteral("closingNote"));
         closingNote->setWordWrap(true);
         if (auto* box = qobject_cast<QBoxLayout*>(layout()))
@@ -404,7 +451,8 @@ void TrainingForm::showClosingNote()
 
 void TrainingForm::showSharedStoreFailure(bool savedLocally)
 {
-    showWarning(this, saveErrorTitle, savedLocally ? sharedSaveFailed + savedLocallyToo : sharedSaveFailed);
+    showWarning(
+        this, saveErrorTitle(), savedLocally ? sharedSaveFailed() + savedLocallyToo() : sharedSaveFailed());
 }
 
 void TrainingForm::showTransferState()
@@ -435,23 +483,23 @@ void TrainingForm::showTransferEnd(bool transferred, bool unlessEqual)
     }
     totalPage->showTransferError();
     if (!unlessEqual)
-        showWarning(this, saveErrorTitle, sharedSaveFailed);
+        showWarning(this, saveErrorTitle(), sharedSaveFailed());
 }
 
 void TrainingForm::createSolutionArchive(QString path)
 {
     switch (answers->saveArchive(path)) {
     case SectionAnswers::ArchiveResult::Incomplete:
-        showWarning(this, saveErrorTitle, incompleteArchive);
+        showWarning(this, saveErrorTitle(), incompleteArchive());
         return;
     case SectionAnswers::ArchiveResult::Failed:
-        showWarning(this, saveErrorTitle, archiveFailed);
+        showWarning(this, saveErrorTitle(), archiveFailed());
         return;
     case SectionAnswers::ArchiveResult::Saved:
         // Where no file manager could be shown the learner would otherwise not know where it went.
         if (!showInExplorer(path))
-            showInformation(this, archiveSavedTitle,
-                archiveSavedText.arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
+            showInformation(this, archiveSavedTitle(),
+                archiveSavedText().arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
         return;
     }
 }

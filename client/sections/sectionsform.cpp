@@ -6,11 +6,15 @@
 #include "sharedsyncbar.h"
 
 #include <QBoxLayout>
+#include <QCoreApplication>
 
 #include <utility>
 
 namespace {
-QString const greeting = QStringLiteral("Здравствуйте, %1!");
+QString greeting()
+{
+    return QCoreApplication::translate("SectionsForm", "Здравствуйте, %1!");
+}
 } // namespace
 
 SectionsForm::SectionsForm(QWidget* parent)
@@ -38,7 +42,7 @@ SectionsForm::~SectionsForm()
 
 void SectionsForm::setUserName(QString const& name)
 {
-    ui->greetingsLabel->setText(greeting.arg(name));
+    ui->greetingsLabel->setText(greeting().arg(name));
 }
 
 namespace {

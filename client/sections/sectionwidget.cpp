@@ -1,5 +1,7 @@
 #include "sectionwidget.h"
 
+#include <QCoreApplication>
+
 #include "ui_sectionwidget.h"
 
 #include "answersprint.h"
@@ -7,10 +9,22 @@
 #include "solutionregistry.h"
 
 namespace {
-QString const noDescription = QStringLiteral("отсутствует");
-QString const titleWord = QStringLiteral("Раздел ");
-QString const continueText = QStringLiteral("Продолжить");
-QString const viewText = QStringLiteral("Просмотреть");
+QString noDescription()
+{
+    return QCoreApplication::translate("SectionWidget", "отсутствует");
+}
+QString titleWord()
+{
+    return QCoreApplication::translate("SectionWidget", "Раздел ");
+}
+QString continueText()
+{
+    return QCoreApplication::translate("SectionWidget", "Продолжить");
+}
+QString viewText()
+{
+    return QCoreApplication::translate("SectionWidget", "Просмотреть");
+}
 QString const completeStyleSheet = QStringLiteral("QProgressBar {\n"
                                                   "    border: 2px solid grey;\n"
                                                   "    border-radius: 5px;\n"
@@ -50,11 +64,11 @@ SectionWidget::~SectionWidget()
 void SectionWidget::setSection(Section const& newSection)
 {
     section = newSection;
-    ui->descriptionLabel->setText(section.description.isEmpty() ? noDescription : section.description);
+    ui->descriptionLabel->setText(section.description.isEmpty() ? noDescription() : section.description);
     ui->questionsNumLabel->setText(QString::number(section.cases.size()));
     // A group box takes "&" for the mark of a shortcut letter; doubled, it is shown as it is.
     QString const shownName = QString(section.name).replace(QLatin1Char('&'), QStringLiteral("&&"));
-    ui->groupBox->setTitle(titleWord + QLatin1Char('"') + shownName + QLatin1Char('"'));
+    ui->groupBox->setTitle(titleWord() + QLatin1Char('"') + shownName + QLatin1Char('"'));
 
     // The box takes the height its wrapped description needs and keeps it.
     ui->descriptionLabel->adjustSize();
@@ -83,7 +97,7 @@ void SectionWidget::updateProgress()
     if (finalAnswers == ui->progressBar->maximum())
         showComplete();
     else
-        ui->enterButton->setText(continueText);
+        ui->enterButton->setText(continueText());
 }
 
 void SectionWidget::fitBox()
@@ -103,7 +117,7 @@ void SectionWidget::updateFeedbackMark()
 
 void SectionWidget::showComplete()
 {
-    ui->enterButton->setText(viewText);
+    ui->enterButton->setText(viewText());
     ui->printButton->show();
     ui->pdfButton->show();
     // A style sheet resets the font the form gave the bar.

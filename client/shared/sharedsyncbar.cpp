@@ -1,9 +1,17 @@
 #include "sharedsyncbar.h"
+
 #include "ui_sharedsyncbar.h"
+#include <QCoreApplication>
 
 namespace {
-QString const loadingText = QStringLiteral("Загрузка ваших ответов из сетевой папки...");
-QString const progressText = QStringLiteral("Синхронизация ответов с сетевой папкой: %1 из %2");
+QString loadingText()
+{
+    return QCoreApplication::translate("SharedSyncBar", "Загрузка ваших ответов из сетевой папки...");
+}
+QString progressText()
+{
+    return QCoreApplication::translate("SharedSyncBar", "Синхронизация ответов с сетевой папкой: %1 из %2");
+}
 } // namespace
 
 SharedSyncBar::SharedSyncBar(QWidget* parent)
@@ -25,7 +33,7 @@ SharedSyncBar::~SharedSyncBar()
 
 void SharedSyncBar::showLoading()
 {
-    ui->sharedSyncLabel->setText(loadingText);
+    ui->sharedSyncLabel->setText(loadingText());
     ui->sharedSyncProgress->setRange(0, 0);
     ui->sharedSyncWaitLabel->hide();
     show();
@@ -33,7 +41,7 @@ void SharedSyncBar::showLoading()
 
 void SharedSyncBar::showProgress(int done, int total)
 {
-    ui->sharedSyncLabel->setText(progressText.arg(done).arg(total));
+    ui->sharedSyncLabel->setText(progressText().arg(done).arg(total));
     ui->sharedSyncProgress->setRange(0, qMax(total, 1));
     ui->sharedSyncProgress->setValue(done);
 }

@@ -336,13 +336,13 @@ bool loadClientTranslation(QTranslator& translator, QLocale const& locale)
         locale, QStringLiteral("praxel"), QStringLiteral("_"), QStringLiteral(":/translations"));
 }
 
-int runClient(QApplication& application)
+int runClient(QApplication& application, QLocale const& language)
 {
     substituteDesktopFonts();
     QTranslator translator;
     // Qt's own Russian texts only where the client speaks Russian: an English client with Russian
     // standard buttons would mix the two.
-    if (!loadClientTranslation(translator, QLocale::system()))
+    if (!loadClientTranslation(translator, language))
         (void)translator.load(QStringLiteral("qtbase_ru"), QStringLiteral(":/translations"));
     application.installTranslator(&translator);
 

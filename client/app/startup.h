@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QDateTime>
+#include <QLocale>
 #include <QString>
 
 class QApplication;
-class QLocale;
 class QLockFile;
 class QTranslator;
 struct CommandLine;
@@ -72,4 +72,5 @@ bool loadClientTranslation(QTranslator& translator, QLocale const& locale);
 // translation for the system language or else Qt's Russian one, the working folder claimed, then the main
 // window and the event loop. Returns the exit code; a working folder that another client uses is reported in
 // a box and gives 1 at once, before the window is built or anything in the folder is read.
-int runClient(QApplication& application);
+// `language` is the system's but for tests that need the Russian texts whatever the system speaks.
+int runClient(QApplication& application, QLocale const& language = QLocale::system());

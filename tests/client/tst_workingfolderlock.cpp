@@ -31,6 +31,17 @@
 namespace {
 
 QString const clientProgram = QStringLiteral(KVK_CLIENT_PROGRAM);
+// The texts compared are the Russian ones, whatever language the system running the tests speaks
+// (Wine's Windows speaks English).
+QLocale const russian(QLocale::Russian, QLocale::Russia);
+QString const probeLanguageVariable = QStringLiteral("PRAXEL_PROBE_LANGUAGE");
+
+QProcessEnvironment russianProbeEnvironment()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(probeLanguageVariable, russian.name());
+    return environment;
+}
 QString const probeProgram = QStringLiteral(KVK_PROBE_PROGRAM);
 QString const refusedTitle = QStringLiteral("Клиент уже запущен");
 QString const refusedText
@@ -198,7 +209,7 @@ private slots:
 private:
     QString folder(QString const& name) const;
     QProcess* start(QString const& program, QString const& workingFolder,
-        QProcessEnvironment const& environment = QProcessEnvironment::systemEnvironment());
+        QProcessEnvironment const& environment = russianProbeEnvironment());
     bool waitForWindow(QProcess* process);
 
     std::unique_ptr<QTemporaryDir> m_root;
@@ -454,7 +465,7 @@ void TestWorkingFolderLock::refusedStartShowsOneWarningAndBuildsNoWindow()
     });
     windowCloser.start(100);
 
-    QCOMPARE(runClient(*qApp), 1);
+    QCOMPARE(runClient(*qApp, russian), 1);
 
     QCOMPARE(answerer.boxes().size(), 1);
     AnsweredBox const box = answerer.boxes().first();

@@ -9,6 +9,7 @@
 #include "modalanswerer.h"
 
 #include <QApplication>
+#include <QLocale>
 #include <QTextStream>
 #include <QTimer>
 
@@ -43,7 +44,9 @@ int main(int argc, char* argv[])
     });
     watch.start();
 
-    int const exitCode = runClient(application);
+    // The test names the language where it compares texts, else the probe speaks the system's.
+    QString const language = qEnvironmentVariable("PRAXEL_PROBE_LANGUAGE");
+    int const exitCode = runClient(application, language.isEmpty() ? QLocale::system() : QLocale(language));
 
     for (AnsweredBox const& box : answerer.boxes())
         out << "box\n"
